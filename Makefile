@@ -1,0 +1,39 @@
+# The two commands of a fresh machine: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+CORPUS ?= $(CURDIR)/build/corpus
+
+.PHONY: all deps test run release bench clean
+
+all: release
+
+deps:
+	@bash scripts/install-deps.sh
+
+build/asan/CMakeCache.txt: | deps
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTSR_SANITIZE=ON -DTSR_BUILD_TESTS=ON
+
+build/release/CMakeCache.txt: | deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTSR_BUILD_TESTS=OFF
+
+build/bench/CMakeCache.txt: | deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTSR_BUILD_TESTS=OFF -DTSR_BUILD_BENCH=ON
+
+test: deps build/asan/CMakeCache.txt
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+release: deps build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS)
+
+run: release
+	@bash scripts/run.sh build/release/tessarine
+
+$(CORPUS)/c_like.c:
+	python3 ../shared/bench/make_corpus.py $(CORPUS)
+
+bench: deps build/bench/CMakeCache.txt $(CORPUS)/c_like.c
+	cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench_*; do echo "== $$b"; TSR_BENCH_CORPUS=$(CORPUS) $$b || exit 1; done
+
+clean:
+	rm -rf build
