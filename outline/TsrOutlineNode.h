@@ -1,0 +1,166 @@
+// Outline nodes: a foldable block of the control's text (its range, header,
+// collapsed flag and replace text) and the tree of such blocks the control keeps.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/base/Base.h"
+
+class CTsrEditCtrl;
+class COutlineCasheManager;
+struct TSR_EDIT_OUTLINE_CHANGES;
+
+// Kinds of node; a node carries exactly one of these bits.
+enum : int {
+  TSR_OUTLINE_COMPLETE = 1,        // open and close marker found
+  TSR_OUTLINE_START_FRAGMENT = 2,  // open marker without its close
+  TSR_OUTLINE_END_FRAGMENT = 4,    // close marker without its open
+};
+
+// Block types that are no index into the parser's types.
+enum : int {
+  TSR_OUTLINE_USER_BLOCK = -1,  // made by hiding a selection
+  TSR_OUTLINE_NO_BLOCK_TYPE = -2,
+};
+
+class CTsrOutlineBaseNode : public CObject {
+  DECLARE_SERIAL(CTsrOutlineBaseNode)
+public:
+  CTsrOutlineBaseNode();
+  CTsrOutlineBaseNode(const CTsrOutlineBaseNode& src);
+  ~CTsrOutlineBaseNode() override;
+
+  void Serialize(CArchive& ar) override;
+  virtual CTsrOutlineBaseNode& operator=(const CTsrOutlineBaseNode& src);
+  virtual void CopyFrom(const CTsrOutlineBaseNode& src);
+  virtual void CopyData(DWORD dwData);
+  virtual void ClearData();
+  virtual void SerializeData(CArchive& ar);
+  virtual void Move(int nDelta);
+  // 0: the node does not meet [nFrom, nTo]; 1: it lies inside; 2: it overlaps.
+  virtual int CompareRange(int nFrom, int nTo) const;
+  virtual void OnDeleteText(int nFrom, int nTo);
+  virtual void OnInsertText(int nOffset, int nCount);
+  virtual void SetCollapsed(BOOL bCollapse);
+
+  int GetHeaderStart() const { return m_nStart - m_nNameOffset; }
+  BOOL IsRoot() const { return m_nStart == -1 && m_nEnd == -1; }
+  BOOL IsComplete() const { return (m_nKind & TSR_OUTLINE_COMPLETE) != 0; }
+  BOOL IsCollapsed() const { return m_bCollapsed; }
+
+  int m_nStart = -1;
+  int m_nEnd = -1;          // inclusive
+  int m_nNameOffset = 0;    // header length: the header is [start - name offset, start)
+  BOOL m_bCollapsed = FALSE;
+  CString m_strReplace;
+  CRect m_rectBox;          // where the folded block's replace text was last laid out
+  int m_nBlockType = TSR_OUTLINE_NO_BLOCK_TYPE;
+  int m_nKind = TSR_OUTLINE_COMPLETE;
+  DWORD_PTR m_dwData = 0;   // the application's word; archived as 32 bits
+
+protected:
+  // The shift rules of a single node, without any children.
+  void ShiftOnInsert(int nOffset, int nCount);
+  void ShiftOnDelete(int nFrom, int nTo);
+  // Reads or writes the fields of this class; loading checks them.
+  void SerializeFields(CArchive& ar);
+};
+
+class CTsrOutlineNode : public CTsrOutlineBaseNode {
+  DECLARE_SERIAL(CTsrOutlineNode)
+public:
+  CTsrOutlineNode();
+  // A copy of the base fields only: no children, no parent, no owner.
+  CTsrOutlineNode(const CTsrOutlineBaseNode& src);
+  CTsrOutlineNode(const CTsrOutlineNode& src);
+  CTsrOutlineNode& operator=(const CTsrOutlineNode& src);
+  using CTsrOutlineBaseNode::operator=;
+  ~CTsrOutlineNode() override;
+
+  void Serialize(CArchive& ar) override;
+  void OnDeleteText(int nFrom, int nTo) override;
+  void OnInsertText(int nOffset, int nCount) override;
+  void SetCollapsed(BOOL bCollapse) override;
+
+  virtual CTsrOutlineNode* AddNodeCopy(const CTsrOutlineBaseNode* pSource, TSR_EDIT_OUTLINE_CHANGES* pChanges);
+  virtual void SerializeChildren(CArchive& ar);
+  // Called on the node that becomes the parent; returns pNode.
+  virtual CTsrOutlineNode* AddNode(CTsrOutlineNode* pNode, TSR_EDIT_OUTLINE_CHANGES* pChanges);
+  // pos is a position in this node's child list; the child is not deleted.
+  virtual CTsrOutlineNode* RemoveNode(POSITION pos, TSR_EDIT_OUTLINE_CHANGES* pChanges, BOOL bWithSubtree);
+  void DeleteAllChildren();
+
+  // Searches and collectors over the subtree below this node.
+  CTsrOutlineNode* FindCollapsedNodeCached(int nOffset);
+  CTsrOutlineNode* FindCollapsedNodeInRange(int nFrom, int nTo, BOOL bForward) const;
+  CTsrOutlineNode* FindCollapsedNodeAtPoint(CPoint point, int nFrom, int nTo) const;
+  CTsrOutlineNode* FindInnermostBlockAt(int nOffset) const;
+  void GetAllNodes(CObList& lstNodes, BOOL bRecursive = TRUE) const;
+  void GetNodesByState(CObList& lstNodes, BOOL bCollapsed, BOOL bRecursive) const;
+  void GetNodesInRangeByState(int nFrom, int nTo, CObList& lstNodes, BOOL bCollapsed, BOOL bInsideOnly,
+                              BOOL bRecursive) const;
+  void GetNodesInRange(int nFrom, int nTo, CObList& lstNodes, BOOL bInsideOnly, BOOL bRecursive) const;
+  void GetNodesInsideRange(int nFrom, int nTo, CObList& lstNodes) const;
+  int CountNodes(BOOL bRecursive) const;
+  int RemoveNodesInRange(int nFrom, int nTo, TSR_EDIT_OUTLINE_CHANGES* pChanges);
+  BOOL RemoveInnermostNodeAt(int nOffset, TSR_EDIT_OUTLINE_CHANGES* pChanges);
+  static void ToggleNodes(CObList& lstNodes);
+  int ToggleNodesInRange(int nFrom, int nTo);
+  int ToggleAllNodes();
+
+  // The control calls this on its root once its window exists; nodes added
+  // below take both from their parent.
+  void SetOwner(CTsrEditCtrl* pOwner, COutlineCasheManager* pCache);
+  CTsrEditCtrl* GetOwner() const { return m_pOwner; }
+  COutlineCasheManager* GetCache() const { return m_pCache; }
+  CTsrOutlineNode* GetParent() const { return m_pParent; }
+  // Marks the offset cache of the tree invalid (when the node belongs to one).
+  void InvalidateCache() const;
+
+  // The children, ordered by start. A position is valid until the list changes.
+  int GetChildCount() const { return static_cast<int>(m_children.size()); }
+  CTsrOutlineNode* GetChild(int nIndex) const;
+  POSITION GetFirstChildPosition() const;
+  CTsrOutlineNode* GetNextChild(POSITION& pos) const;
+  POSITION FindChild(const CTsrOutlineNode* pChild) const;
+  // Number of direct children that are start or end fragments.
+  int GetStartFragmentCount() const { return m_nStartFragments; }
+  int GetEndFragmentCount() const { return m_nEndFragments; }
+
+private:
+  // A vector with room at both ends: the parser adds blocks mostly at the end of
+  // a child list and fragments mostly at its front.
+  class ChildList {
+  public:
+    ChildList() = default;
+    ChildList(const ChildList&) = delete;
+    ChildList& operator=(const ChildList&) = delete;
+    size_t size() const { return m_end - m_begin; }
+    bool empty() const { return m_end == m_begin; }
+    CTsrOutlineNode* operator[](size_t i) const { return m_buf[m_begin + i]; }
+    CTsrOutlineNode* back() const { return m_buf[m_end - 1]; }
+    void insert(size_t i, CTsrOutlineNode* p);
+    void erase(size_t i, size_t n = 1);
+    void clear() { m_buf.clear(); m_begin = m_end = 0; }
+
+  private:
+    std::vector<CTsrOutlineNode*> m_buf;
+    size_t m_begin = 0;
+    size_t m_end = 0;
+  };
+
+  void LinkChild(size_t nIndex, CTsrOutlineNode* pChild);
+  CTsrOutlineNode* UnlinkChild(size_t nIndex);
+  size_t FirstChildEndingAtOrAfter(int nOffset) const;
+  size_t FirstChildStartingAfter(int nOffset) const;
+  CTsrOutlineNode* AddNodeImpl(CTsrOutlineNode* pNode, TSR_EDIT_OUTLINE_CHANGES* pChanges);
+
+  ChildList m_children;
+  CTsrOutlineNode* m_pParent = nullptr;
+  CTsrEditCtrl* m_pOwner = nullptr;
+  COutlineCasheManager* m_pCache = nullptr;
+  int m_nStartFragments = 0;
+  int m_nEndFragments = 0;
+  int m_nCountedKind = 0;  // the kind this node was counted with in its parent
+};

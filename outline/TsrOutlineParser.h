@@ -1,0 +1,103 @@
+// The outline parser: finds the foldable blocks of the text from a list of
+// block types and keeps the control's outline tree in step after each edit by
+// re-reading only the blocks around the change.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/Base.h"
+
+class CTsrOutlineNode;
+struct TSR_EDIT_OUTLINE_CHANGES;
+
+struct BlockType {
+  BlockType() = default;
+  BlockType(const CString& strOpen, const CString& strClose, const CString& strReplace, BOOL bNested, BOOL bIgnore,
+            const CStringList* pKeywords, BOOL bTagMade);
+  BlockType(const BlockType&) = delete;
+  BlockType& operator=(const BlockType&) = delete;
+
+  CString m_strOpen;
+  CString m_strClose;     // "\n" ends the block at the end of its line
+  CString m_strReplace;
+  BOOL m_bNested = FALSE;  // paired by a stack; otherwise read in one piece
+  BOOL m_bIgnore = FALSE;  // only masks text (strings, comments); never a node
+  CStringList m_lstKeywords;
+  BOOL m_bTagMade = FALSE;
+};
+
+// Lexeme types.
+enum : int {
+  TSR_LEXEME_END = -1,
+  TSR_LEXEME_SEED = 0,
+  TSR_LEXEME_BLOCK = 1,
+  TSR_LEXEME_BLOCK_START = 2,
+  TSR_LEXEME_BLOCK_END = 3,
+  TSR_LEXEME_TAG = 4,
+};
+
+struct Lexeme {
+  Lexeme() = default;
+  // Note the argument order: block type first, then the lexeme type.
+  Lexeme(int nBlockType, int nType, int nStart, int nEnd, int nData)
+      : m_nType(nType), m_nBlockType(nBlockType), m_nStart(nStart), m_nEnd(nEnd), m_nData(nData) {}
+
+  int m_nType = 0;
+  int m_nBlockType = 0;
+  int m_nStart = 0;
+  int m_nEnd = 0;   // inclusive
+  int m_nData = 0;
+};
+
+class CTsrOutlineParser : public CObject {
+public:
+  CTsrOutlineParser();
+  ~CTsrOutlineParser() override;
+  CTsrOutlineParser(const CTsrOutlineParser&) = delete;
+  CTsrOutlineParser& operator=(const CTsrOutlineParser&) = delete;
+
+  // nCount characters were inserted at nOffset (0 after a deletion).
+  virtual void UpdateOutlining(const CString& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
+                               TSR_EDIT_OUTLINE_CHANGES* pChanges);
+  virtual void SetDefaultBlockTypes();
+  virtual void AddBlockType(LPCTSTR lpszOpen, LPCTSTR lpszClose, LPCTSTR lpszReplace = nullptr, BOOL bNested = TRUE,
+                            BOOL bIgnore = FALSE, const CStringList* pKeywords = nullptr);
+  virtual void AddEscapeSequence(LPCTSTR lpszSequence);
+  virtual void RemoveAllBlockTypes();
+  virtual Lexeme GetNextLexeme(const CString& strText, int& nOffset, int nLimit);
+  virtual void EmitNode(const Lexeme& lexeme, CObList& lstNodes);
+  virtual void ParseRange(const CString& strText, int nStart, int nEnd, CObList& lstNodes);
+  virtual BOOL MatchToken(const CString& strText, int nOffset, const CString& strMarker, int& nLast);
+  virtual void FixNodeBounds(const CString& strText, int nStart, int nEnd, CObList& lstNodes);
+  virtual int FindHeaderKeyword(const CString& strText, int nBlockStart, int nLimit, const BlockType* pType,
+                                const CObList& lstProcessed, CString& strKeyword);
+  virtual int AdjustStartOffset(const CString& strText, int nStart, int nHeaderStart, const CObList& lstProcessed);
+  virtual int AdjustEndOffset(const CString& strText, int nEnd, int nLimit);
+  virtual int GetPrevWord(const CString& strText, int nOffset, int nLimit, LPCTSTR lpszStops, CString& strWord);
+  virtual BOOL IsCallHeader(const CString& strText, CString& strWord, int nWordStart, int nBlockStart);
+  virtual BOOL PairFragment(CTsrOutlineNode* pFragment, CTsrOutlineNode* pParent, TSR_EDIT_OUTLINE_CHANGES* pChanges);
+  virtual CTsrOutlineNode* FindPairCandidate(CTsrOutlineNode* pFragment, CTsrOutlineNode* pParent);
+  virtual CTsrOutlineNode* GetUpdateRange(CTsrOutlineNode* pRoot, int& nStart, int& nEnd);
+
+  BlockType* GetBlockType(int nIndex) const;
+  BOOL SkipEscapeSequence(const CString& strText, int& nOffset);
+  BOOL IsBlockChar(wchar_t ch) const;
+  void GetNodesExtent(const CObList& lstNodes, int& nStart, int& nEnd) const;
+  BOOL IsInsideAnyNode(const CObList& lstNodes, int nFrom, int nTo) const;
+  void InsertBlockNode(CTsrOutlineNode* pNode, CTsrOutlineNode* pParent, TSR_EDIT_OUTLINE_CHANGES* pChanges);
+
+  // Tries one block type at nOffset as the tokenizer does; a tokenizer of a
+  // derived parser may reuse it. On success nOffset is past the lexeme.
+  BOOL TryBlockType(const CString& strText, int& nOffset, int nLimit, int nIndex, Lexeme& lexeme);
+
+  CArray<BlockType*, BlockType*> m_arrBlockTypes;  // owned
+  CStringList m_lstEscapeSequences;
+  CString m_strDelimiters;
+  BOOL m_bCaseSensitive = TRUE;
+  BOOL m_bWholeWords = FALSE;
+
+private:
+  struct Index;
+  std::unique_ptr<Index> m_pIndex;
+};
