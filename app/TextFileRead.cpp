@@ -1,0 +1,248 @@
+#include "app/TextFileRead.h"
+
+#include <limits>
+
+namespace {
+
+constexpr wchar_t CR = 13;
+constexpr wchar_t LF = 10;
+constexpr wchar_t REPLACEMENT = 0xFFFD;
+
+}  // namespace
+
+CTextFileRead::CTextFileRead(CFile* pFile) : CTextFileBase(pFile, ENCODING_ANSI) {
+  m_bEndOfFile = !IsOpen();
+  if (IsOpen()) DetectEncoding();
+}
+
+int CTextFileRead::PeekByte() {
+  if (m_nBufferIndex + 1 < m_nBufferCount) return m_buffer[m_nBufferIndex + 1];
+  // Everything in the buffer has been handed out, so it can be refilled in place.
+  m_nBufferCount = static_cast<int>(m_pFile->Read(m_buffer, BUFFER_SIZE));
+  m_nBufferIndex = -1;
+  return m_nBufferCount > 0 ? m_buffer[0] : -1;
+}
+
+int CTextFileRead::NextByte() {
+  if (m_nBufferIndex + 1 < m_nBufferCount) return m_buffer[++m_nBufferIndex];
+  const int b = PeekByte();
+  if (b >= 0) ++m_nBufferIndex;
+  return b;
+}
+
+BYTE CTextFileRead::ReadByte() {
+  if (m_bPushBack) {
+    m_bPushBack = FALSE;
+    return static_cast<BYTE>(m_cPushBack);
+  }
+  const int b = NextByte();
+  if (b < 0) {
+    m_bEndOfFile = TRUE;
+    return 0;
+  }
+  return static_cast<BYTE>(b);
+}
+
+wchar_t CTextFileRead::ReadCharacter() {
+  if (m_bPushBack) {
+    m_bPushBack = FALSE;
+    return m_cPushBack;
+  }
+  if (m_nPendingReplacements > 0) {
+    --m_nPendingReplacements;
+    return REPLACEMENT;
+  }
+  return m_encoding == ENCODING_UTF8 ? DecodeUtf8() : DecodeUtf16();
+}
+
+// Well-formed UTF-8 only: a byte that cannot start or continue a sequence, or a
+// sequence cut short, gives one U+FFFD per byte, and the byte that broke the
+// sequence is read again as the start of the next character.
+wchar_t CTextFileRead::DecodeUtf8() {
+  const int b0 = NextByte();
+  if (b0 < 0) {
+    m_bEndOfFile = TRUE;
+    return 0;
+  }
+  if (b0 < 0x80) return static_cast<wchar_t>(b0);
+  int more;
+  char32_t cp;
+  int lo = 0x80, hi = 0xBF;  // range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) { more = 1; cp = b0 & 0x1F; }
+  else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    more = 2; cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;        // overlong
+    else if (b0 == 0xED) hi = 0x9F;   // surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    more = 3; cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;        // overlong
+    else if (b0 == 0xF4) hi = 0x8F;   // above U+10FFFF
+  } else {
+    return REPLACEMENT;
+  }
+  for (int i = 0; i < more; ++i) {
+    const int b = PeekByte();
+    if (b < lo || b > hi) {
+      m_nPendingReplacements = i;
+      return REPLACEMENT;
+    }
+    NextByte();
+    cp = (cp << 6) | static_cast<char32_t>(b & 0x3F);
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  return static_cast<wchar_t>(cp);
+}
+
+// Pairs combine into one character; a lone surrogate and an odd last byte each
+// read as U+FFFD, so nothing in the file vanishes without a trace.
+wchar_t CTextFileRead::DecodeUtf16() {
+  auto unit = [this]() -> int {
+    const int b0 = NextByte();
+    if (b0 < 0) return -1;
+    const int b1 = NextByte();
+    if (b1 < 0) return -2;
+    return m_encoding == ENCODING_UTF16BE ? (b0 << 8) | b1 : (b1 << 8) | b0;
+  };
+  int u;
+  if (m_nPendingUnit != -1) {
+    u = m_nPendingUnit;
+    m_nPendingUnit = -1;
+  } else {
+    u = unit();
+  }
+  if (u == -1) {
+    m_bEndOfFile = TRUE;
+    return 0;
+  }
+  if (u == -2) return REPLACEMENT;
+  if (u >= 0xD800 && u <= 0xDBFF) {
+    const int low = unit();
+    if (low >= 0xDC00 && low <= 0xDFFF)
+      return static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+    if (low != -1) m_nPendingUnit = low;
+    return REPLACEMENT;
+  }
+  if (u >= 0xDC00 && u <= 0xDFFF) return REPLACEMENT;
+  return static_cast<wchar_t>(u);
+}
+
+void CTextFileRead::DetectEncoding() {
+  const BYTE b0 = ReadByte();
+  const BYTE b1 = ReadByte();
+  if (b0 == 0xFF && b1 == 0xFE) {
+    m_encoding = ENCODING_UTF16LE;
+  } else if (b0 == 0xFE && b1 == 0xFF) {
+    m_encoding = ENCODING_UTF16BE;
+  } else if (b0 == 0xEF && b1 == 0xBB && ReadByte() == 0xBF) {
+    m_encoding = ENCODING_UTF8;
+  } else {
+    m_encoding = ENCODING_ANSI;
+    Rewind();
+  }
+}
+
+void CTextFileRead::Rewind() {
+  m_bPushBack = FALSE;
+  m_pFile->SeekToBegin();
+  m_nBufferIndex = -1;
+  m_nBufferCount = 0;
+  m_bFirstLine = TRUE;
+  m_bEndOfFile = FALSE;
+}
+
+BOOL CTextFileRead::ReadAnsiLine(std::wstring& out) {
+  if (m_bEndOfFile) return FALSE;
+  BYTE c = ReadByte();
+  if (m_bFirstLine) {
+    m_bFirstLine = FALSE;
+  } else {
+    // c is the unit that ended the previous line.
+    if (c == CR) c = ReadByte();
+    if (c == LF) c = ReadByte();
+  }
+  m_ansiLine.clear();
+  while (c != CR && c != LF && !m_bEndOfFile) {
+    // Whole runs straight from the buffer: this loop carries every byte of a file.
+    m_ansiLine.push_back(static_cast<char>(c));
+    int i = m_nBufferIndex + 1;
+    const int start = i;
+    while (i < m_nBufferCount && m_buffer[i] != CR && m_buffer[i] != LF) ++i;
+    m_ansiLine.append(reinterpret_cast<const char*>(m_buffer + start), static_cast<size_t>(i - start));
+    m_nBufferIndex = i - 1;
+    c = ReadByte();
+  }
+  if (!m_ansiLine.empty()) {
+    std::wstring wide;
+    ConvertToWide(m_ansiLine.data(), wide, static_cast<int>(m_ansiLine.size()));
+    out += wide;
+  }
+  m_bPushBack = TRUE;
+  m_cPushBack = m_bEndOfFile ? 0 : c;
+  return TRUE;
+}
+
+BOOL CTextFileRead::ReadWideLine(std::wstring& out) {
+  if (m_bEndOfFile) return FALSE;
+  wchar_t c = ReadCharacter();
+  if (m_bFirstLine) {
+    m_bFirstLine = FALSE;
+  } else {
+    if (c == CR) c = ReadCharacter();
+    if (c == LF) c = ReadCharacter();
+  }
+  while (c != CR && c != LF && !m_bEndOfFile) {
+    out.push_back(c);
+    if (m_encoding == ENCODING_UTF8 && m_nPendingReplacements == 0) {
+      // ASCII runs need no decoding.
+      int i = m_nBufferIndex + 1;
+      const int start = i;
+      while (i < m_nBufferCount && m_buffer[i] < 0x80 && m_buffer[i] != CR && m_buffer[i] != LF) ++i;
+      out.append(m_buffer + start, m_buffer + i);
+      m_nBufferIndex = i - 1;
+    }
+    c = ReadCharacter();
+  }
+  m_bPushBack = TRUE;
+  m_cPushBack = m_bEndOfFile ? 0 : c;
+  return TRUE;
+}
+
+BOOL CTextFileRead::ReadLine(std::wstring& line) {
+  line.clear();
+  if (m_bEndOfFile) return FALSE;
+  return m_encoding == ENCODING_ANSI ? ReadAnsiLine(line) : ReadWideLine(line);
+}
+
+int CTextFileRead::GetCharLength() const {
+  if (!IsOpen()) return 0;
+  ULONGLONG n = m_pFile->GetLength();
+  if (m_encoding == ENCODING_UTF16BE || m_encoding == ENCODING_UTF16LE) n /= 2;
+  constexpr ULONGLONG kMax = std::numeric_limits<int>::max() / 2;
+  return static_cast<int>(n < kMax ? n : kMax);
+}
+
+BOOL CTextFileRead::ReadAllLines(std::wstring& text, const std::wstring& strSeparator) {
+  if (!IsOpen()) return FALSE;
+  text.clear();
+  text.reserve(static_cast<size_t>(GetCharLength()) + 2);
+  bool first = true;
+  while (!m_bEndOfFile) {
+    const size_t before = text.size();
+    if (!first) text += strSeparator;
+    const BOOL got = m_encoding == ENCODING_ANSI ? ReadAnsiLine(text) : ReadWideLine(text);
+    if (!got) {
+      text.resize(before);
+      break;
+    }
+    first = false;
+  }
+  return TRUE;
+}
+
+BOOL CTextFileRead::ReadAll(CString& text, const CString& strSeparator) {
+  std::wstring all;
+  if (!ReadAllLines(all, strSeparator.str())) return FALSE;
+  text = std::move(all);
+  return TRUE;
+}

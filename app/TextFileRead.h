@@ -1,0 +1,44 @@
+// Reads a whole text file into one wide string: the byte-order mark decides the
+// encoding, and CR LF, a lone CR and a lone LF each end a line.
+#pragma once
+
+#include "app/TextFileBase.h"
+
+class CTextFileRead : public CTextFileBase {
+public:
+  // The file must be open and at its start.
+  explicit CTextFileRead(CFile* pFile);
+  ~CTextFileRead() = default;
+
+  BOOL ReadLine(std::wstring& line);
+  // The lines joined by strSeparator, none after the last one.
+  BOOL ReadAllLines(std::wstring& text, const std::wstring& strSeparator);
+  BOOL ReadAll(CString& text, const CString& strSeparator);
+
+  BOOL IsEof() const { return m_bEndOfFile; }
+  // Only a size hint: bytes, or UTF-16 units.
+  int GetCharLength() const;
+
+private:
+  // The next raw byte, or -1 at the end of the data; NextByte consumes it.
+  int PeekByte();
+  int NextByte();
+  BYTE ReadByte();
+  wchar_t ReadCharacter();
+  wchar_t DecodeUtf8();
+  wchar_t DecodeUtf16();
+  // Both append the line to `out`, so that a whole file is gathered in one string.
+  BOOL ReadAnsiLine(std::wstring& out);
+  BOOL ReadWideLine(std::wstring& out);
+  void DetectEncoding();
+  void Rewind();
+
+  BOOL m_bPushBack = FALSE;
+  wchar_t m_cPushBack = 0;
+  BOOL m_bFirstLine = TRUE;
+  // Bytes of a broken UTF-8 sequence already consumed that still owe one U+FFFD each.
+  int m_nPendingReplacements = 0;
+  // A UTF-16 unit read ahead to see whether it completes a surrogate pair.
+  int m_nPendingUnit = -1;
+  std::string m_ansiLine;
+};
