@@ -1,12 +1,27 @@
 #include "app/TextFileRead.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
+
+#include <sys/mman.h>
 
 namespace {
 
 constexpr wchar_t CR = 13;
 constexpr wchar_t LF = 10;
 constexpr wchar_t REPLACEMENT = 0xFFFD;
+
+// The text of a large file is four bytes a character; mapped in small pages,
+// the first touch of each page costs more than decoding the bytes that fill it.
+void AdviseLargePages(const void* p, size_t bytes) {
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  if (bytes < 2 * kHuge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  // Only advice: where the kernel cannot give large pages, nothing changes.
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 }  // namespace
 
@@ -173,13 +188,42 @@ BOOL CTextFileRead::ReadAnsiLine(std::wstring& out) {
     c = ReadByte();
   }
   if (!m_ansiLine.empty()) {
-    std::wstring wide;
-    ConvertToWide(m_ansiLine.data(), wide, static_cast<int>(m_ansiLine.size()));
-    out += wide;
+    // Converted straight into the tail of the text: a single-byte code page
+    // gives one character per byte.
+    const size_t at = out.size();
+    const int n = static_cast<int>(m_ansiLine.size());
+    out.resize(at + m_ansiLine.size());
+    const int got = MultiByteToWideChar(m_nCodePage, 0, m_ansiLine.data(), n, out.data() + at, n);
+    // A refused conversion gives an empty line rather than stray characters.
+    out.resize(at + static_cast<size_t>(got > 0 ? got : 0));
   }
   m_bPushBack = TRUE;
   m_cPushBack = m_bEndOfFile ? 0 : c;
   return TRUE;
+}
+
+// Characters that need no decoding state, taken from the buffer in one go: this
+// loop carries nearly every byte of a file.
+void CTextFileRead::AppendPlainRun(std::wstring& out) {
+  if (m_nPendingReplacements > 0 || m_nPendingUnit != -1) return;
+  int i = m_nBufferIndex + 1;
+  const int count = m_nBufferCount;
+  const BYTE* buf = m_buffer;
+  if (m_encoding == ENCODING_UTF8) {
+    const int start = i;
+    while (i < count && buf[i] < 0x80 && buf[i] != CR && buf[i] != LF) ++i;
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(i - start));
+    std::copy(buf + start, buf + i, out.begin() + static_cast<std::ptrdiff_t>(at));
+  } else {
+    const bool be = m_encoding == ENCODING_UTF16BE;
+    for (; i + 1 < count; i += 2) {
+      const unsigned u = be ? (buf[i] << 8) | buf[i + 1] : (buf[i + 1] << 8) | buf[i];
+      if (u == CR || u == LF || (u >= 0xD800 && u <= 0xDFFF)) break;
+      out.push_back(static_cast<wchar_t>(u));
+    }
+  }
+  m_nBufferIndex = i - 1;
 }
 
 BOOL CTextFileRead::ReadWideLine(std::wstring& out) {
@@ -193,14 +237,7 @@ BOOL CTextFileRead::ReadWideLine(std::wstring& out) {
   }
   while (c != CR && c != LF && !m_bEndOfFile) {
     out.push_back(c);
-    if (m_encoding == ENCODING_UTF8 && m_nPendingReplacements == 0) {
-      // ASCII runs need no decoding.
-      int i = m_nBufferIndex + 1;
-      const int start = i;
-      while (i < m_nBufferCount && m_buffer[i] < 0x80 && m_buffer[i] != CR && m_buffer[i] != LF) ++i;
-      out.append(m_buffer + start, m_buffer + i);
-      m_nBufferIndex = i - 1;
-    }
+    AppendPlainRun(out);
     c = ReadCharacter();
   }
   m_bPushBack = TRUE;
@@ -225,7 +262,11 @@ int CTextFileRead::GetCharLength() const {
 BOOL CTextFileRead::ReadAllLines(std::wstring& text, const std::wstring& strSeparator) {
   if (!IsOpen()) return FALSE;
   text.clear();
-  text.reserve(static_cast<size_t>(GetCharLength()) + 2);
+  // Room for a longer separator than the line ends it replaces, so that a file
+  // of ordinary lines is gathered without moving the text again.
+  const size_t length = static_cast<size_t>(GetCharLength());
+  text.reserve(length + length / 4 + 2);
+  AdviseLargePages(text.data(), text.capacity() * sizeof(wchar_t));
   bool first = true;
   while (!m_bEndOfFile) {
     const size_t before = text.size();

@@ -30,6 +30,7 @@ private:
   // Both append the line to `out`, so that a whole file is gathered in one string.
   BOOL ReadAnsiLine(std::wstring& out);
   BOOL ReadWideLine(std::wstring& out);
+  void AppendPlainRun(std::wstring& out);
   void DetectEncoding();
   void Rewind();
 
