@@ -1,61 +1,852 @@
 #include "outline/TsrOutlineNode.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "outline/OutlineCasheManager.h"
 #include "outline/TsrOutlineChanges.h"
+
+// Every walk over the tree below keeps its own stack on the heap: a text can
+// nest blocks a million deep, and the call stack must not follow it.
+//
+// The searches lean on the tree's invariants: siblings are ordered by start
+// and disjoint, so their ends ascend too, and every child lies inside its
+// parent. That lets a search skip by binary search to the children that can
+// meet a range instead of testing every child.
 
 IMPLEMENT_SERIAL(CTsrOutlineBaseNode, CObject, 1)
 IMPLEMENT_SERIAL(CTsrOutlineNode, CTsrOutlineBaseNode, 1)
 
-CTsrOutlineBaseNode::CTsrOutlineBaseNode() : m_strReplace(L"...") {}
-CTsrOutlineBaseNode::CTsrOutlineBaseNode(const CTsrOutlineBaseNode& src) : CObject() { CopyFrom(src); }
-CTsrOutlineBaseNode::~CTsrOutlineBaseNode() { m_dwData = 0; }
-void CTsrOutlineBaseNode::Serialize(CArchive&) {}
-CTsrOutlineBaseNode& CTsrOutlineBaseNode::operator=(const CTsrOutlineBaseNode& src) { CopyFrom(src); return *this; }
-void CTsrOutlineBaseNode::CopyFrom(const CTsrOutlineBaseNode&) {}
-void CTsrOutlineBaseNode::CopyData(DWORD) {}
-void CTsrOutlineBaseNode::ClearData() { m_dwData = 0; }
-void CTsrOutlineBaseNode::SerializeData(CArchive&) {}
-void CTsrOutlineBaseNode::Move(int) {}
-int CTsrOutlineBaseNode::CompareRange(int, int) const { return 0; }
-void CTsrOutlineBaseNode::OnDeleteText(int, int) {}
-void CTsrOutlineBaseNode::OnInsertText(int, int) {}
-void CTsrOutlineBaseNode::SetCollapsed(BOOL) {}
-void CTsrOutlineBaseNode::ShiftOnInsert(int, int) {}
-void CTsrOutlineBaseNode::ShiftOnDelete(int, int) {}
-void CTsrOutlineBaseNode::SerializeFields(CArchive&) {}
+namespace {
 
-CTsrOutlineNode::CTsrOutlineNode() {}
+POSITION IndexToPos(size_t nIndex) { return reinterpret_cast<POSITION>(static_cast<uintptr_t>(nIndex + 1)); }
+size_t PosToIndex(POSITION pos) { return static_cast<size_t>(reinterpret_cast<uintptr_t>(pos)) - 1; }
+
+[[noreturn]] void BadData() { AfxThrowArchiveException(CArchiveException::genericException); }
+
+CTsrOutlineNode* AsNode(CObject* p) { return static_cast<CTsrOutlineNode*>(p); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CTsrOutlineBaseNode
+
+CTsrOutlineBaseNode::CTsrOutlineBaseNode() : m_strReplace(L"...") {}
+
+CTsrOutlineBaseNode::CTsrOutlineBaseNode(const CTsrOutlineBaseNode& src) : CObject(), m_strReplace(L"...") {
+  CopyFrom(src);
+}
+
+CTsrOutlineBaseNode::~CTsrOutlineBaseNode() { m_dwData = 0; }
+
+void CTsrOutlineBaseNode::Serialize(CArchive& ar) {
+  CObject::Serialize(ar);
+  SerializeFields(ar);
+}
+
+CTsrOutlineBaseNode& CTsrOutlineBaseNode::operator=(const CTsrOutlineBaseNode& src) {
+  CopyFrom(src);
+  return *this;
+}
+
+void CTsrOutlineBaseNode::CopyFrom(const CTsrOutlineBaseNode& src) {
+  m_nStart = src.m_nStart;
+  m_nEnd = src.m_nEnd;
+  m_nNameOffset = src.m_nNameOffset;
+  m_bCollapsed = src.m_bCollapsed;
+  m_strReplace = src.m_strReplace;
+  m_nBlockType = src.m_nBlockType;
+  m_nKind = src.m_nKind;
+  m_rectBox.SetRectEmpty();
+  CopyData(static_cast<DWORD>(src.m_dwData));
+}
+
+void CTsrOutlineBaseNode::CopyData(DWORD /*dwData*/) {}
+
+void CTsrOutlineBaseNode::ClearData() { m_dwData = 0; }
+
+void CTsrOutlineBaseNode::SerializeData(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << static_cast<DWORD>(m_dwData);
+  } else {
+    DWORD dw = 0;
+    ar >> dw;
+    m_dwData = dw;
+  }
+}
+
+void CTsrOutlineBaseNode::Move(int nDelta) {
+  m_nStart += nDelta;
+  m_nEnd += nDelta;
+}
+
+int CTsrOutlineBaseNode::CompareRange(int nFrom, int nTo) const {
+  if (m_nStart > nTo || m_nEnd < nFrom) return 0;
+  if (nFrom <= m_nStart && m_nEnd <= nTo) return 1;
+  return 2;
+}
+
+void CTsrOutlineBaseNode::OnDeleteText(int nFrom, int nTo) { ShiftOnDelete(nFrom, nTo); }
+
+void CTsrOutlineBaseNode::OnInsertText(int nOffset, int nCount) { ShiftOnInsert(nOffset, nCount); }
+
+void CTsrOutlineBaseNode::SetCollapsed(BOOL bCollapse) {
+  if (m_nKind & TSR_OUTLINE_COMPLETE) m_bCollapsed = bCollapse;
+}
+
+void CTsrOutlineBaseNode::ShiftOnInsert(int nOffset, int nCount) {
+  if (IsRoot() || m_nEnd < nOffset) return;
+  if (m_nStart >= nOffset) {
+    if (GetHeaderStart() < nOffset) m_nNameOffset += nCount;
+    Move(nCount);
+  } else {
+    m_nEnd += nCount;
+  }
+}
+
+void CTsrOutlineBaseNode::ShiftOnDelete(int nFrom, int nTo) {
+  if (IsRoot() || m_nEnd < nFrom) return;
+  const int nRemoved = nTo - nFrom;
+  const int nHeaderStart = GetHeaderStart();
+  if (m_nStart > nTo) {
+    if (nHeaderStart <= nTo) {
+      if (nHeaderStart > nFrom)
+        m_nNameOffset = m_nStart - nTo;
+      else
+        m_nNameOffset = std::max(0, m_nNameOffset - nRemoved);
+    }
+    Move(-nRemoved);
+  } else if (nFrom <= m_nStart && m_nEnd <= nTo) {
+    // Inside the deleted text: the caller takes such nodes out first.
+  } else if (m_nStart < nFrom && m_nEnd <= nTo) {
+    m_nEnd = nFrom - 1;
+  } else if (m_nStart >= nFrom && m_nEnd > nTo) {
+    m_nNameOffset = std::max(0, nFrom - nHeaderStart);
+    m_nStart = nFrom;
+    m_nEnd -= nRemoved;
+  } else {
+    m_nEnd -= nRemoved;
+  }
+}
+
+void CTsrOutlineBaseNode::SerializeFields(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << m_nStart << m_nEnd << m_nNameOffset << m_bCollapsed << m_strReplace << m_nBlockType << m_nKind;
+    SerializeData(ar);
+    return;
+  }
+  int nStart = 0, nEnd = 0, nNameOffset = 0, nCollapsed = 0, nBlockType = 0, nKind = 0;
+  CString strReplace;
+  ar >> nStart >> nEnd >> nNameOffset >> nCollapsed >> strReplace >> nBlockType >> nKind;
+  // A new node (and the root) has no range; anything else must be a real one.
+  const bool bNoRange = nStart == -1 && nEnd == -1;
+  if (bNoRange ? nNameOffset != 0 : (nStart < 0 || nEnd < nStart || nNameOffset < 0 || nNameOffset > nStart))
+    BadData();
+  if (nKind != TSR_OUTLINE_COMPLETE && nKind != TSR_OUTLINE_START_FRAGMENT && nKind != TSR_OUTLINE_END_FRAGMENT)
+    BadData();
+  if (nCollapsed != FALSE && (nCollapsed != TRUE || nKind != TSR_OUTLINE_COMPLETE)) BadData();
+  if (nBlockType < TSR_OUTLINE_NO_BLOCK_TYPE) BadData();
+  m_nStart = nStart;
+  m_nEnd = nEnd;
+  m_nNameOffset = nNameOffset;
+  m_bCollapsed = nCollapsed;
+  m_strReplace = strReplace;
+  m_nBlockType = nBlockType;
+  m_nKind = nKind;
+  m_rectBox.SetRectEmpty();
+  SerializeData(ar);
+}
+
+// ---------------------------------------------------------------------------
+// CTsrOutlineNode::ChildList
+
+void CTsrOutlineNode::ChildList::insert(size_t i, CTsrOutlineNode* p) {
+  const size_t n = size();
+  const bool bFrontCloser = i < n - i;
+  if (m_begin > 0 && (bFrontCloser || m_end == m_buf.size())) {
+    std::memmove(&m_buf[m_begin - 1], &m_buf[m_begin], i * sizeof(p));
+    --m_begin;
+    m_buf[m_begin + i] = p;
+    return;
+  }
+  if (m_end < m_buf.size()) {
+    std::memmove(&m_buf[m_begin + i + 1], &m_buf[m_begin + i], (n - i) * sizeof(p));
+    ++m_end;
+    m_buf[m_begin + i] = p;
+    return;
+  }
+  // Full at both ends: regrow with room on either side.
+  const size_t nCap = std::max<size_t>(4, 2 * n + 2);
+  std::vector<CTsrOutlineNode*> buf(nCap, nullptr);
+  const size_t nBegin = (nCap - (n + 1)) / 2;
+  for (size_t k = 0; k < i; ++k) buf[nBegin + k] = (*this)[k];
+  buf[nBegin + i] = p;
+  for (size_t k = i; k < n; ++k) buf[nBegin + k + 1] = (*this)[k];
+  m_buf.swap(buf);
+  m_begin = nBegin;
+  m_end = nBegin + n + 1;
+}
+
+void CTsrOutlineNode::ChildList::erase(size_t i, size_t k) {
+  const size_t n = size();
+  if (i < n - i - k) {
+    std::memmove(&m_buf[m_begin + k], &m_buf[m_begin], i * sizeof(CTsrOutlineNode*));
+    m_begin += k;
+  } else {
+    std::memmove(&m_buf[m_begin + i], &m_buf[m_begin + i + k], (n - i - k) * sizeof(CTsrOutlineNode*));
+    m_end -= k;
+  }
+  if (empty()) m_begin = m_end = m_buf.size() / 2;
+}
+
+// ---------------------------------------------------------------------------
+// CTsrOutlineNode: construction and the child list
+
+CTsrOutlineNode::CTsrOutlineNode() = default;
+
 CTsrOutlineNode::CTsrOutlineNode(const CTsrOutlineBaseNode& src) : CTsrOutlineBaseNode(src) {}
+
 CTsrOutlineNode::CTsrOutlineNode(const CTsrOutlineNode& src) : CTsrOutlineBaseNode(src) {}
-CTsrOutlineNode& CTsrOutlineNode::operator=(const CTsrOutlineNode& src) { CopyFrom(src); return *this; }
-CTsrOutlineNode::~CTsrOutlineNode() {}
-void CTsrOutlineNode::Serialize(CArchive&) {}
-void CTsrOutlineNode::OnDeleteText(int, int) {}
-void CTsrOutlineNode::OnInsertText(int, int) {}
-void CTsrOutlineNode::SetCollapsed(BOOL) {}
-CTsrOutlineNode* CTsrOutlineNode::AddNodeCopy(const CTsrOutlineBaseNode*, TSR_EDIT_OUTLINE_CHANGES*) { return nullptr; }
-void CTsrOutlineNode::SerializeChildren(CArchive&) {}
-CTsrOutlineNode* CTsrOutlineNode::AddNode(CTsrOutlineNode* pNode, TSR_EDIT_OUTLINE_CHANGES*) { return pNode; }
-CTsrOutlineNode* CTsrOutlineNode::RemoveNode(POSITION, TSR_EDIT_OUTLINE_CHANGES*, BOOL) { return nullptr; }
-void CTsrOutlineNode::DeleteAllChildren() {}
-CTsrOutlineNode* CTsrOutlineNode::FindCollapsedNodeCached(int) { return nullptr; }
-CTsrOutlineNode* CTsrOutlineNode::FindCollapsedNodeInRange(int, int, BOOL) const { return nullptr; }
-CTsrOutlineNode* CTsrOutlineNode::FindCollapsedNodeAtPoint(CPoint, int, int) const { return nullptr; }
-CTsrOutlineNode* CTsrOutlineNode::FindInnermostBlockAt(int) const { return nullptr; }
-void CTsrOutlineNode::GetAllNodes(CObList&, BOOL) const {}
-void CTsrOutlineNode::GetNodesByState(CObList&, BOOL, BOOL) const {}
-void CTsrOutlineNode::GetNodesInRangeByState(int, int, CObList&, BOOL, BOOL, BOOL) const {}
-void CTsrOutlineNode::GetNodesInRange(int, int, CObList&, BOOL, BOOL) const {}
-void CTsrOutlineNode::GetNodesInsideRange(int, int, CObList&) const {}
-int CTsrOutlineNode::CountNodes(BOOL) const { return 0; }
-int CTsrOutlineNode::RemoveNodesInRange(int, int, TSR_EDIT_OUTLINE_CHANGES*) { return 0; }
-BOOL CTsrOutlineNode::RemoveInnermostNodeAt(int, TSR_EDIT_OUTLINE_CHANGES*) { return FALSE; }
-void CTsrOutlineNode::ToggleNodes(CObList&) {}
-int CTsrOutlineNode::ToggleNodesInRange(int, int) { return 0; }
-int CTsrOutlineNode::ToggleAllNodes() { return 0; }
-void CTsrOutlineNode::SetOwner(CTsrEditCtrl* pOwner, COutlineCasheManager* pCache) { m_pOwner = pOwner; m_pCache = pCache; }
-void CTsrOutlineNode::InvalidateCache() const {}
-CTsrOutlineNode* CTsrOutlineNode::GetChild(int) const { return nullptr; }
-POSITION CTsrOutlineNode::GetFirstChildPosition() const { return nullptr; }
-CTsrOutlineNode* CTsrOutlineNode::GetNextChild(POSITION&) const { return nullptr; }
-POSITION CTsrOutlineNode::FindChild(const CTsrOutlineNode*) const { return nullptr; }
+
+CTsrOutlineNode& CTsrOutlineNode::operator=(const CTsrOutlineNode& src) {
+  CopyFrom(src);
+  return *this;
+}
+
+CTsrOutlineNode::~CTsrOutlineNode() {
+  // A node deleted while still in a tree leaves it first, so its parent never
+  // holds a freed child.
+  if (m_pParent) {
+    CTsrOutlineNode* pParent = m_pParent;
+    if (POSITION pos = pParent->FindChild(this)) {
+      pParent->UnlinkChild(PosToIndex(pos));
+      pParent->InvalidateCache();
+    }
+    m_pParent = nullptr;
+  }
+  // The cache is not touched here: the control may destroy its cache before
+  // its root.
+  std::vector<CTsrOutlineNode*> all;
+  for (size_t i = 0; i < m_children.size(); ++i) all.push_back(m_children[i]);
+  m_children.clear();
+  for (size_t k = 0; k < all.size(); ++k) {
+    CTsrOutlineNode* p = all[k];
+    for (size_t i = 0; i < p->m_children.size(); ++i) all.push_back(p->m_children[i]);
+    p->m_children.clear();
+    p->m_pParent = nullptr;
+  }
+  for (CTsrOutlineNode* p : all) delete p;
+}
+
+void CTsrOutlineNode::LinkChild(size_t nIndex, CTsrOutlineNode* pChild) {
+  m_children.insert(nIndex, pChild);
+  pChild->m_pParent = this;
+  pChild->m_nCountedKind = pChild->m_nKind;
+  if (pChild->m_nCountedKind & TSR_OUTLINE_START_FRAGMENT) ++m_nStartFragments;
+  if (pChild->m_nCountedKind & TSR_OUTLINE_END_FRAGMENT) ++m_nEndFragments;
+}
+
+CTsrOutlineNode* CTsrOutlineNode::UnlinkChild(size_t nIndex) {
+  CTsrOutlineNode* pChild = m_children[nIndex];
+  m_children.erase(nIndex);
+  if (pChild->m_nCountedKind & TSR_OUTLINE_START_FRAGMENT) --m_nStartFragments;
+  if (pChild->m_nCountedKind & TSR_OUTLINE_END_FRAGMENT) --m_nEndFragments;
+  pChild->m_nCountedKind = 0;
+  pChild->m_pParent = nullptr;
+  return pChild;
+}
+
+size_t CTsrOutlineNode::FirstChildEndingAtOrAfter(int nOffset) const {
+  size_t lo = 0, hi = m_children.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (m_children[mid]->m_nEnd < nOffset)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+size_t CTsrOutlineNode::FirstChildStartingAfter(int nOffset) const {
+  size_t lo = 0, hi = m_children.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (m_children[mid]->m_nStart <= nOffset)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+CTsrOutlineNode* CTsrOutlineNode::GetChild(int nIndex) const {
+  if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_children.size()) return nullptr;
+  return m_children[static_cast<size_t>(nIndex)];
+}
+
+POSITION CTsrOutlineNode::GetFirstChildPosition() const { return m_children.empty() ? nullptr : IndexToPos(0); }
+
+CTsrOutlineNode* CTsrOutlineNode::GetNextChild(POSITION& pos) const {
+  const size_t i = PosToIndex(pos);
+  if (!pos || i >= m_children.size()) {
+    pos = nullptr;
+    return nullptr;
+  }
+  pos = i + 1 < m_children.size() ? IndexToPos(i + 1) : nullptr;
+  return m_children[i];
+}
+
+POSITION CTsrOutlineNode::FindChild(const CTsrOutlineNode* pChild) const {
+  if (!pChild || pChild->m_pParent != this) return nullptr;
+  size_t i = FirstChildStartingAfter(pChild->m_nStart - 1);
+  for (; i < m_children.size() && m_children[i]->m_nStart == pChild->m_nStart; ++i)
+    if (m_children[i] == pChild) return IndexToPos(i);
+  // Out of order (a caller moved nodes by hand): fall back to a plain search.
+  for (i = 0; i < m_children.size(); ++i)
+    if (m_children[i] == pChild) return IndexToPos(i);
+  return nullptr;
+}
+
+void CTsrOutlineNode::SetOwner(CTsrEditCtrl* pOwner, COutlineCasheManager* pCache) {
+  std::vector<CTsrOutlineNode*> stack{this};
+  while (!stack.empty()) {
+    CTsrOutlineNode* p = stack.back();
+    stack.pop_back();
+    p->m_pOwner = pOwner;
+    p->m_pCache = pCache;
+    for (size_t i = 0; i < p->m_children.size(); ++i) stack.push_back(p->m_children[i]);
+  }
+  InvalidateCache();
+}
+
+void CTsrOutlineNode::InvalidateCache() const {
+  if (m_pCache) m_pCache->Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Following the text
+
+void CTsrOutlineNode::OnInsertText(int nOffset, int nCount) {
+  CTsrOutlineBaseNode::OnInsertText(nOffset, nCount);
+  std::vector<CTsrOutlineNode*> stack{this};
+  while (!stack.empty()) {
+    CTsrOutlineNode* p = stack.back();
+    stack.pop_back();
+    // Children ending before the offset stay, and so does everything inside them.
+    for (size_t i = p->FirstChildEndingAtOrAfter(nOffset); i < p->m_children.size(); ++i) {
+      CTsrOutlineNode* pChild = p->m_children[i];
+      pChild->ShiftOnInsert(nOffset, nCount);
+      if (!pChild->m_children.empty()) stack.push_back(pChild);
+    }
+  }
+}
+
+void CTsrOutlineNode::OnDeleteText(int nFrom, int nTo) {
+  CTsrOutlineBaseNode::OnDeleteText(nFrom, nTo);
+  std::vector<CTsrOutlineNode*> stack{this};
+  while (!stack.empty()) {
+    CTsrOutlineNode* p = stack.back();
+    stack.pop_back();
+    for (size_t i = p->FirstChildEndingAtOrAfter(nFrom); i < p->m_children.size(); ++i) {
+      CTsrOutlineNode* pChild = p->m_children[i];
+      pChild->ShiftOnDelete(nFrom, nTo);
+      if (!pChild->m_children.empty()) stack.push_back(pChild);
+    }
+  }
+}
+
+void CTsrOutlineNode::SetCollapsed(BOOL bCollapse) {
+  CTsrOutlineBaseNode::SetCollapsed(bCollapse);
+  InvalidateCache();
+}
+
+// ---------------------------------------------------------------------------
+// Adding and removing
+
+CTsrOutlineNode* CTsrOutlineNode::AddNodeCopy(const CTsrOutlineBaseNode* pSource, TSR_EDIT_OUTLINE_CHANGES* pChanges) {
+  if (!pSource) return nullptr;
+  return AddNode(new CTsrOutlineNode(*pSource), pChanges);
+}
+
+CTsrOutlineNode* CTsrOutlineNode::AddNode(CTsrOutlineNode* pNode, TSR_EDIT_OUTLINE_CHANGES* pChanges) {
+  if (!pNode || pNode == this) return pNode;
+  // A node still held by another parent would end up in two child lists.
+  if (CTsrOutlineNode* pOld = pNode->m_pParent) {
+    if (POSITION pos = pOld->FindChild(pNode)) pOld->UnlinkChild(PosToIndex(pos));
+    pNode->m_pParent = nullptr;
+    pOld->InvalidateCache();
+  }
+  // A node handed back from a removed list belongs to the tree again.
+  if (pChanges) pChanges->RemoveRemovedNode(pNode);
+  return AddNodeImpl(pNode, pChanges);
+}
+
+CTsrOutlineNode* CTsrOutlineNode::AddNodeImpl(CTsrOutlineNode* pNode, TSR_EDIT_OUTLINE_CHANGES* pChanges) {
+  CTsrOutlineNode* pParent = this;
+  for (;;) {
+    if (pNode->m_pOwner != pParent->m_pOwner || pNode->m_pCache != pParent->m_pCache) {
+      const BOOL bHadChildren = !pNode->m_children.empty();
+      pNode->m_pOwner = pParent->m_pOwner;
+      pNode->m_pCache = pParent->m_pCache;
+      if (bHadChildren) pNode->SetOwner(pParent->m_pOwner, pParent->m_pCache);
+    }
+    CTsrOutlineNode* pDescend = nullptr;
+    bool bPlaced = false;
+    bool bRestart = true;
+    while (bRestart) {
+      bRestart = false;
+      // Children ending before the new node starts are passed over by every
+      // rule of the walk: start at the first one that can meet it.
+      size_t i = pNode->m_nEnd >= pNode->m_nStart ? pParent->FirstChildEndingAtOrAfter(pNode->m_nStart) : 0;
+      while (i < pParent->m_children.size()) {
+        CTsrOutlineNode* pChild = pParent->m_children[i];
+        if (pNode->m_nEnd < pChild->m_nStart) {
+          pParent->LinkChild(i, pNode);
+          bPlaced = true;
+          break;
+        }
+        if (pChild->CompareRange(pNode->m_nStart, pNode->m_nEnd) == 1) {
+          pParent->UnlinkChild(i);
+          if (pChanges) pChanges->RemoveAddedNode(pChild);
+          TSR_EDIT_OUTLINE_CHANGES nested;
+          pNode->AddNodeImpl(pChild, &nested);
+          if (pChanges) pChanges->TakeRemovedNodes(nested);
+          continue;  // the next child moved up into slot i
+        }
+        const int nRel = pNode->CompareRange(pChild->m_nStart, pChild->m_nEnd);
+        if (nRel == 1) {
+          pDescend = pChild;
+          break;
+        }
+        if (nRel == 2) {
+          pParent->RemoveNode(IndexToPos(i), pChanges, FALSE);
+          bRestart = true;
+          break;
+        }
+        ++i;
+      }
+    }
+    if (pDescend) {
+      pParent->InvalidateCache();
+      pParent = pDescend;
+      continue;
+    }
+    if (!bPlaced) pParent->LinkChild(pParent->m_children.size(), pNode);
+    if (pChanges) pChanges->AddAddedNode(pNode);
+    pParent->InvalidateCache();
+    return pNode;
+  }
+}
+
+CTsrOutlineNode* CTsrOutlineNode::RemoveNode(POSITION pos, TSR_EDIT_OUTLINE_CHANGES* pChanges, BOOL bWithSubtree) {
+  if (!pos) return nullptr;
+  const size_t nIndex = PosToIndex(pos);
+  if (nIndex >= m_children.size()) return nullptr;
+  CTsrOutlineNode* pChild = UnlinkChild(nIndex);
+  if (pChanges) {
+    // Whatever leaves the tree must not stay listed as added: the record's
+    // owner deletes it, and the added list would then hold a freed node.
+    if (bWithSubtree)
+      pChanges->ForgetAddedSubtree(pChild);
+    else
+      pChanges->RemoveAddedNode(pChild);
+    pChanges->AddRemovedNode(pChild);
+  }
+  if (!bWithSubtree) {
+    while (!pChild->m_children.empty()) AddNode(pChild->UnlinkChild(0), pChanges);
+  }
+  InvalidateCache();
+  return pChild;
+}
+
+void CTsrOutlineNode::DeleteAllChildren() {
+  std::vector<CTsrOutlineNode*> all;
+  for (size_t i = 0; i < m_children.size(); ++i) all.push_back(m_children[i]);
+  m_children.clear();
+  m_nStartFragments = m_nEndFragments = 0;
+  for (size_t k = 0; k < all.size(); ++k) {
+    CTsrOutlineNode* p = all[k];
+    for (size_t i = 0; i < p->m_children.size(); ++i) all.push_back(p->m_children[i]);
+    p->m_children.clear();
+    p->m_pParent = nullptr;
+  }
+  for (CTsrOutlineNode* p : all) delete p;
+  // The cache may still point at the nodes just freed.
+  InvalidateCache();
+}
+
+// ---------------------------------------------------------------------------
+// Searches
+
+CTsrOutlineNode* CTsrOutlineNode::FindCollapsedNodeCached(int nOffset) {
+  if (nOffset < 0 || m_children.empty()) return nullptr;
+  if (!m_pCache) return FindCollapsedNodeInRange(nOffset, nOffset, TRUE);
+  BOOL bFound = FALSE;
+  CTsrOutlineNode* pNode = m_pCache->Lookup(nOffset, bFound);
+  if (!pNode && !bFound) {
+    m_pCache->Rebuild(this, nOffset);
+    pNode = m_pCache->Lookup(nOffset, bFound);
+  }
+  return pNode;
+}
+
+CTsrOutlineNode* CTsrOutlineNode::FindCollapsedNodeInRange(int nFrom, int nTo, BOOL bForward) const {
+  if (nTo < nFrom) return nullptr;
+  // Each frame walks the children of one node that meet the range; ptrdiff_t
+  // so the backward walk can step below zero.
+  struct Frame {
+    const CTsrOutlineNode* p;
+    std::ptrdiff_t i;
+  };
+  auto first = [&](const CTsrOutlineNode* p) -> std::ptrdiff_t {
+    return bForward ? static_cast<std::ptrdiff_t>(p->FirstChildEndingAtOrAfter(nFrom))
+                    : static_cast<std::ptrdiff_t>(p->FirstChildStartingAfter(nTo)) - 1;
+  };
+  std::vector<Frame> stack{{this, first(this)}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(f.p->m_children.size());
+    if (f.i < 0 || f.i >= n) {
+      stack.pop_back();
+      continue;
+    }
+    CTsrOutlineNode* pChild = f.p->m_children[static_cast<size_t>(f.i)];
+    if (pChild->CompareRange(nFrom, nTo) == 0) {
+      stack.pop_back();
+      continue;
+    }
+    f.i += bForward ? 1 : -1;
+    if (pChild->m_bCollapsed) return pChild;
+    stack.push_back({pChild, first(pChild)});
+  }
+  return nullptr;
+}
+
+CTsrOutlineNode* CTsrOutlineNode::FindCollapsedNodeAtPoint(CPoint point, int nFrom, int nTo) const {
+  if (nTo < nFrom) return nullptr;
+  struct Frame {
+    const CTsrOutlineNode* p;
+    size_t i;
+  };
+  std::vector<Frame> stack{{this, FirstChildEndingAtOrAfter(nFrom)}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.i >= f.p->m_children.size() || f.p->m_children[f.i]->m_nStart > nTo) {
+      stack.pop_back();
+      continue;
+    }
+    CTsrOutlineNode* pChild = f.p->m_children[f.i++];
+    if (pChild->m_nEnd < nFrom) continue;
+    if (pChild->m_bCollapsed && pChild->m_rectBox.PtInRect(point)) return pChild;
+    stack.push_back({pChild, pChild->FirstChildEndingAtOrAfter(nFrom)});
+  }
+  return nullptr;
+}
+
+CTsrOutlineNode* CTsrOutlineNode::FindInnermostBlockAt(int nOffset) const {
+  if (nOffset < 0) return nullptr;
+  // Children are tried from the last one starting at or before the offset
+  // backwards; a child ending at or after the offset is searched first, and
+  // the child itself is tried once its search came back empty.
+  struct Frame {
+    const CTsrOutlineNode* p;
+    std::ptrdiff_t i;
+    bool bChildSearched;
+  };
+  auto last = [&](const CTsrOutlineNode* p) {
+    return static_cast<std::ptrdiff_t>(p->FirstChildStartingAfter(nOffset)) - 1;
+  };
+  auto qualifies = [&](const CTsrOutlineNode* p) {
+    return p->IsComplete() && p->m_nStart <= nOffset && p->m_nEnd >= nOffset - 1;
+  };
+  std::vector<Frame> stack{{this, last(this), false}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.i < 0 || f.p->m_children[static_cast<size_t>(f.i)]->m_nEnd < nOffset - 1) {
+      stack.pop_back();
+      if (!stack.empty()) stack.back().bChildSearched = true;
+      continue;
+    }
+    CTsrOutlineNode* pChild = f.p->m_children[static_cast<size_t>(f.i)];
+    if (!f.bChildSearched && pChild->m_nEnd >= nOffset) {
+      stack.push_back({pChild, last(pChild), false});
+      continue;
+    }
+    f.bChildSearched = false;
+    --f.i;
+    if (qualifies(pChild)) return pChild;
+  }
+  return nullptr;
+}
+
+void CTsrOutlineNode::GetAllNodes(CObList& lstNodes, BOOL bRecursive) const {
+  GetNodesInRange(INT32_MIN, INT32_MAX, lstNodes, FALSE, bRecursive);
+}
+
+void CTsrOutlineNode::GetNodesByState(CObList& lstNodes, BOOL bCollapsed, BOOL bRecursive) const {
+  GetNodesInRangeByState(INT32_MIN, INT32_MAX, lstNodes, bCollapsed, FALSE, bRecursive);
+}
+
+void CTsrOutlineNode::GetNodesInRangeByState(int nFrom, int nTo, CObList& lstNodes, BOOL bCollapsed,
+                                             BOOL bInsideOnly, BOOL bRecursive) const {
+  if (nFrom > nTo) return;
+  struct Frame {
+    const CTsrOutlineNode* p;
+    size_t i;
+  };
+  std::vector<Frame> stack{{this, FirstChildEndingAtOrAfter(nFrom)}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.i >= f.p->m_children.size() || f.p->m_children[f.i]->m_nStart > nTo) {
+      stack.pop_back();
+      continue;
+    }
+    CTsrOutlineNode* pChild = f.p->m_children[f.i++];
+    const int nRel = pChild->CompareRange(nFrom, nTo);
+    if (nRel == 0 || (bInsideOnly && nRel != 1)) continue;
+    if ((pChild->m_bCollapsed != FALSE) == (bCollapsed != FALSE))
+      lstNodes.AddTail(pChild);
+    else if (bRecursive && !pChild->m_bCollapsed)
+      stack.push_back({pChild, pChild->FirstChildEndingAtOrAfter(nFrom)});
+  }
+}
+
+void CTsrOutlineNode::GetNodesInRange(int nFrom, int nTo, CObList& lstNodes, BOOL bInsideOnly,
+                                      BOOL bRecursive) const {
+  if (nFrom > nTo) return;
+  struct Frame {
+    const CTsrOutlineNode* p;
+    size_t i;
+  };
+  std::vector<Frame> stack{{this, FirstChildEndingAtOrAfter(nFrom)}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.i >= f.p->m_children.size() || f.p->m_children[f.i]->m_nStart > nTo) {
+      stack.pop_back();
+      continue;
+    }
+    CTsrOutlineNode* pChild = f.p->m_children[f.i++];
+    const int nRel = pChild->CompareRange(nFrom, nTo);
+    if (nRel == 0 || (bInsideOnly && nRel != 1)) continue;
+    lstNodes.AddTail(pChild);
+    if (bRecursive) stack.push_back({pChild, pChild->FirstChildEndingAtOrAfter(nFrom)});
+  }
+}
+
+void CTsrOutlineNode::GetNodesInsideRange(int nFrom, int nTo, CObList& lstNodes) const {
+  if (nFrom > nTo) return;
+  struct Frame {
+    const CTsrOutlineNode* p;
+    size_t i;
+  };
+  std::vector<Frame> stack{{this, FirstChildEndingAtOrAfter(nFrom)}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.i >= f.p->m_children.size() || f.p->m_children[f.i]->m_nStart > nTo) {
+      stack.pop_back();
+      continue;
+    }
+    CTsrOutlineNode* pChild = f.p->m_children[f.i++];
+    const int nRel = pChild->CompareRange(nFrom, nTo);
+    if (nRel == 1)
+      lstNodes.AddTail(pChild);
+    else if (nRel == 2)
+      stack.push_back({pChild, pChild->FirstChildEndingAtOrAfter(nFrom)});
+  }
+}
+
+int CTsrOutlineNode::CountNodes(BOOL bRecursive) const {
+  if (!bRecursive) return GetChildCount();
+  int n = 0;
+  std::vector<const CTsrOutlineNode*> stack{this};
+  while (!stack.empty()) {
+    const CTsrOutlineNode* p = stack.back();
+    stack.pop_back();
+    n += static_cast<int>(p->m_children.size());
+    for (size_t i = 0; i < p->m_children.size(); ++i)
+      if (!p->m_children[i]->m_children.empty()) stack.push_back(p->m_children[i]);
+  }
+  return n;
+}
+
+int CTsrOutlineNode::RemoveNodesInRange(int nFrom, int nTo, TSR_EDIT_OUTLINE_CHANGES* pChanges) {
+  if (nFrom > nTo) return 0;
+  int nRemoved = 0;
+  struct Frame {
+    CTsrOutlineNode* p;
+    size_t i;
+  };
+  std::vector<Frame> stack{{this, FirstChildEndingAtOrAfter(nFrom)}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.i >= f.p->m_children.size() || f.p->m_children[f.i]->m_nStart > nTo) {
+      stack.pop_back();
+      continue;
+    }
+    CTsrOutlineNode* pChild = f.p->m_children[f.i];
+    const int nRel = pChild->CompareRange(nFrom, nTo);
+    if (nRel == 1) {
+      nRemoved += 1 + pChild->CountNodes(TRUE);
+      CTsrOutlineNode* pTaken = f.p->RemoveNode(IndexToPos(f.i), pChanges, TRUE);
+      // Without a record to own it, nobody else could free it.
+      if (!pChanges) delete pTaken;
+      continue;
+    }
+    ++f.i;
+    if (nRel == 2) stack.push_back({pChild, pChild->FirstChildEndingAtOrAfter(nFrom)});
+  }
+  return nRemoved;
+}
+
+BOOL CTsrOutlineNode::RemoveInnermostNodeAt(int nOffset, TSR_EDIT_OUTLINE_CHANGES* pChanges) {
+  if (nOffset < 0) return FALSE;
+  // Only a child holding the offset can hold deeper holders; the deepest of
+  // the chain goes.
+  CTsrOutlineNode* pParent = nullptr;
+  size_t nIndex = 0;
+  for (CTsrOutlineNode* p = this;;) {
+    const size_t i = p->FirstChildEndingAtOrAfter(nOffset);
+    if (i >= p->m_children.size() || p->m_children[i]->m_nStart > nOffset) break;
+    pParent = p;
+    nIndex = i;
+    p = p->m_children[i];
+  }
+  if (!pParent) return FALSE;
+  CTsrOutlineNode* pTaken = pParent->RemoveNode(IndexToPos(nIndex), pChanges, FALSE);
+  if (!pChanges) delete pTaken;
+  return TRUE;
+}
+
+void CTsrOutlineNode::ToggleNodes(CObList& lstNodes) {
+  BOOL bAnyCollapsed = FALSE;
+  for (POSITION pos = lstNodes.GetHeadPosition(); pos && !bAnyCollapsed;)
+    bAnyCollapsed = AsNode(lstNodes.GetNext(pos))->m_bCollapsed;
+  for (POSITION pos = lstNodes.GetHeadPosition(); pos;) AsNode(lstNodes.GetNext(pos))->SetCollapsed(!bAnyCollapsed);
+}
+
+int CTsrOutlineNode::ToggleNodesInRange(int nFrom, int nTo) {
+  CObList lstNodes;
+  GetNodesInsideRange(nFrom, nTo, lstNodes);
+  ToggleNodes(lstNodes);
+  return static_cast<int>(lstNodes.GetCount());
+}
+
+int CTsrOutlineNode::ToggleAllNodes() {
+  CObList lstNodes;
+  GetAllNodes(lstNodes, TRUE);
+  ToggleNodes(lstNodes);
+  return static_cast<int>(lstNodes.GetCount());
+}
+
+// ---------------------------------------------------------------------------
+// Archive
+
+void CTsrOutlineNode::Serialize(CArchive& ar) {
+  SerializeFields(ar);
+  SerializeChildren(ar);
+}
+
+namespace {
+
+const char kNodeClassName[] = "CTsrOutlineNode";
+
+void WriteNodeHeader(CArchive& ar) {
+  const WORD nLen = static_cast<WORD>(sizeof(kNodeClassName) - 1);
+  ar << nLen;
+  ar.Write(kNodeClassName, nLen);
+  ar << static_cast<WORD>(RUNTIME_CLASS(CTsrOutlineNode)->m_wSchema);
+}
+
+// Reads the class and schema in front of a child; only outline nodes (or
+// classes derived from them) may stand there.
+const CRuntimeClass* ReadNodeHeader(CArchive& ar) {
+  WORD nLen = 0;
+  ar >> nLen;
+  if (nLen == 0 || nLen > 255) AfxThrowArchiveException(CArchiveException::badClass);
+  char name[256];
+  if (ar.Read(name, nLen) != nLen) AfxThrowArchiveException(CArchiveException::endOfFile);
+  name[nLen] = 0;
+  const CRuntimeClass* pClass = CRuntimeClass::FromName(name);
+  if (!pClass || !pClass->m_pfnCreateObject || !pClass->IsDerivedFrom(RUNTIME_CLASS(CTsrOutlineNode)))
+    AfxThrowArchiveException(CArchiveException::badClass);
+  WORD nSchema = 0;
+  ar >> nSchema;
+  if (nSchema != pClass->m_wSchema) AfxThrowArchiveException(CArchiveException::badSchema);
+  ar.SetObjectSchema(nSchema);
+  return pClass;
+}
+
+}  // namespace
+
+void CTsrOutlineNode::SerializeChildren(CArchive& ar) {
+  // The layout is that of nested archived object lists, written and read here
+  // with a stack of our own so that a deep tree cannot exhaust the call stack.
+  struct Frame {
+    CTsrOutlineNode* p;
+    size_t i;  // storing: next child; loading: children still to read
+  };
+  if (ar.IsStoring()) {
+    ar.WriteCount(m_children.size());
+    std::vector<Frame> stack{{this, 0}};
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.i >= f.p->m_children.size()) {
+        stack.pop_back();
+        continue;
+      }
+      CTsrOutlineNode* pChild = f.p->m_children[f.i++];
+      if (pChild->GetRuntimeClass() != RUNTIME_CLASS(CTsrOutlineNode)) {
+        ar.WriteObject(pChild);
+        continue;
+      }
+      WriteNodeHeader(ar);
+      pChild->SerializeFields(ar);
+      ar.WriteCount(pChild->m_children.size());
+      stack.push_back({pChild, 0});
+    }
+    return;
+  }
+
+  DeleteAllChildren();
+  try {
+    std::vector<Frame> stack{{this, ar.ReadCount()}};
+    while (!stack.empty()) {
+      if (stack.back().i == 0) {
+        stack.pop_back();
+        continue;
+      }
+      --stack.back().i;
+      CTsrOutlineNode* pParent = stack.back().p;
+      const CRuntimeClass* pClass = ReadNodeHeader(ar);
+      CTsrOutlineNode* pChild = static_cast<CTsrOutlineNode*>(pClass->CreateObject());
+      const bool bPlain = pClass == RUNTIME_CLASS(CTsrOutlineNode);
+      DWORD_PTR nChildren = 0;
+      try {
+        if (bPlain) {
+          pChild->SerializeFields(ar);
+          nChildren = ar.ReadCount();
+        } else {
+          pChild->Serialize(ar);
+        }
+        // The searches rely on ordered, disjoint children inside their parent.
+        const bool bInside = pParent->IsRoot() || (pParent->m_nStart <= pChild->m_nStart &&
+                                                   pChild->m_nEnd <= pParent->m_nEnd);
+        const bool bAfterPrev =
+            pParent->m_children.empty() || pParent->m_children.back()->m_nEnd < pChild->m_nStart;
+        if (pChild->m_nStart < 0 || !bInside || !bAfterPrev) BadData();
+      } catch (...) {
+        delete pChild;
+        throw;
+      }
+      pParent->LinkChild(pParent->m_children.size(), pChild);
+      pChild->m_pOwner = pParent->m_pOwner;
+      pChild->m_pCache = pParent->m_pCache;
+      if (bPlain) stack.push_back({pChild, nChildren});
+    }
+  } catch (...) {
+    DeleteAllChildren();
+    throw;
+  }
+}
