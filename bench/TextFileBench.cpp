@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -21,12 +22,22 @@ const char* EncodingName(TEXTENCODING e) {
   return "?";
 }
 
+// A private folder for the encoded copies, removed when the benchmark ends.
+struct ScratchFolder {
+  std::string path;
+  ScratchFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tsr-bench-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
 std::string ScratchDir() {
-  static std::string dir = [] {
-    std::string tmpl = "/tmp/tsr-bench-XXXXXX";
-    return std::string(mkdtemp(tmpl.data()) ? tmpl : "/tmp");
-  }();
-  return dir;
+  static ScratchFolder folder;
+  return folder.path;
 }
 
 CString ScratchFile(TEXTENCODING e) {
