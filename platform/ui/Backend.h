@@ -1,0 +1,87 @@
+// The seam between the window system and whatever shows it. platform/ui keeps
+// the windows, messages, scroll bars, carets and pixels itself; a backend only
+// gives them a place to appear (or not) and feeds in time and input. Exactly
+// one backend is linked into a program, and it defines tsr::GetBackend().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/UiDefs.h"
+
+class COleDataSource;
+
+namespace tsr {
+
+// A window's presence in the backend. platform/ui tells it about changes; the
+// backend answers with input and paint requests through the functions in
+// WindowSystem.h.
+class WindowPeer {
+public:
+  virtual ~WindowPeer() = default;
+  // Position in the parent's client area (screen for top-level windows).
+  virtual void SetWindowRect(const RECT& rect) = 0;
+  virtual void Show(bool visible) = 0;
+  // Part of the window (window coordinates) needs painting; the backend
+  // arranges for tsr::PaintWindow to run later.
+  virtual void InvalidateRect(const RECT& windowRect) = 0;
+  // Pixels of the window's surface (window coordinates) have been drawn and
+  // may be shown.
+  virtual void Present(const RECT& windowRect) = 0;
+  virtual void ScrollBarsChanged() = 0;
+  virtual void TextChanged() = 0;
+  virtual void CaretChanged() = 0;
+  virtual void Focus() = 0;
+  virtual void CaptureMouse(bool capture) = 0;
+};
+
+struct DragResult {
+  DWORD effect = DROPEFFECT_NONE;
+  HRESULT hr = DRAGDROP_S_CANCEL;
+};
+
+class UiBackend {
+public:
+  virtual ~UiBackend() = default;
+
+  virtual std::unique_ptr<WindowPeer> CreatePeer(HWND hwnd) = 0;
+
+  // Something was posted to the message queue; the backend makes sure
+  // tsr::PumpMessages runs soon.
+  virtual void WakeUp() = 0;
+
+  // Milliseconds since some fixed start.
+  virtual std::uint64_t Now() = 0;
+  virtual void StartTimer(HWND hwnd, UINT_PTR id, UINT elapse) = 0;
+  virtual void StopTimer(HWND hwnd, UINT_PTR id) = 0;
+
+  virtual SHORT GetKeyState(int vk) = 0;
+  virtual SHORT GetAsyncKeyState(int vk) = 0;
+  virtual POINT GetCursorPos() = 0;
+  virtual void SetCursorPos(POINT pt) = 0;
+  // lpszStandard is one of the IDC_ values.
+  virtual void SetCursor(LPCWSTR lpszStandard) = 0;
+
+  // The clipboard as a whole: all formats of one copy are published together.
+  struct ClipFormat {
+    UINT id;
+    CString name;  // empty for standard formats
+    std::vector<BYTE> data;
+  };
+  virtual bool ClipboardPublish(const std::vector<ClipFormat>& formats) = 0;
+  virtual std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString& name) = 0;
+  virtual bool ClipboardHas(UINT id, const CString& name) = 0;
+
+  // Runs a drag of the data source's formats to completion.
+  virtual DragResult DoDragDrop(COleDataSource& source, DWORD allowedEffects) = 0;
+  virtual void DropTargetRegistered(HWND hwnd, bool registered) = 0;
+
+  virtual void Beep(UINT type) = 0;
+  virtual SIZE ScreenSize() = 0;
+};
+
+UiBackend& GetBackend();
+
+}  // namespace tsr

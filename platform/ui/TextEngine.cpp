@@ -1,0 +1,191 @@
+// Text through pango: one font map and context for the process, fixed
+// rendering options, and no kerning or ligatures, so that the width of a
+// string is the sum of the widths of its characters, as with GDI.
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <string>
+
+#include "platform/ui/GdiInternal.h"
+
+namespace tsr {
+
+PangoContext* TextContext() {
+  static PangoContext* ctx = [] {
+    PangoFontMap* fm = pango_cairo_font_map_new();
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fm), 96.0);
+    PangoContext* c = pango_font_map_create_context(fm);
+    g_object_unref(fm);
+    cairo_font_options_t* opts = cairo_font_options_create();
+    cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(c, opts);
+    cairo_font_options_destroy(opts);
+    pango_context_set_round_glyph_positions(c, TRUE);
+    pango_context_set_language(c, pango_language_from_string("en"));
+    return c;
+  }();
+  return ctx;
+}
+
+std::string ToUtf8(const wchar_t* text, int count) {
+  std::string out;
+  if (!text || count <= 0) return out;
+  out.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    auto c = static_cast<std::uint32_t>(text[i]);
+    // Control characters take no room and draw nothing, as in GDI's fonts.
+    if (c < 0x20 || c == 0x7F) continue;
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+PangoFontDescription* Describe(const LOGFONT& lf, int emPixels) {
+  PangoFontDescription* d = pango_font_description_new();
+  const std::string face = ToUtf8(lf.lfFaceName, static_cast<int>(wcsnlen(lf.lfFaceName, LF_FACESIZE)));
+  const bool fixed = (lf.lfPitchAndFamily & 0x3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN;
+  // A face this machine lacks falls back to a face of the same kind.
+  std::string families = face;
+  if (!families.empty()) families += ",";
+  families += fixed ? "monospace" : "sans-serif";
+  pango_font_description_set_family(d, families.c_str());
+  pango_font_description_set_absolute_size(d, emPixels * PANGO_SCALE);
+  const int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 100, 1000);
+  pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
+  pango_font_description_set_style(d, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  return d;
+}
+
+PangoLayout* MakeLayout(PangoFontDescription* desc, PangoAttrList* attrs) {
+  PangoLayout* l = pango_layout_new(TextContext());
+  pango_layout_set_font_description(l, desc);
+  pango_layout_set_attributes(l, attrs);
+  pango_layout_set_single_paragraph_mode(l, TRUE);
+  return l;
+}
+
+// Line height of the primary face at an em size, in pango units.
+int LineHeightAt(const LOGFONT& lf, int emPixels) {
+  PangoFontDescription* d = Describe(lf, emPixels);
+  PangoLayout* l = MakeLayout(d, nullptr);
+  pango_layout_set_text(l, "X", 1);
+  PangoRectangle logical;
+  pango_layout_get_extents(l, nullptr, &logical);
+  g_object_unref(l);
+  pango_font_description_free(d);
+  return logical.height;
+}
+
+int WidthOf(FontObj* f, const char* utf8) {
+  pango_layout_set_text(f->layout, utf8, -1);
+  PangoRectangle logical;
+  pango_layout_get_extents(f->layout, nullptr, &logical);
+  return PANGO_PIXELS(logical.width);
+}
+
+}  // namespace
+
+void FillTextMetrics(FontObj* f) {
+  const LOGFONT& lf = f->lf;
+  int em;
+  if (lf.lfHeight < 0) {
+    em = -lf.lfHeight;
+  } else if (lf.lfHeight > 0) {
+    // A positive height is the whole cell: find the em size whose line is that tall.
+    const double ratio = LineHeightAt(lf, 1000) / (1000.0 * PANGO_SCALE);
+    em = std::max(1, static_cast<int>(std::lround(lf.lfHeight / ratio)));
+  } else {
+    em = 12;
+  }
+  f->emPixels = em;
+  f->desc = Describe(lf, em);
+  f->attrs = pango_attr_list_new();
+  pango_attr_list_insert(f->attrs, pango_attr_font_features_new("kern=0,liga=0,clig=0,calt=0,dlig=0"));
+  if (lf.lfUnderline) pango_attr_list_insert(f->attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (lf.lfStrikeOut) pango_attr_list_insert(f->attrs, pango_attr_strikethrough_new(TRUE));
+  f->layout = MakeLayout(f->desc, f->attrs);
+
+  pango_layout_set_text(f->layout, "X", 1);
+  PangoRectangle logical;
+  pango_layout_get_extents(f->layout, nullptr, &logical);
+  TEXTMETRIC& tm = f->tm;
+  tm = TEXTMETRIC{};
+  tm.tmHeight = PANGO_PIXELS_CEIL(logical.height);
+  tm.tmAscent = PANGO_PIXELS(pango_layout_get_baseline(f->layout));
+  tm.tmDescent = tm.tmHeight - tm.tmAscent;
+  tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - em);
+  tm.tmExternalLeading = 0;
+  tm.tmAveCharWidth = WidthOf(f, "x");
+  const int narrow = WidthOf(f, "i");
+  const int wide = WidthOf(f, "W");
+  const bool fixedPitch = narrow == wide;
+  PangoFont* font = pango_font_map_load_font(pango_context_get_font_map(TextContext()), TextContext(), f->desc);
+  int maxWidth = wide;
+  if (font) {
+    if (cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font))) {
+      cairo_font_extents_t fe;
+      cairo_scaled_font_extents(sf, &fe);
+      maxWidth = std::max(maxWidth, static_cast<int>(std::ceil(fe.max_x_advance)));
+    }
+    g_object_unref(font);
+  }
+  tm.tmMaxCharWidth = fixedPitch ? wide : maxWidth;
+  tm.tmWeight = lf.lfWeight <= 0 ? FW_NORMAL : lf.lfWeight;
+  tm.tmOverhang = 0;
+  tm.tmDigitizedAspectX = 96;
+  tm.tmDigitizedAspectY = 96;
+  tm.tmFirstChar = 0x20;
+  tm.tmLastChar = 0xFFFC;
+  tm.tmDefaultChar = 0x1F;
+  tm.tmBreakChar = 0x20;
+  tm.tmItalic = lf.lfItalic;
+  tm.tmUnderlined = lf.lfUnderline;
+  tm.tmStruckOut = lf.lfStrikeOut;
+  // Windows' quirk: the bit is set for variable-pitch fonts.
+  tm.tmPitchAndFamily = static_cast<BYTE>((lf.lfPitchAndFamily & 0xF0) | (fixedPitch ? 0 : TMPF_FIXED_PITCH) | 0x04);
+  tm.tmCharSet = lf.lfCharSet;
+}
+
+int MeasureText(FontObj* f, const wchar_t* text, int count) {
+  if (!f || count <= 0) return 0;
+  const std::string utf8 = ToUtf8(text, count);
+  if (utf8.empty()) return 0;
+  pango_layout_set_text(f->layout, utf8.data(), static_cast<int>(utf8.size()));
+  PangoRectangle logical;
+  pango_layout_get_extents(f->layout, nullptr, &logical);
+  return PANGO_PIXELS(logical.width);
+}
+
+void DrawTextRun(DcData* dc, int xLogical, int yLogical, const wchar_t* text, int count) {
+  FontObj* f = dc->st.font;
+  if (!dc->cr || !f || count <= 0) return;
+  const std::string utf8 = ToUtf8(text, count);
+  if (utf8.empty()) return;
+  pango_layout_set_text(f->layout, utf8.data(), static_cast<int>(utf8.size()));
+  const int baseline = PANGO_PIXELS(pango_layout_get_baseline(f->layout));
+  cairo_t* cr = dc->cr;
+  SetSourceColor(cr, dc->st.textColor);
+  cairo_move_to(cr, xLogical + dc->Dx(), yLogical + dc->Dy() + f->tm.tmAscent - baseline);
+  pango_cairo_show_layout(cr, f->layout);
+}
+
+}  // namespace tsr

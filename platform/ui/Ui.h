@@ -1,0 +1,11 @@
+// The window system of the platform stand-in: windows and messages, drawing,
+// caret, timers, cursors, keys, clipboard and drag and drop.
+#pragma once
+
+#include "platform/base/Base.h"
+#include "platform/ui/UiDefs.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/GdiObject.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Clipboard.h"

@@ -1,0 +1,70 @@
+// The window system's side of the backend seam: the calls by which a backend
+// feeds in input, time and paint requests, and reads what it must show.
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/Wnd.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace tsr {
+
+// ---- message loop -------------------------------------------------------------------
+// Delivers every posted message (offering each to PreTranslateMessage first),
+// then paints the windows that need it. Returns the number of messages delivered.
+int PumpMessages();
+// Delivers one posted message; FALSE when the queue is empty.
+bool PumpOneMessage();
+bool HasPostedMessages();
+// TRUE once PostQuitMessage ran; the exit code is kept.
+bool QuitRequested(int* pExitCode = nullptr);
+void ResetQuit();
+// The application's chance at every posted message before the windows' own
+// PreTranslateMessage; TRUE consumes the message.
+void SetPreTranslateHook(BOOL (*hook)(MSG* pMsg));
+
+// ---- painting --------------------------------------------------------------------------
+// Sends WM_NCPAINT, WM_ERASEBKGND and WM_PAINT as the window needs them.
+void PaintWindow(HWND hWnd);
+void PaintPendingWindows();
+bool NeedsPaint(HWND hWnd);
+// The window's pixels in window coordinates (null before creation).
+cairo_surface_t* WindowSurface(HWND hWnd);
+CRect ClientRectInWindow(HWND hWnd);
+
+// ---- input -------------------------------------------------------------------------------
+// A mouse message at a screen point over hWndUnder. Capture redirects it;
+// WM_SETCURSOR precedes it when no window has the capture; client messages are
+// turned into non-client ones over the border and scroll bars.
+void DeliverMouse(HWND hWndUnder, UINT message, POINT screenPt, WPARAM keyFlags);
+// A key message for the focus window, through the queue so that
+// PreTranslateMessage sees it.
+void DeliverKey(UINT message, WPARAM vk, LPARAM lParam);
+void DeliverTimer(HWND hWnd, UINT_PTR id);
+// The native peer was moved or resized by the user.
+void NativeResized(HWND hWnd, const RECT& rect);
+// The native focus moved (null: away from this program).
+void NativeFocusChanged(HWND hWnd);
+HWND WindowFromScreenPoint(POINT screenPt);
+
+// ---- state the backend shows ----------------------------------------------------------------
+struct CaretInfo {
+  HWND owner = nullptr;
+  int width = 0;
+  int height = 0;
+  POINT pos{0, 0};     // client coordinates
+  int hideCount = 1;   // visible when 0
+};
+CaretInfo GetCaret();
+bool GetScrollBar(HWND hWnd, int nBar, SCROLLINFO* pInfo, bool* pVisible);
+// Sends a scroll request from a native scroll bar as WM_VSCROLL/WM_HSCROLL;
+// thumb tracking also updates the track position that GetScrollInfo reports.
+void NativeScroll(HWND hWnd, int nBar, UINT code, int pos);
+std::vector<HWND> TopLevelWindows();
+std::vector<HWND> ChildWindows(HWND hWnd);
+LPCWSTR CurrentCursor();  // IDC_ value of the last SetCursor
+CString ClipboardFormatName(UINT id);
+
+}  // namespace tsr
