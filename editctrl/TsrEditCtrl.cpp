@@ -1,0 +1,325 @@
+// The control object: construction, creation and destruction, the text
+// messages, the change notification and the values every control shares.
+#include "editctrl/TsrEditCtrl.h"
+
+#include <algorithm>
+
+#include "outline/TsrOutlineParser.h"
+
+IMPLEMENT_DYNAMIC(CTsrEditCtrl, CWnd)
+
+UINT TsrGetEditChangeMessage() {
+  static const UINT nMessage = ::RegisterWindowMessage(L"TSRM_ON_EDITCHANGE");
+  return nMessage;
+}
+
+namespace {
+// Registers the message at start-up, as the program did before its
+// application object ran; TsrGetEditChangeMessage works before this too.
+const UINT g_nEditChangeMessageAtStartup = TsrGetEditChangeMessage();
+
+// The word delimiters a new control starts with: space, tab, line feed and 26
+// punctuation and operator characters.
+constexpr wchar_t kDefaultWordDelimiters[] = L" \t\n,./?<>;:\"'{[}]~`%^&*()-+=!";
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CTsrEditCtrl, CWnd)
+  ON_WM_CREATE()
+  ON_WM_ERASEBKGND()
+  ON_WM_PAINT()
+  ON_WM_SETCURSOR()
+  ON_WM_KEYDOWN()
+  ON_WM_SIZE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_CHAR()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_WM_VSCROLL()
+  ON_WM_HSCROLL()
+  ON_WM_MOUSEWHEEL()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_KILLFOCUS()
+  ON_WM_SETFOCUS()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_TIMER()
+  ON_WM_SYSCOLORCHANGE()
+  ON_WM_GETDLGCODE()
+  ON_WM_NCPAINT()
+  ON_WM_NCCALCSIZE()
+  ON_WM_DESTROY()
+  ON_MESSAGE(WM_SETFONT, OnSetFont)
+  ON_MESSAGE(WM_GETFONT, OnGetFont)
+  ON_NOTIFY_EX_RANGE(TTN_GETDISPINFOW, 0, 0xFFFF, OnToolTipGetDispInfo)
+  ON_MESSAGE(WM_SETTEXT, OnSetText)
+  ON_MESSAGE(WM_GETTEXT, OnGetText)
+  ON_WM_STYLECHANGING()
+  ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
+  ON_REGISTERED_MESSAGE(TSRM_UPDATETOOLTIPS, OnUpdateToolTips)
+  ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
+END_MESSAGE_MAP()
+
+CTsrEditCtrl::CTsrEditCtrl()
+    : m_strWordDelimiters(kDefaultWordDelimiters),
+      m_strSpecialDelimiters(L";.{}\n"),
+      m_strBlankChars(L" \n\t"),
+      m_strIntelliSenseChars(L".>:"),
+      m_strIndentChars(L" \t"),
+      m_strLineContinuationChars(L"\\"),
+      m_ptCaret(20, 0),
+      m_DropTarget(this) {
+  m_ptCaret.x = m_nMarkerMarginWidth;
+  m_lstURLPrefixes.AddTail(CString(L"http://"));
+  m_lstURLPrefixes.AddTail(CString(L"ftp://"));
+  m_lstURLPrefixes.AddTail(CString(L"mailto:"));
+  m_OutlineCache.SetTextSource(&m_strText);
+}
+
+CTsrEditCtrl::~CTsrEditCtrl() {
+  // Destroy the window while this object is whole, so its own handlers see
+  // WM_DESTROY.
+  if (m_hWnd != nullptr) DestroyWindow();
+  DeleteHyperlinkFont();
+  DeleteAllMarkersNow();
+  CTsrEditCtrl::EmptyUndoList();
+  delete m_pOutlineParser;
+  m_pOutlineParser = nullptr;
+}
+
+// ---- text bookkeeping ----------------------------------------------------------------
+
+const LineStartIndex& CTsrEditCtrl::Lines() {
+  if (m_lineIndex.TextLength() != m_strText.GetLength()) m_lineIndex.Reset(m_strText.view());
+  return m_lineIndex;
+}
+
+void CTsrEditCtrl::TextInsert(int nPos, const CString& strText) {
+  const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
+  nPos = std::clamp(nPos, 0, m_strText.GetLength());
+  m_strText.str().insert(static_cast<size_t>(nPos), strText.str());
+  if (bInStep)
+    m_lineIndex.OnInsert(nPos, strText.view());
+  else
+    m_lineIndex.Reset(m_strText.view());
+}
+
+void CTsrEditCtrl::TextDelete(int nPos, int nCount) {
+  const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
+  nPos = std::clamp(nPos, 0, m_strText.GetLength());
+  nCount = std::clamp(nCount, 0, m_strText.GetLength() - nPos);
+  m_strText.str().erase(static_cast<size_t>(nPos), static_cast<size_t>(nCount));
+  if (bInStep)
+    m_lineIndex.OnDelete(nPos, nCount);
+  else
+    m_lineIndex.Reset(m_strText.view());
+}
+
+void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
+  if (nPos < 0 || nPos >= m_strText.GetLength()) return;
+  const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
+  const wchar_t chOld = m_strText[nPos];
+  m_strText.SetAt(nPos, ch);
+  if (bInStep)
+    m_lineIndex.OnReplace(nPos, chOld, ch);
+  else
+    m_lineIndex.Reset(m_strText.view());
+}
+
+void CTsrEditCtrl::TextAssign(const CString& strText) {
+  m_strText = strText;
+  m_lineIndex.Reset(m_strText.view());
+}
+
+// ---- creation and destruction --------------------------------------------------------------
+
+BOOL CTsrEditCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  const CString strClass = TsrRegisterEditWndClass(L"TsrEditCtrl", CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+                                                   reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  return CWnd::CreateEx(0, strClass, L"", dwStyle, rect, pParentWnd, nID);
+}
+
+int CTsrEditCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  m_DropTarget.Register(this);
+  CreateToolTip();
+  InitControl();
+  SetCaret(0, TRUE, TRUE);
+  return 0;
+}
+
+void CTsrEditCtrl::CreateToolTip() {
+  if (m_pToolTip != nullptr) {
+    m_pToolTip->DestroyWindow();
+    delete m_pToolTip;
+    m_pToolTip = nullptr;
+  }
+  auto pToolTip = new CToolTipCtrl;
+  if (!pToolTip->Create(this, TTS_ALWAYSTIP)) {
+    delete pToolTip;
+    return;
+  }
+  m_pToolTip = pToolTip;
+  CRect rectClient;
+  GetClientRect(&rectClient);
+  m_pToolTip->AddTool(this, LPSTR_TEXTCALLBACK, &rectClient, static_cast<UINT_PTR>(GetDlgCtrlID()));
+}
+
+void CTsrEditCtrl::InitControl() {
+  UpdateFontMetrics(nullptr);
+  ResetSideBarColors();
+  g_nTsrTextFormat = static_cast<CLIPFORMAT>(::RegisterClipboardFormat(L"TSR_TEXT"));
+
+  CString strStart;
+  PrepareTextForInsert(strStart);
+  InsertText(strStart, m_nCaretOffset, FALSE, TRUE, TRUE, FALSE);
+
+  m_bOwnBorder = (GetStyle() & WS_BORDER) != 0;
+  ModifyStyle(WS_BORDER, WS_VSCROLL | WS_HSCROLL);
+
+  m_OutlineRoot.SetOwner(this, &m_OutlineCache);
+  m_OutlineCache.SetTextSource(&m_strText);
+  if (m_pOutlineParser == nullptr) {
+    m_pOutlineParser = CreateOutlineParser();
+  } else {
+    m_pOutlineParser->SetDefaultBlockTypes();
+    m_pOutlineParser->m_strDelimiters = m_strWordDelimiters;
+  }
+}
+
+CTsrOutlineParser* CTsrEditCtrl::CreateOutlineParser() const { return new CTsrOutlineParser; }
+
+void CTsrEditCtrl::OnDestroy() {
+  if (m_pToolTip != nullptr) {
+    m_pToolTip->DestroyWindow();
+    delete m_pToolTip;
+    m_pToolTip = nullptr;
+  }
+  CWnd::OnDestroy();
+}
+
+// ---- window text and dialog messages ---------------------------------------------------------
+
+LRESULT CTsrEditCtrl::OnSetText(WPARAM /*wParam*/, LPARAM lParam) {
+  m_nCaretOffset = 0;
+  m_nRowCount = 0;
+  m_nHiddenRowCount = 0;
+  m_nSelAnchor = m_nSelEnd = -1;
+  // The old view position means nothing in the new text.
+  m_nFirstVisibleRow = 0;
+  m_nHiddenRowsAbove = 0;
+  m_nTopRowOffset = 0;
+
+  TextAssign(CString(L" "));
+  UpdateScrollBars();
+  const BOOL bWidthChanged = UpdateLineNumbersWidth(nullptr);
+  TextAssign(CString());
+
+  const auto* pszText = reinterpret_cast<LPCTSTR>(lParam);
+  if (pszText != nullptr) InsertText(pszText, m_nCaretOffset, FALSE, TRUE, FALSE, FALSE);
+  EmptyUndoList();
+  m_posUndo = nullptr;
+
+  if (bWidthChanged) RecalcLayout();
+  SetCaret(0, TRUE, TRUE);
+  if (m_hWnd != nullptr) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  return TRUE;
+}
+
+LRESULT CTsrEditCtrl::OnGetText(WPARAM wParam, LPARAM lParam) {
+  auto* pBuffer = reinterpret_cast<LPTSTR>(lParam);
+  // No room even for the terminating null: nothing may be written.
+  if (pBuffer == nullptr || wParam == 0) return 0;
+  const size_t n = std::min(static_cast<size_t>(wParam), static_cast<size_t>(m_strText.GetLength()) + 1);
+  std::copy_n(m_strText.GetString(), n - 1, pBuffer);
+  pBuffer[n - 1] = L'\0';
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT CTsrEditCtrl::OnGetTextLength(WPARAM, LPARAM) { return m_strText.GetLength(); }
+
+UINT CTsrEditCtrl::OnGetDlgCode() { return static_cast<UINT>(m_nDlgCode); }
+
+void CTsrEditCtrl::OnSysColorChange() {
+  CWnd::OnSysColorChange();
+  ResetSideBarColors();
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+LRESULT CTsrEditCtrl::OnUpdateToolTips(WPARAM wParam, LPARAM) {
+  if ((wParam & 1) != 0) CreateToolTip();
+  return 0;
+}
+
+BOOL CTsrEditCtrl::PreTranslateMessage(MSG* pMsg) {
+  if (m_pToolTip != nullptr && m_pToolTip->GetSafeHwnd() != nullptr) {
+    switch (pMsg->message) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONUP:
+      case WM_MBUTTONDOWN:
+      case WM_MBUTTONUP:
+      case WM_NCLBUTTONDOWN:
+      case WM_NCLBUTTONUP:
+      case WM_NCRBUTTONDOWN:
+      case WM_NCRBUTTONUP:
+      case WM_NCMBUTTONDOWN:
+      case WM_NCMBUTTONUP:
+        m_pToolTip->RelayEvent(pMsg);
+        break;
+      default:
+        break;
+    }
+  }
+  return CWnd::PreTranslateMessage(pMsg);
+}
+
+BOOL CTsrEditCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  CPoint point;
+  ::GetCursorPos(&point);
+  ScreenToClient(&point);
+  if (!m_rectText.PtInRect(point) || IsPointInSelection(point)) return CWnd::OnSetCursor(pWnd, nHitTest, message);
+
+  const CPoint ptMouse = point;
+  int nOffset = -1;
+  if (m_bHyperlinksOn || m_bReadOnly) nOffset = HitTest(point, TRUE, TRUE);
+
+  if (m_bHyperlinksOn && CWnd::GetCapture() != this) {
+    m_nHotHyperlink = (nOffset == -1 || nOffset >= m_strText.GetLength()) ? -1 : FindHyperlinkIndex(nOffset);
+    if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0 && m_nHotHyperlink != -1) {
+      ::SetCursor(TsrLoadHandCursor());
+      return TRUE;
+    }
+  }
+  if (!m_bReadOnly) {
+    ::SetCursor(::LoadCursor(nullptr, IDC_IBEAM));
+    return TRUE;
+  }
+  if (std::abs(point.x - ptMouse.x) <= m_nMaxCharWidth && std::abs(point.y - ptMouse.y) <= m_nLineHeight) {
+    ::SetCursor(::LoadCursor(nullptr, IDC_IBEAM));
+    return TRUE;
+  }
+  return CWnd::OnSetCursor(pWnd, nHitTest, message);
+}
+
+// ---- change notification and small operations ---------------------------------------------
+
+void CTsrEditCtrl::NotifyTextChanged(int /*nOffset*/, const CString& /*strText*/, BOOL /*bInserted*/) {
+  if (m_hWnd == nullptr) return;
+  if (CWnd* pParent = GetParent()) pParent->SendMessage(TsrGetEditChangeMessage(), 0, 0);
+}
+
+wchar_t CTsrEditCtrl::GetCharAt(int nOffset, BOOL bCheckRange) const {
+  if (bCheckRange && (nOffset < 0 || nOffset >= m_strText.GetLength())) return 0;
+  return m_strText[nOffset];
+}
+
+void CTsrEditCtrl::SetOutlineMargin(BOOL bShow, int nWidth) {
+  m_bOutlineMarginShown = bShow;
+  m_nOutlineMarginWidth = nWidth;
+  RecalcLayout();
+  SetCaret(m_nCaretOffset, TRUE, FALSE);
+  if (m_hWnd != nullptr) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}

@@ -1,0 +1,536 @@
+// The editing window: holds a document's whole text as one wide string (line
+// feeds only), with caret, selection, scrolling, undo, colours, markers, the
+// outline tree and its parser. Every other part of the editor extends it.
+#pragma once
+
+#include "platform/ui/Ui.h"
+
+#include "editctrl/LineStartIndex.h"
+#include "editctrl/TsrEditColor.h"
+#include "editctrl/TsrEditCtrlDropTarget.h"
+#include "editctrl/TsrEditHyperlink.h"
+#include "editctrl/TsrEditMarker.h"
+#include "editctrl/TsrEditOperation.h"
+#include "editctrl/TsrEditSymbol.h"
+#include "editctrl/TsrEditUndo.h"
+#include "outline/OutlineCasheManager.h"
+#include "outline/TsrOutlineChanges.h"
+#include "outline/TsrOutlineNode.h"
+
+class CTsrOutlineParser;
+class CTsrIntelliSenseWnd;
+class CTsrIntelliSenseData;
+
+// ---- values shared by every control of the process ---------------------------
+// Constant-initialised, so they are usable from any static initialiser.
+inline BOOL g_bEditOverwriteMode = FALSE;
+inline CLIPFORMAT g_nTsrTextFormat = 0;
+inline constexpr wchar_t g_strEditLF[] = L"\n";
+inline constexpr wchar_t g_strEditCRLF[] = L"\r\n";
+inline constexpr wchar_t g_strEditEmpty[] = L"";
+
+// Id of the registered message "TSRM_ON_EDITCHANGE"; registered on first use
+// (and at start-up), whatever the order of static initialisation.
+UINT TsrGetEditChangeMessage();
+
+// Selection movements of MakeSelection.
+enum TSR_EDIT_SEL_MOVE {
+  TSR_SEL_PREV_WORD = 0,
+  TSR_SEL_NEXT_WORD = 1,
+  TSR_SEL_LEFT = 2,
+  TSR_SEL_RIGHT = 3,
+  TSR_SEL_UP = 4,
+  TSR_SEL_DOWN = 5,
+  TSR_SEL_PAGE_UP = 6,
+  TSR_SEL_PAGE_DOWN = 7,
+  TSR_SEL_HOME = 8,
+  TSR_SEL_END = 9,
+  TSR_SEL_TEXT_START = 10,
+  TSR_SEL_TEXT_END = 11,
+  TSR_SEL_ALL = 12,
+};
+
+class CTsrEditCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTsrEditCtrl)
+
+public:
+  CTsrEditCtrl();
+  ~CTsrEditCtrl() override;
+
+  void Serialize(CArchive& ar) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  // ---- virtual operations, in slot order ----------------------------------------
+  virtual BOOL IsModified() const { return m_bModified; }
+  virtual void GetWordRange(int nOffset, const CString& strText, int& nStart, int& nEnd);
+  virtual BOOL FillIntelliSenseList(CObList& lstItems, LPCTSTR lpszWord);
+  virtual BOOL FindText(LPCTSTR lpszFind, BOOL bDown, BOOL bMatchCase, BOOL bWholeWord);
+  virtual BOOL ReplaceText(LPCTSTR lpszFind, LPCTSTR lpszReplace, BOOL bDown, BOOL bMatchCase, BOOL bWholeWord);
+  virtual int ReplaceAll(LPCTSTR lpszFind, LPCTSTR lpszReplace, BOOL bDown, BOOL bMatchCase, BOOL bWholeWord);
+  virtual CSize GetCaretSize();
+  virtual BOOL ToggleOverwriteMode();
+  virtual BOOL MoveLeft(BOOL bRedraw);
+  virtual BOOL MoveRight(BOOL bRedraw);
+  virtual BOOL MoveUp(BOOL bUseRememberedColumn, BOOL bRedraw);
+  virtual BOOL MoveDown(BOOL bUseRememberedColumn, BOOL bRedraw);
+  virtual BOOL MoveHome(BOOL bRedraw);
+  virtual BOOL MoveEnd(BOOL bRedraw);
+  virtual BOOL MoveToTextStart(BOOL bRedraw);
+  virtual BOOL MoveToTextEnd(BOOL bRedraw);
+  virtual BOOL MovePageUp(BOOL bRedraw);
+  virtual BOOL MovePageDown(BOOL bRedraw);
+  virtual BOOL GoToLine(int nLine, BOOL bExpand, BOOL bRedraw);
+  virtual BOOL MoveNextWord(BOOL bRedraw);
+  virtual BOOL MovePrevWord(BOOL bRedraw);
+  virtual BOOL MoveToPrevTabStop();
+  virtual void OnSetCaret() {}
+  virtual BOOL ScrollText(int nBar, UINT nCode, int nPosition);
+  virtual void UpdateScrollBars();
+  virtual BOOL MoveToSavedColumn(int nOffset, BOOL bRedraw);
+  virtual BOOL UpdateLineNumbersWidth(CDC* pDC = nullptr);
+  virtual BOOL InsertChar(wchar_t ch, BOOL bRedraw);
+  virtual BOOL InsertText(LPCTSTR lpszText, int nOffset = -1, BOOL bRedraw = FALSE, BOOL bEmptyUndo = FALSE,
+                          BOOL bShiftMarkers = TRUE, BOOL bLinkNext = FALSE);
+  virtual BOOL InsertTextBlock(LPCTSTR lpszText, int nOffset = -1, BOOL bRedraw = FALSE, BOOL bEmptyUndo = FALSE,
+                               BOOL bShiftMarkers = TRUE, BOOL bLinkNext = FALSE);
+  virtual BOOL InsertNewLine(BOOL bRedraw, BOOL bLinkNext = FALSE, int nOffset = -1, BOOL bMoveCaret = TRUE);
+  virtual BOOL InsertTab(BOOL bRedraw);
+  virtual BOOL DeleteChar(BOOL bRedraw, BOOL bLinkNext = FALSE);
+  virtual BOOL PrepareTextForInsert(CString& strText);
+  virtual BOOL InsertLineBreak(BOOL bLinkNext, int nOffset = -1, BOOL bMoveCaret = TRUE);
+  virtual CString GetLineBreakText(int nOffset = -1);
+  virtual void UpdateLinesOnDelete(int nStart, int nEnd, LPCTSTR lpszDeleted);
+  virtual void UpdateLinesOnInsert(int nOffset, const CString& strText, BOOL bShiftMarkers);
+  virtual void EscapeHtmlText(CString& strText);
+  virtual void EscapeRtfText(CString& strText);
+  virtual BOOL CanInsertText(LPCTSTR /*lpszText*/, int /*nOffset*/) { return TRUE; }
+  virtual BOOL CanDeleteText(int /*nOffset*/, LPCTSTR /*lpszText*/) { return TRUE; }
+  virtual void NotifyTextChanged(int nOffset, const CString& strText, BOOL bInserted);
+  virtual void ShiftMarkers(int nFromRow, int nDelta);
+  virtual void RemoveMarkersInLines(int nFirstRow, int nLastRow);
+  virtual void SetOverwriteMode(BOOL bOverwrite) { g_bEditOverwriteMode = bOverwrite; }
+  virtual BOOL GetOverwriteMode() const { return g_bEditOverwriteMode; }
+  virtual BOOL CanUndo() const;
+  virtual BOOL CanRedo() const;
+  virtual BOOL Undo(BOOL bSetCaret = TRUE, BOOL bRedraw = TRUE);
+  virtual BOOL Redo(BOOL bSetCaret = TRUE, BOOL bRedraw = TRUE);
+  virtual void AddUndoAction(TSR_EDIT_UNDO_ACTION* pAction);
+  virtual void AddUndoActionWithData(TSR_BASE_UNDO_DATA* pData, DWORD dwKind, BOOL bOwnsData);
+  virtual void AddTypingUndoAction(wchar_t ch, DWORD dwKind, int nOffset, BOOL bInserting);
+  virtual void AddUndoTextAction(const CString& strText, DWORD dwKind, int nOffset, BOOL bInserting, BOOL bLinkNext);
+  virtual BOOL IsUndoActionValid(TSR_EDIT_UNDO_ACTION* /*pAction*/) { return TRUE; }
+  virtual void OnUndoNotify(TSR_EDIT_UNDO_ACTION* /*pAction*/, BOOL /*bUndo*/) {}
+  virtual BOOL CanAddUndoAction(TSR_EDIT_UNDO_ACTION* /*pAction*/) { return TRUE; }
+  virtual void OnRemoveUndoAction(TSR_EDIT_UNDO_ACTION* /*pAction*/) {}
+  virtual BOOL ExecuteUndoAction(TSR_EDIT_UNDO_ACTION* pAction, BOOL bUndo, BOOL bSetCaret);
+  virtual void EmptyUndoList();
+  virtual void SetLastUndoReason(DWORD dwReason) { m_dwLastUndoReason = dwReason; }
+  virtual DWORD GetLastUndoReason() const { return m_dwLastUndoReason; }
+  virtual BOOL MakeSelection(int nMove);
+  virtual BOOL RemoveSelection(BOOL bCaretToStart = TRUE, BOOL bKeepCaret = FALSE, BOOL bRedraw = TRUE);
+  virtual BOOL IndentSelection(BOOL bIndent);
+  virtual void SetSel(int nStart, int nEnd, BOOL bNoCaretMove = FALSE) { SetSelection(nStart, nEnd, bNoCaretMove, TRUE); }
+  virtual void SetSelection(int nStart, int nEnd, BOOL bNoCaretMove = FALSE, BOOL bRedraw = TRUE);
+  virtual BOOL Copy();
+  virtual BOOL Cut();
+  virtual BOOL Paste(int nOffset = -1);
+  virtual BOOL Clear();
+  virtual BOOL CanPaste();
+  virtual BOOL CanCopy();
+  virtual BOOL CanCut();
+  virtual BOOL CanIndentSelection(BOOL bIndent);
+  virtual void OnDraw(CDC* pDC, const CRect* pClip = nullptr);
+  virtual void RedrawLines(int nFirstRow, int nLastRow);
+  virtual void RedrawText(int nStartOffset, int nEndOffset);
+  virtual void CalcTabWidth(CDC* pDC);
+  virtual void OnFillBackground(CDC* pDC);
+  virtual void OnDrawText(CDC* pDC);
+  virtual void OnDrawMarkerBar(CDC* pDC, CRect rect);
+  virtual void OnDrawLineNumbersBar(CDC* pDC, CRect rect);
+  virtual void FillRectWithBackColor(CDC* pDC, CRect rect);
+  virtual void OnDrawOutlineBar(CDC* pDC, CRect rect);
+  virtual void OnDrawMarker(CDC* pDC, CRect rect, const CTsrEditMarker* pMarker);
+  virtual void OnDrawLineNumber(CDC* pDC, CRect rect, int nRow);
+  virtual void OnDrawOutlineButton(CDC* pDC, CRect rect, CTsrOutlineNode* pNode, BOOL bLineAbove, BOOL bLineBelow,
+                                   BOOL bEndMark);
+  virtual void OnDrawBorder(CDC* pDC, CRect rectWindow);
+  virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnPrintPageStart(CDC* /*pDC*/, CPrintInfo* /*pInfo*/) {}
+  virtual void OnPrintPagePrepare(CDC* /*pDC*/, CPrintInfo* /*pInfo*/) {}
+  virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
+  virtual DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  virtual void OnDragLeave();
+  virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  virtual BOOL LookupWordColor(const CString& strWord, COLORREF& clrText, COLORREF& clrBack, int nOffset);
+  virtual void OnGetCharColor(wchar_t /*ch*/, int /*nOffset*/, COLORREF& /*clrText*/, COLORREF& /*clrBack*/) {}
+  virtual BOOL OnGetOffsetColor(int /*nOffset*/, int /*nWordEnd*/, COLORREF& /*clrText*/, COLORREF& /*clrBack*/,
+                                BOOL /*bDecided*/) {
+    return FALSE;
+  }
+  virtual BOOL LoadXMLSettings(const CString& strFileName);
+  virtual BOOL LoadXMLSettingsFromBuffer(const CString& strBuffer);
+  virtual void RemoveXMLSettings();
+  virtual BOOL CollectIntelliSenseItems(int& nOffset, CObList& lstItems);
+  virtual BOOL FindIntelliSenseWord(const CString& /*strText*/, int& /*nOffset*/, CString& /*strWord*/) { return TRUE; }
+  virtual BOOL OnInsertIntelliSenseItem(int /*nIndex*/, CTsrIntelliSenseData* /*pItem*/, CString& /*strText*/) {
+    return TRUE;
+  }
+  virtual BOOL InvokeIntelliSense();
+  virtual BOOL ShowIntelliSenseWnd(CObList& lstItems, CPoint ptScreen);
+  virtual BOOL OnReplaceTypedChar(const CString& /*strText*/, int /*nOffset*/, wchar_t /*ch*/,
+                                  CString& /*strReplacement*/) {
+    return FALSE;
+  }
+  virtual BOOL OnDrawSymbol(CDC* /*pDC*/, CRect /*rect*/, const TSR_EDIT_SYM_DEF& /*symbol*/) { return FALSE; }
+  virtual BOOL LookupSymbol(const CString& strText, int nOffset, int nTextLength, wchar_t ch, TSR_EDIT_SYM_DEF& found,
+                            int& nLength, BOOL bForward);
+  virtual BOOL FillSymbolList(int nOffset, CObList& lstItems);
+  virtual BOOL InvokeSymbolList();
+  virtual BOOL ShowSymbolWnd(CObList& lstItems, CPoint ptScreen);
+  virtual int GetSymbolLengthAt(const CString& strText, int nOffset, BOOL bForward);
+  virtual CTsrEditMarker* FindMarkerByData(DWORD dwData) const;
+  virtual void GetMarkersByData(CObList& lstMarkers, DWORD dwData) const;
+  virtual BOOL GoToMarker(const CTsrEditMarker* pMarker);
+  virtual BOOL HasMarkers(DWORD dwTypes) const;
+  virtual BOOL CanMoveMarker(CTsrEditMarker* /*pMarker*/) { return TRUE; }
+  virtual BOOL CanRemoveMarker(CTsrEditMarker* /*pMarker*/) { return TRUE; }
+  virtual BOOL OnMarkerHook(CTsrEditMarker* /*pMarker*/) { return TRUE; }
+  virtual BOOL OnRemoveMarker(CTsrEditMarker* /*pMarker*/, POSITION /*pos*/) { return TRUE; }
+  virtual void CalcCollapsedTextRect(CDC* pDC, CPoint ptTopLeft, CTsrOutlineBaseNode* pNode);
+  virtual void OnDrawCollapsedText(CDC* pDC, CTsrOutlineBaseNode* pNode, COLORREF clrLine, COLORREF clrBack);
+  virtual BOOL ToggleOutlineNode(CTsrOutlineBaseNode* pNode);
+  virtual BOOL ToggleOutlineAtOffset(int nOffset);
+  virtual CTsrOutlineParser* CreateOutlineParser() const;
+  virtual BOOL LoadOutlineSettings(CString& strOutlineData);
+  virtual void OnOutlineChanges(TSR_EDIT_OUTLINE_CHANGES& changes, BOOL bRedraw);
+  virtual void OnAddOutlineNode(CTsrOutlineNode* /*pNode*/) {}
+  virtual void OnRemoveOutlineNode(CTsrOutlineNode* /*pNode*/) {}
+  virtual void UpdateAutoOutlining(int nOffset, int nCount, BOOL bRedraw = FALSE);
+  virtual BOOL FindHyperlinks(int nStart, int nEnd, CString& strLink, int& nLinkOffset);
+  virtual void OpenHyperlink(int nOffset, const CString& strLink);
+  virtual BOOL OnHyperlinkHook(int /*nOffset*/, const CString& /*strLink*/) { return TRUE; }
+  virtual BOOL OnGetHyperlinkTooltip(int /*nOffset*/, CString& /*strTip*/) { return TRUE; }
+  virtual BOOL LoadHyperlinkSettings(CString& strHyperlinkData);
+  virtual BOOL OnGetTipText(CString& /*strTip*/) { return TRUE; }
+  virtual void OnFailedOperation(DWORD /*dwOperation*/) {}
+  virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  virtual BOOL SearchText(int& nOffset, int& nLength, LPCTSTR lpszFind, BOOL bDown, BOOL bMatchCase, BOOL bWholeWord);
+  virtual int DrawTabbedText(CDC* pDC, LPCTSTR lpszText, CRect& rect, int nTabOrigin);
+  virtual CSize GetTextSize(CDC* pDC, LPCTSTR lpszText, int nLength);
+  virtual void UpdateOutlineOnInsert(int nStart, int nEnd);
+  virtual void UpdateOutlineOnDelete(int nStart, int nEnd);
+
+  // ---- accessors and small operations ------------------------------------------
+  const CString& GetText() const { return m_strText; }
+  int GetTextLength() const { return m_strText.GetLength(); }
+  int GetCurOffset() const { return m_nCaretOffset; }
+  void SetCurOffset(int nOffset) { SetCaret(nOffset, TRUE, FALSE); }
+  int GetCurRow() { return OffsetToRow(m_nCaretOffset, FALSE, FALSE); }
+  int GetCurColumn() const { return m_nCaretColumn; }
+  wchar_t GetCharAt(int nOffset, BOOL bCheckRange = TRUE) const;
+  void SetModified(BOOL bModified = TRUE) { m_bModified = bModified; }
+  void GetSel(int& nAnchor, int& nEnd) const { nAnchor = m_nSelAnchor; nEnd = m_nSelEnd; }
+  void SetGradientMarkers(BOOL bGradient = TRUE) { m_bGradientMarkers = bGradient; }
+  BOOL IsIntelliSenseEnabled() const { return m_bIntelliSenseEnabled; }
+  BOOL SetIntelliSenseEnabled(BOOL bEnable) {
+    BOOL bOld = m_bIntelliSenseEnabled;
+    m_bIntelliSenseEnabled = bEnable;
+    return bOld;
+  }
+  void SetIntelliSenseImageList(CImageList* pImageList, BOOL /*bAutoDestroy*/ = FALSE) {
+    m_pIntelliSenseImageList = pImageList;
+  }
+  BOOL IsLineNumbersShown() const { return m_bLineNumbersShown; }
+  BOOL IsOutliningEnabled() const { return m_bOutlining; }
+  BOOL IsAutoOutlining() const { return m_bAutoOutlining; }
+  void SetAutoOutlining(BOOL bAuto = TRUE) { m_bAutoOutlining = bAuto; }
+  void SetOutlineOnTheFly(BOOL bOnTheFly = TRUE) { m_bOutlineOnTheFly = bOnTheFly; }
+  void EnableHyperlinks(BOOL bEnable = TRUE) { m_bHyperlinksOn = bEnable; }
+  void SetOutlineMargin(BOOL bShow = TRUE, int nWidth = 20);
+  BOOL IsReadOnly() const { return m_bReadOnly; }
+
+  int GetLineHeight() const { return m_nLineHeight; }
+  int GetMaxCharWidth() const { return m_nMaxCharWidth; }
+  int GetAveCharWidth() const { return m_nAveCharWidth; }
+  int GetTabWidth() const { return m_nTabWidth; }
+  CRect GetTextRect() const { return CRect(m_rectText); }
+  CPoint GetCaretPoint() const { return m_ptCaret; }
+  int GetRowCount() const { return m_nRowCount; }
+  int GetHiddenRowCount() const { return m_nHiddenRowCount; }
+  int GetFirstVisibleRow() const { return m_nFirstVisibleRow; }
+  int GetFirstVisibleColumn() const { return m_nFirstVisibleColumn; }
+  int GetTopRowOffset() const { return m_nTopRowOffset; }
+  int GetHiddenRowsAbove() const { return m_nHiddenRowsAbove; }
+
+  // ---- positions and layout ----------------------------------------------------
+  int HitTest(CPoint& point, BOOL bUpdatePoint = FALSE, BOOL bAllowOutside = FALSE);
+  BOOL OffsetToPoint(int nOffset, CPoint& point, CPoint* pColumnAndRow = nullptr, int* pScrollColumn = nullptr);
+  int OffsetToColumn(int nOffset, BOOL bSkipCollapsed = TRUE);
+  BOOL SetCaret(int nOffset, BOOL bScrollToCaret = TRUE, BOOL bRedrawOnScroll = FALSE);
+  void UpdateFontMetrics(CDC* pDC = nullptr);
+  void RecalcLayout();
+  int GetRowStart(int nOffset, BOOL bSkipHidden = TRUE);
+  int GetRowEnd(int nOffset, BOOL bSkipHidden = TRUE);
+  int GetCurRowStart(BOOL bSkipHidden = TRUE) { return GetRowStart(m_nCaretOffset, bSkipHidden); }
+  int GetCurRowTextStart(BOOL bSkipHidden = TRUE) {
+    return SkipRowBlanks(GetCurRowStart(bSkipHidden), bSkipHidden);
+  }
+  int GetRowColumns(int nOffset, int* pRowEnd = nullptr, BOOL bSkipHidden = TRUE);
+  int RowToOffset(int nRow, BOOL bVisibleOnly = TRUE);
+  int SkipRowBlanks(int nOffset, BOOL bSkipHidden = TRUE);
+  static int CountChar(const CString& strText, wchar_t ch);
+  int CountCharInRange(int nStart, int nEnd, wchar_t ch, BOOL bVisibleOnly = TRUE);
+  BOOL GetWordAtOffset(int nOffset, CString& strWord);
+  BOOL GetWordAtPoint(CPoint point, CString& strWord);
+  void GetSelectedText(CString& strText) const;
+  void GetIndentText(CString& strText, int nColumn) const;
+  int OffsetToRow(int nOffset, BOOL bFromTop = FALSE, BOOL bVisibleOnly = TRUE);
+  int RowToVisibleRow(int nRow, BOOL bFromTop = FALSE);
+  int ColumnToOffset(int nColumn, int nOffsetInRow, BOOL bOffsetIsRowEnd = FALSE, BOOL bSkipCollapsed = TRUE);
+  BOOL IsPointInSelection(CPoint point);
+
+  // ---- measuring ---------------------------------------------------------------------
+  CSize GetTabbedTextExtent(CDC* pDC, LPCTSTR lpszText, int nLength);
+
+  // ---- scrolling -----------------------------------------------------------------
+  BOOL ScrollLineDown(int nBar, BOOL bRedraw);
+  BOOL ScrollLineUp(int nBar, BOOL bRedraw);
+  BOOL ScrollPageDown(int nBar, BOOL bRedraw);
+  BOOL ScrollPageUp(int nBar, BOOL bRedraw);
+  BOOL ScrollToStart(int nBar, BOOL bRedraw);
+  int GetFirstVisibleLine() const { return m_nFirstVisibleRow + m_nHiddenRowsAbove; }
+
+  // ---- editing -------------------------------------------------------------------
+  BOOL DeleteText(int nStart, int nEnd, BOOL bRedraw = FALSE);
+  BOOL DeleteSelectedText(BOOL bRedraw = TRUE, BOOL bCopy = FALSE, BOOL bLinkNext = FALSE);
+  BOOL IsBlockDelimiterNear(int nOffset);
+
+  // ---- outline queries -------------------------------------------------------------
+  CTsrOutlineNode* FindCollapsedBlockAt(int nOffset);
+  CTsrOutlineNode* FindCollapsedBlockInRange(int nFrom, int nTo, BOOL bForward);
+  COutlineCasheManager& GetOutlineCache() { return m_OutlineCache; }
+  CTsrOutlineNode& GetOutlineRoot() { return m_OutlineRoot; }
+  CTsrOutlineParser* GetOutlineParser() const { return m_pOutlineParser; }
+
+  // ---- painting, markers, clipboard, hyperlinks: the parts the above call ----------
+  CFont* SelectTextFont(CDC* pDC, BOOL bHyperlink = FALSE);
+  void ResetSideBarColors();
+  COLORREF GetEditTextColor() const;
+  COLORREF GetEditBackColor() const;
+  static COLORREF LightenColor(COLORREF clr);
+  void RedrawRow(int nOffset);
+  void RedrawRowsFrom(int nOffset);
+  void SetLineNumbersMargin(BOOL bShow = TRUE, int nMinWidth = 40);
+  void CreateHyperlinkFont();
+  void DeleteHyperlinkFont();
+  void DeleteAllMarkersNow();
+  BOOL CopyTextToClipboard(LPCTSTR lpszText, int nLength = -1);
+  int FindHyperlinkIndex(int nOffset) const;
+  void PopToolTip();
+  BOOL LoadText(CFile* pFile);
+  BOOL SaveText(CFile* pFile);
+
+protected:
+  // ---- text bookkeeping: every change of the text goes through these --------------
+  void TextInsert(int nPos, const CString& strText);
+  void TextDelete(int nPos, int nCount);
+  void TextSetAt(int nPos, wchar_t ch);
+  void TextAssign(const CString& strText);
+  // The line-feed index, re-made when the text changed behind its back.
+  const LineStartIndex& Lines();
+
+  // Reports a refused operation, then answers FALSE for the caller's return.
+  BOOL Fail(DWORD dwOperation) {
+    OnFailedOperation(dwOperation);
+    return FALSE;
+  }
+
+  void InitControl();
+  void CreateToolTip();
+  void InvalidateAll();
+  BOOL HasFocusOrPopup() const;
+  void MoveSystemCaret(CPoint pt);
+  int VisibleRowOfOffset(int nOffset);
+  void RecalcFirstVisibleRow();
+  int HiddenLineFeedsBefore(int nOffset);
+  BOOL HasCollapsedBlocks();
+  // Line-number margin width recomputed; the layout follows when it changed.
+  BOOL MarginCheck();
+  void RedrawTextArea();
+  void RedrawWhole();
+  void ClampSelectionToText();
+  void PlaceCaretAfterScroll();
+  BOOL IsPopupMenuActive() const;
+
+  // ---- message handlers ----------------------------------------------------------
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnPaint();
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnSysColorChange();
+  afx_msg UINT OnGetDlgCode();
+  afx_msg void OnNcPaint();
+  afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+  afx_msg void OnDestroy();
+  afx_msg LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGetFont(WPARAM wParam, LPARAM lParam);
+  afx_msg BOOL OnToolTipGetDispInfo(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGetText(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnStyleChanging(int nStyleType, LPSTYLESTRUCT lpStyleStruct);
+  afx_msg LRESULT OnGetTextLength(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnUpdateToolTips(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+  // ---- fields, in declaration order ------------------------------------------------
+  CToolTipCtrl* m_pToolTip = nullptr;
+  CString m_strWordDelimiters;
+  CString m_strSpecialDelimiters;
+  CString m_strBlankChars;
+  CString m_strIntelliSenseChars;
+  CString m_strIndentChars;
+  CString m_strLineContinuationChars;
+  COLORREF m_clrBack = static_cast<COLORREF>(-1);
+  COLORREF m_clrText = static_cast<COLORREF>(-1);
+  COLORREF m_clrBackSel = static_cast<COLORREF>(-1);
+  COLORREF m_clrBackSelInactive = static_cast<COLORREF>(-1);
+  COLORREF m_clrTextSel = static_cast<COLORREF>(-1);
+  COLORREF m_clrTextSelInactive = static_cast<COLORREF>(-1);
+  COLORREF m_clrBackOutline = static_cast<COLORREF>(-1);
+  COLORREF m_clrLineOutline = static_cast<COLORREF>(-1);
+  COLORREF m_clrBackLineNumbers = static_cast<COLORREF>(-1);
+  COLORREF m_clrTextLineNumbers = static_cast<COLORREF>(-1);
+  COLORREF m_clrBackMarkerBar = static_cast<COLORREF>(-1);
+  BOOL m_bCRLFOnCopy = TRUE;
+  int m_nLineSpacing = 1;
+  int m_nMarkerMarginWidth = 20;
+  int m_nMinLineNumbersWidth = 40;
+  int m_nOutlineMarginWidth = 20;
+  int m_nIndentSize = 4;
+  int m_nTabSize = 4;
+  int m_nRightScrollShare = 15;
+  int m_nLeftScrollMargin = 2;
+  int m_nAutoScrollInterval = 100;
+  BOOL m_bCopyWholeText = FALSE;
+  BOOL m_bCopyLine = FALSE;
+  int m_nDlgCode = DLGC_WANTALLKEYS;
+  BOOL m_bAutoIndent = TRUE;
+  BOOL m_bSaveAsUnicode = FALSE;
+  BOOL m_bRTFOnCopy = FALSE;
+  CList<TSR_EDIT_SYM_DEF, TSR_EDIT_SYM_DEF&> m_lstSymbols;
+  BOOL m_bSymbolsOn = FALSE;
+  BOOL m_bHyperlinkHighlight = TRUE;
+  COLORREF m_clrHyperlink = static_cast<COLORREF>(-1);
+  CStringList m_lstURLPrefixes;
+  CString m_strText;
+  BOOL m_bModified = FALSE;
+  int m_nMaxLineLength = 2048;
+  BOOL m_bReadOnly = FALSE;
+  int m_nLastKey = -1;
+  int m_nPrevKey = -1;
+  HFONT m_hFont = nullptr;
+  CFont m_fontHyperlink;
+  int m_nLineHeight = 0;
+  int m_nMaxCharWidth = 0;
+  int m_nAveCharWidth = 0;
+  CRect m_rectText;
+  int m_nCaretOffset = 0;
+  CPoint m_ptCaret;
+  int m_nSelAnchor = -1;
+  int m_nSelEnd = -1;
+  BOOL m_bColumnSelection = FALSE;
+  // Corners of a column selection; cleared with every selection.
+  CPoint m_ptColumnSelStart{-1, -1};
+  CPoint m_ptColumnSelEnd{-1, -1};
+  BOOL m_bLineNumbersShown = FALSE;
+  BOOL m_bOutlineMarginShown = FALSE;
+  int m_nLineNumbersWidth = 40;
+  int m_nFirstVisibleColumn = 0;
+  int m_nFirstVisibleRow = 0;
+  int m_nHiddenRowsAbove = 0;
+  int m_nTopRowOffset = 0;
+  int m_nLastDrawnRow = 0;
+  int m_nRowCount = 0;
+  int m_nHiddenRowCount = 0;
+  int m_nHorzScrollRange = 0;
+  int m_nVertScrollRange = 0;
+  int m_nWheelLines = 1;
+  BOOL m_bExtraPage = TRUE;
+  int m_nCaretRow = 0;
+  int m_nCaretColumn = 0;
+  int m_nDropOffset = -1;
+  CPoint m_ptKeptCaret;
+  int m_nLastDragOffset = -1;
+  int m_nRememberedColumn = 0;
+  BOOL m_bOwnDragRunning = FALSE;
+  UINT_PTR m_nAutoScrollTimer = static_cast<UINT_PTR>(-1);
+  int m_nTabWidth = 0;
+  BOOL m_bKeepTabs = TRUE;
+  CMap<wchar_t, wchar_t&, int, int> m_mapCharWidth;
+  CTsrEditCtrlDropTarget m_DropTarget;
+  BOOL m_bToolTipsOn = FALSE;
+  CString m_strTipText;
+  BOOL m_bTipDismissed = FALSE;
+  int m_nMaxTipWidth = -1;
+  CTsrIntelliSenseWnd* m_pIntelliSenseWnd = nullptr;
+  CImageList* m_pIntelliSenseImageList = nullptr;
+  CFont* m_pIntelliSenseFont = nullptr;
+  BOOL m_bPopupActive = FALSE;
+  CList<TSR_EDIT_UNDO_ACTION*, TSR_EDIT_UNDO_ACTION*> m_lstUndo;
+  int m_nUndoLimit = 300;
+  POSITION m_posUndo = nullptr;
+  POSITION m_posSaved = nullptr;
+  BOOL m_bSavedPosSet = FALSE;
+  DWORD m_dwLastUndoReason = 0;
+  BOOL m_bNoMerge = FALSE;
+  BOOL m_bNothingToRedo = FALSE;
+  BOOL m_bNothingToUndo = FALSE;
+  BOOL m_bUndoPhase = TRUE;
+  CMap<CString, LPCTSTR, TSR_EDIT_SYNTAX_COLOR, TSR_EDIT_SYNTAX_COLOR&> m_mapWordColors;
+  CList<TSR_EDIT_COLOR_BLOCK, TSR_EDIT_COLOR_BLOCK&> m_lstColorBlocks;
+  CStringList m_lstEscapeSequences;
+  int m_nMaxDelimiterLength = 4;
+  CObList m_lstMarkers;
+  BOOL m_bGradientMarkers = FALSE;
+  CImageList* m_pSymbolImageList = nullptr;
+  CTsrOutlineNode m_OutlineRoot;
+  CTsrOutlineNode* m_pHotOutlineNode = nullptr;
+  COutlineCasheManager m_OutlineCache;
+  CTsrOutlineParser* m_pOutlineParser = nullptr;
+  // Set by the owning view before anything reads it; FALSE until then.
+  BOOL m_bOutlineOnTheFly = FALSE;
+  BOOL m_bOutlining = FALSE;
+  BOOL m_bAutoOutlining = FALSE;
+  int m_nCollapsedTipLength = 512;
+  BOOL m_bHyperlinksOn = FALSE;
+  CArray<TSR_EDIT_HYPERLINK_DEF, TSR_EDIT_HYPERLINK_DEF&> m_arrVisibleHyperlinks;
+  int m_nCaretHyperlink = -1;
+  int m_nHotHyperlink = -1;
+  CFont* m_pPrinterFont = nullptr;
+  CFont* m_pSavedFont = nullptr;
+  BOOL m_bDarkBackground = FALSE;
+  COLORREF m_clrHyperlinkLight = static_cast<COLORREF>(-1);
+  BOOL m_bIntelliSenseEnabled = FALSE;
+  BOOL m_bOwnBorder = FALSE;
+  BOOL m_bReplacingTypedChar = FALSE;
+
+private:
+  LineStartIndex m_lineIndex;
+};

@@ -1,0 +1,20 @@
+// The edit control's OLE drop target: hands drag and drop to its control.
+#pragma once
+
+#include "platform/ui/Ui.h"
+
+class CTsrEditCtrl;
+
+class CTsrEditCtrlDropTarget : public COleDropTarget {
+public:
+  explicit CTsrEditCtrlDropTarget(CTsrEditCtrl* pOwner = nullptr) : m_pOwner(pOwner) {}
+  ~CTsrEditCtrlDropTarget() override = default;
+
+  DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                      CPoint point) override;
+  void OnDragLeave(CWnd* pWnd) override;
+
+  CTsrEditCtrl* m_pOwner;
+};

@@ -1,0 +1,495 @@
+// Positions: offsets to rows, columns and client points and back, the text
+// rectangle, font metrics and caret placement.
+#include <algorithm>
+#include <cstdlib>
+
+#include "editctrl/TsrEditCtrl.h"
+#include "editctrl/TsrEditCtrlDC.h"
+
+namespace {
+bool IsBlank(wchar_t ch) { return ch == L' ' || ch == L'\n' || ch == L'\t'; }
+}  // namespace
+
+// ---- rows ------------------------------------------------------------------------
+
+int CTsrEditCtrl::GetRowStart(int nOffset, BOOL bSkipHidden) {
+  const int nLength = m_strText.GetLength();
+  nOffset = std::clamp(nOffset, 0, nLength);
+  const LineStartIndex& lines = Lines();
+  int nLF = lines.PrevBefore(nOffset);
+  while (nLF >= 0 && bSkipHidden) {
+    CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
+    if (pBlock == nullptr) break;
+    // Every line feed of an outermost collapsed block is hidden: continue before it.
+    nLF = lines.PrevBefore(std::min(pBlock->m_nStart, nLF));
+  }
+  return nLF + 1;
+}
+
+int CTsrEditCtrl::GetRowEnd(int nOffset, BOOL bSkipHidden) {
+  const int nLength = m_strText.GetLength();
+  nOffset = std::clamp(nOffset, 0, nLength);
+  const LineStartIndex& lines = Lines();
+  int nLF = lines.NextAtOrAfter(nOffset);
+  while (nLF >= 0 && bSkipHidden) {
+    CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
+    if (pBlock == nullptr) break;
+    nLF = lines.NextAtOrAfter(std::max(pBlock->m_nEnd, nLF) + 1);
+  }
+  return nLF < 0 ? nLength : nLF;
+}
+
+int CTsrEditCtrl::GetRowColumns(int nOffset, int* pRowEnd, BOOL bSkipHidden) {
+  const int nRowEnd = GetRowEnd(nOffset, bSkipHidden);
+  if (pRowEnd != nullptr) *pRowEnd = nRowEnd;
+  return OffsetToColumn(nRowEnd, bSkipHidden);
+}
+
+int CTsrEditCtrl::RowToOffset(int nRow, BOOL bVisibleOnly) {
+  if (nRow <= 0) return 0;
+  const LineStartIndex& lines = Lines();
+  if (!bVisibleOnly || !HasCollapsedBlocks()) {
+    const int nLF = lines.Nth(nRow - 1);
+    return nLF < 0 ? -1 : nLF + 1;
+  }
+  int nCounted = 0;
+  int nLF = lines.NextAtOrAfter(0);
+  while (nLF >= 0) {
+    CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
+    if (pBlock != nullptr) {
+      nLF = lines.NextAtOrAfter(std::max(pBlock->m_nEnd, nLF) + 1);
+      continue;
+    }
+    if (++nCounted == nRow) return nLF + 1;
+    nLF = lines.NextAtOrAfter(nLF + 1);
+  }
+  return -1;
+}
+
+int CTsrEditCtrl::SkipRowBlanks(int nOffset, BOOL bSkipHidden) {
+  const int nLength = m_strText.GetLength();
+  if (nOffset < 0) return 0;
+  if (nOffset > nLength) return nLength - 1;
+  for (int i = nOffset; i < nLength; ++i) {
+    const wchar_t ch = m_strText[i];
+    if (ch == L'\n' || m_strBlankChars.Find(ch) < 0) return i;
+    if (bSkipHidden && FindCollapsedBlockAt(i) != nullptr) return i;
+  }
+  return nLength;
+}
+
+int CTsrEditCtrl::CountChar(const CString& strText, wchar_t ch) {
+  return static_cast<int>(std::count(strText.str().begin(), strText.str().end(), ch));
+}
+
+int CTsrEditCtrl::CountCharInRange(int nStart, int nEnd, wchar_t ch, BOOL bVisibleOnly) {
+  if (nEnd < nStart) return 0;
+  const int nLength = m_strText.GetLength();
+  nStart = std::max(nStart, 0);
+  nEnd = std::min(nEnd, nLength - 1);
+  if (nEnd < nStart) return 0;
+  const BOOL bSkip = bVisibleOnly && HasCollapsedBlocks();
+  if (ch == L'\n') {
+    const LineStartIndex& lines = Lines();
+    int n = lines.CountBefore(nEnd + 1) - lines.CountBefore(nStart);
+    if (bSkip) n -= HiddenLineFeedsBefore(nEnd + 1) - HiddenLineFeedsBefore(nStart);
+    return n;
+  }
+  int n = 0;
+  for (int i = nStart; i <= nEnd; ++i) {
+    if (bSkip) {
+      if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(i)) {
+        i = std::max(pBlock->m_nEnd, i);
+        continue;
+      }
+    }
+    if (m_strText[i] == ch) ++n;
+  }
+  return n;
+}
+
+int CTsrEditCtrl::OffsetToRow(int nOffset, BOOL /*bFromTop*/, BOOL bVisibleOnly) {
+  // Counting from the first visible row gives the same answer as counting
+  // from the text start; the line-feed index makes either a lookup.
+  nOffset = std::clamp(nOffset, 0, m_strText.GetLength());
+  int nRow = Lines().CountBefore(nOffset);
+  if (bVisibleOnly && HasCollapsedBlocks()) nRow -= HiddenLineFeedsBefore(nOffset);
+  return nRow;
+}
+
+int CTsrEditCtrl::RowToVisibleRow(int nRow, BOOL /*bFromTop*/) {
+  if (nRow <= 0) return 0;
+  const LineStartIndex& lines = Lines();
+  const int n = std::min(nRow, lines.Count());
+  if (n == 0) return 0;
+  return OffsetToRow(lines.Nth(n - 1) + 1, TRUE, TRUE);
+}
+
+int CTsrEditCtrl::ColumnToOffset(int nColumn, int nOffsetInRow, BOOL bOffsetIsRowEnd, BOOL bSkipCollapsed) {
+  const int nRowStart = GetRowStart(nOffsetInRow, bSkipCollapsed);
+  const int nRowEnd = bOffsetIsRowEnd ? std::clamp(nOffsetInRow, 0, m_strText.GetLength())
+                                      : GetRowEnd(nOffsetInRow, bSkipCollapsed);
+  const BOOL bSkip = bSkipCollapsed && HasCollapsedBlocks();
+  int nCol = 0;
+  for (int i = nRowStart; i < nRowEnd;) {
+    if (bSkip) {
+      if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(i)) {
+        nCol += pBlock->m_strReplace.GetLength();
+        if (nCol > nColumn) return pBlock->m_nEnd;
+        i = std::max(pBlock->m_nEnd, i) + 1;
+        continue;
+      }
+    }
+    nCol = (m_strText[i] == L'\t') ? (nCol / m_nTabSize + 1) * m_nTabSize : nCol + 1;
+    if (nCol > nColumn) return i;
+    ++i;
+  }
+  return nRowEnd;
+}
+
+// ---- columns and points ----------------------------------------------------------
+
+int CTsrEditCtrl::OffsetToColumn(int nOffset, BOOL bSkipCollapsed) {
+  nOffset = std::clamp(nOffset, 0, m_strText.GetLength());
+  const BOOL bSkip = bSkipCollapsed && HasCollapsedBlocks();
+  int nCol = 0;
+  for (int i = GetRowStart(nOffset, bSkipCollapsed); i < nOffset;) {
+    if (bSkip) {
+      if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(i)) {
+        nCol += pBlock->m_strReplace.GetLength();
+        i = std::max(pBlock->m_nEnd, i) + 1;
+        continue;
+      }
+    }
+    nCol = (m_strText[i] == L'\t') ? (nCol / m_nTabSize + 1) * m_nTabSize : nCol + 1;
+    ++i;
+  }
+  return nCol;
+}
+
+int CTsrEditCtrl::VisibleRowOfOffset(int nOffset) {
+  // The walk over the text that this stands for starts at the top row when it
+  // can; with the index both ways give the same count.
+  if (nOffset >= m_nTopRowOffset && m_nTopRowOffset > 0)
+    return m_nFirstVisibleRow + CountCharInRange(m_nTopRowOffset, nOffset - 1, L'\n', TRUE);
+  return CountCharInRange(0, nOffset - 1, L'\n', TRUE);
+}
+
+BOOL CTsrEditCtrl::OffsetToPoint(int nOffset, CPoint& point, CPoint* pColumnAndRow, int* pScrollColumn) {
+  nOffset = std::clamp(nOffset, 0, m_strText.GetLength());
+  const int nRow = VisibleRowOfOffset(nOffset);
+
+  int nWidth = 0;
+  const int nRowStart = GetRowStart(nOffset, TRUE);
+  if (nOffset > nRowStart) {
+    CTsrEditTextDC dc(this);
+    for (int nPos = nRowStart; nPos < nOffset;) {
+      CTsrOutlineNode* pBlock = FindCollapsedBlockInRange(nPos, nOffset, TRUE);
+      if (pBlock == nullptr) {
+        nWidth += GetTextSize(dc.Get(), m_strText.GetString() + nPos, nOffset - nPos).cx;
+        break;
+      }
+      if (pBlock->m_nStart > nPos)
+        nWidth += GetTextSize(dc.Get(), m_strText.GetString() + nPos, pBlock->m_nStart - nPos).cx;
+      if (nOffset == pBlock->m_nStart) break;
+      CalcCollapsedTextRect(dc.Get(), CPoint(pBlock->m_rectBox.left + 1, pBlock->m_rectBox.top), pBlock);
+      nWidth += pBlock->m_rectBox.Width();
+      nPos = std::max(pBlock->m_nEnd + 1, nPos + 1);
+    }
+  }
+
+  const int nScroll = m_nFirstVisibleColumn * m_nMaxCharWidth;
+  point.x = std::max(m_rectText.left + nWidth - nScroll, m_rectText.left - nScroll + 1);
+  point.y = (nRow - m_nFirstVisibleRow) * m_nLineHeight + m_rectText.top;
+
+  if (pScrollColumn != nullptr) {
+    int nColumn = m_nFirstVisibleColumn;
+    if (m_nMaxCharWidth > 0) {
+      if (point.x < m_rectText.left + 1 + m_nMaxCharWidth) {
+        nColumn = m_nFirstVisibleColumn + (point.x - (m_rectText.left + 1)) / m_nMaxCharWidth - m_nLeftScrollMargin;
+      } else if (point.x >= m_rectText.right - m_nMaxCharWidth) {
+        const int nVisible = m_rectText.Width() / m_nMaxCharWidth;
+        const int nStep = std::max(nVisible * m_nRightScrollShare / 100, 1);
+        nColumn = m_nFirstVisibleColumn + (point.x - m_rectText.right) / m_nMaxCharWidth + nStep;
+      }
+    }
+    *pScrollColumn = nColumn;
+  }
+  if (pColumnAndRow != nullptr) {
+    pColumnAndRow->x = OffsetToColumn(nOffset, TRUE);
+    pColumnAndRow->y = nRow;
+  }
+  return TRUE;
+}
+
+int CTsrEditCtrl::HitTest(CPoint& point, BOOL bUpdatePoint, BOOL bAllowOutside) {
+  if (!bAllowOutside && !m_rectText.PtInRect(point)) return -1;
+  if (m_nLineHeight <= 0) return -1;
+
+  const int nLength = m_strText.GetLength();
+  const int nTargetRow = std::max((point.y + m_nFirstVisibleRow * m_nLineHeight) / m_nLineHeight, 0);
+  int nRowStart = m_nTopRowOffset;
+  int nRow = m_nFirstVisibleRow;
+  if (point.y < 0) {
+    nRowStart = std::max(RowToOffset(nTargetRow, TRUE), 0);
+    nRow = nTargetRow;
+  }
+  nRowStart = std::clamp(nRowStart, 0, nLength);
+  int nResultY = m_rectText.top;
+  int nResult = -1;
+  int nResultX = -1;
+
+  while (nRow < nTargetRow) {
+    const int nRowEnd = GetRowEnd(nRowStart, TRUE);
+    if (nRowEnd >= nLength) {
+      nResult = nLength;
+      nResultX = m_rectText.left + 1;
+      break;
+    }
+    nRowStart = nRowEnd + 1;
+    nResultY += m_nLineHeight;
+    ++nRow;
+  }
+
+  if (nResult < 0) {
+    const int nRowEnd = GetRowEnd(nRowStart, TRUE);
+    const int nLeft = m_rectText.left + 1;
+    nResult = nRowStart;
+    nResultX = -1;
+    if (nRowEnd > nRowStart) {
+      CTsrEditTextDC dc(this);
+      const int nRowWidth = GetTextSize(dc.Get(), m_strText.GetString() + nRowStart, nRowEnd - nRowStart).cx;
+      if (nRowWidth > 0 && point.x >= nLeft + nRowWidth) {
+        nResult = nRowEnd;
+        nResultX = nLeft + nRowWidth;
+      } else {
+        const int nScroll = m_nFirstVisibleColumn * m_nMaxCharWidth;
+        int nRun = 0;
+        int nPrevRight = nLeft;
+        BOOL bFound = FALSE;
+        for (int i = nRowStart; i < nRowEnd;) {
+          int nWidth = 0;
+          int nNext = i + 1;
+          if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(i)) {
+            CalcCollapsedTextRect(dc.Get(), CPoint(nLeft + nRun, nResultY), pBlock);
+            nWidth = pBlock->m_rectBox.Width();
+            nNext = std::max(pBlock->m_nEnd + 1, i + 1);
+          } else {
+            wchar_t ch = m_strText[i];
+            int nCharWidth = 0;
+            if (!m_mapCharWidth.Lookup(ch, nCharWidth)) {
+              nCharWidth = GetTextSize(dc.Get(), &ch, 1).cx;
+              m_mapCharWidth.SetAt(ch, nCharWidth);
+            }
+            nWidth = nCharWidth;
+            if (ch == L'\t') nWidth = m_nTabWidth > 0 ? m_nTabWidth - nRun % m_nTabWidth : 0;
+          }
+          nRun += nWidth;
+          const int nRight = nLeft + nRun;
+          const BOOL bLast = nNext >= nRowEnd;
+          const int nHalf = bLast ? 0 : nWidth / 2;
+          if (point.x + nScroll + nHalf <= nRight) {
+            nResult = i;
+            nResultX = nPrevRight;
+            bFound = TRUE;
+            break;
+          }
+          if (bLast) {
+            nResult = nRowEnd;
+            nResultX = nRight;
+            bFound = TRUE;
+            break;
+          }
+          nPrevRight = nRight;
+          i = nNext;
+        }
+        if (!bFound) {
+          nResult = nRowEnd;
+          nResultX = -1;
+        }
+      }
+    }
+  }
+
+  if (bUpdatePoint) point = CPoint(nResultX, nResultY);
+  return nResult;
+}
+
+// ---- caret -------------------------------------------------------------------------
+
+BOOL CTsrEditCtrl::HasFocusOrPopup() const {
+  return (m_hWnd != nullptr && CWnd::GetFocus() == this) || (m_bPopupActive && m_pIntelliSenseWnd != nullptr);
+}
+
+void CTsrEditCtrl::MoveSystemCaret(CPoint pt) {
+  if (HasFocusOrPopup()) SetCaretPos(pt);
+}
+
+BOOL CTsrEditCtrl::SetCaret(int nOffset, BOOL bScrollToCaret, BOOL bRedrawOnScroll) {
+  nOffset = std::clamp(nOffset, 0, m_strText.GetLength());
+  CPoint point;
+  CPoint columnAndRow;
+  int nScrollColumn = 0;
+  OffsetToPoint(nOffset, point, &columnAndRow, &nScrollColumn);
+  m_nCaretOffset = nOffset;
+  m_ptCaret = point;
+
+  BOOL bScrolled = FALSE;
+  if (bScrollToCaret) {
+    const int nTargetColumn = std::min(columnAndRow.x, std::max(nScrollColumn, 0));
+    if (nTargetColumn != m_nFirstVisibleColumn) {
+      bScrolled = ScrollText(SB_HORZ, SB_THUMBPOSITION, nTargetColumn);
+      OffsetToPoint(m_nCaretOffset, m_ptCaret);
+      MoveSystemCaret(m_ptCaret);
+      OnSetCaret();
+    }
+    int nDy = 0;
+    if (m_nLineHeight > 0) {
+      if (m_ptCaret.y < m_rectText.top + m_nLineHeight)
+        nDy = (m_ptCaret.y - m_rectText.top) / m_nLineHeight;
+      else if (m_ptCaret.y >= m_rectText.bottom - 2 * m_nLineHeight)
+        nDy = (m_ptCaret.y - m_rectText.bottom + 2 * m_nLineHeight) / m_nLineHeight;
+    }
+    if (nDy != 0) {
+      bScrolled = ScrollText(SB_VERT, SB_THUMBPOSITION, m_nFirstVisibleRow + nDy);
+      OffsetToPoint(m_nCaretOffset, m_ptCaret);
+      MoveSystemCaret(m_ptCaret);
+      OnSetCaret();
+    }
+  }
+
+  m_nCaretRow = OffsetToRow(m_nCaretOffset, FALSE, FALSE);
+  m_nCaretColumn = OffsetToColumn(m_nCaretOffset, FALSE);
+
+  if (bScrollToCaret && !bScrolled) {
+    MoveSystemCaret(m_ptCaret);
+    OnSetCaret();
+  }
+  if (bRedrawOnScroll && bScrolled && m_hWnd != nullptr) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  return TRUE;
+}
+
+// ---- layout and metrics --------------------------------------------------------------
+
+void CTsrEditCtrl::RecalcLayout() {
+  if (m_hWnd == nullptr) return;
+  CRect rectClient;
+  GetClientRect(&rectClient);
+  m_rectText = rectClient;
+  m_rectText.left += m_nMarkerMarginWidth;
+  if (m_bLineNumbersShown) m_rectText.left += m_nLineNumbersWidth;
+  if (m_bOutlineMarginShown) m_rectText.left += m_nOutlineMarginWidth;
+
+  UpdateScrollBars();
+  SetCaret(m_nCaretOffset, FALSE, TRUE);
+
+  const int nHidden = m_bOutlining ? m_nHiddenRowCount : 0;
+  const int nFit = m_nLineHeight > 0 ? m_rectText.Height() / m_nLineHeight : 0;
+  if (m_nRowCount - nHidden < nFit && m_nTopRowOffset > 0) {
+    ScrollText(SB_VERT, SB_THUMBPOSITION, 0);
+    SetScrollPos(SB_HORZ, m_nFirstVisibleColumn, FALSE);
+  } else {
+    SetScrollPos(SB_VERT, m_nFirstVisibleRow, FALSE);
+    SetScrollPos(SB_HORZ, m_nFirstVisibleColumn, FALSE);
+  }
+}
+
+void CTsrEditCtrl::OnSize(UINT nType, int cx, int cy) {
+  CWnd::OnSize(nType, cx, cy);
+  RecalcLayout();
+  if (m_pToolTip != nullptr && m_pToolTip->GetSafeHwnd() != nullptr) {
+    CRect rect(0, 0, cx, cy);
+    m_pToolTip->SetToolRect(this, 1, &rect);
+  }
+}
+
+void CTsrEditCtrl::UpdateFontMetrics(CDC* pDC) {
+  std::unique_ptr<CClientDC> pClientDC;
+  if (pDC == nullptr) {
+    pClientDC = std::make_unique<CClientDC>(this);
+    pDC = pClientDC.get();
+  }
+  CFont* pOldFont = SelectTextFont(pDC);
+  TEXTMETRIC tm{};
+  pDC->GetTextMetrics(&tm);
+  m_nLineHeight = tm.tmHeight + m_nLineSpacing;
+  m_nMaxCharWidth = tm.tmMaxCharWidth;
+  m_nAveCharWidth = tm.tmAveCharWidth;
+  // Tab stops are otherwise first known at the first paint; measuring before
+  // it must already expand tabs the way painting will.
+  CalcTabWidth(pDC);
+  if (pOldFont != nullptr) pDC->SelectObject(pOldFont);
+  m_mapCharWidth.RemoveAll();
+
+  if (m_hWnd != nullptr) {
+    ::DestroyCaret();
+    const CSize size = GetCaretSize();
+    CreateSolidCaret(size.cx, size.cy);
+  }
+  UpdateScrollBars();
+  SetCaret(m_nCaretOffset, TRUE, TRUE);
+  if (m_hWnd != nullptr) ShowCaret();
+}
+
+// ---- words and selected text ------------------------------------------------------------
+
+void CTsrEditCtrl::GetWordRange(int nOffset, const CString& strText, int& nStart, int& nEnd) {
+  const int nLength = strText.GetLength();
+  nOffset = std::max(std::min(nOffset, nLength - 1), 0);
+  int i = nOffset;
+  while (i >= 0 && i < nLength && IsBlank(strText[i])) --i;
+  if (i < 0 || i >= nLength) {
+    nStart = nEnd = 0;
+    return;
+  }
+  nStart = 0;
+  for (int j = i; j >= 0; --j) {
+    if (m_strWordDelimiters.Find(strText[j]) >= 0) {
+      nStart = j + 1;
+      break;
+    }
+  }
+  nEnd = nLength;
+  for (int j = i; j < nLength; ++j) {
+    if (m_strWordDelimiters.Find(strText[j]) >= 0) {
+      nEnd = j;
+      break;
+    }
+  }
+}
+
+BOOL CTsrEditCtrl::GetWordAtOffset(int nOffset, CString& strWord) {
+  int nStart = -1;
+  int nEnd = -1;
+  GetWordRange(nOffset, m_strText, nStart, nEnd);
+  if (nStart < nEnd && nStart != -1) {
+    strWord = m_strText.Mid(nStart, nEnd - nStart);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CTsrEditCtrl::GetWordAtPoint(CPoint point, CString& strWord) {
+  CPoint ptHit = point;
+  const int nOffset = HitTest(ptHit, TRUE, FALSE);
+  if (std::abs(ptHit.x - point.x) > m_nMaxCharWidth) return FALSE;
+  if (nOffset == -1 || nOffset >= m_strText.GetLength()) return FALSE;
+  return GetWordAtOffset(nOffset, strWord);
+}
+
+void CTsrEditCtrl::GetSelectedText(CString& strText) const {
+  strText.Empty();
+  if (m_nSelAnchor < 0 || m_nSelEnd < 0) return;
+  const int nStart = std::min(m_nSelAnchor, m_nSelEnd);
+  const int nEnd = std::max(m_nSelAnchor, m_nSelEnd);
+  strText = m_strText.Mid(nStart, nEnd - nStart);
+}
+
+void CTsrEditCtrl::GetIndentText(CString& strText, int /*nColumn*/) const {
+  if (m_nTabSize > 0) {
+    for (int i = 0; i < m_nIndentSize / m_nTabSize; ++i) strText += L'\t';
+    for (int i = 0; i < m_nIndentSize % m_nTabSize; ++i) strText += L' ';
+  } else {
+    for (int i = 0; i < m_nIndentSize; ++i) strText += L' ';
+  }
+}

@@ -1,0 +1,62 @@
+// Selection, mouse and indentation.
+#include <algorithm>
+
+#include "editctrl/TsrEditCtrl.h"
+
+void CTsrEditCtrl::SetSelection(int nStart, int nEnd, BOOL bNoCaretMove, BOOL bRedraw) {
+  const int nLength = m_strText.GetLength();
+  if (nStart < 0 || nEnd < 0) {
+    RemoveSelection(FALSE, TRUE, bRedraw);
+    return;
+  }
+  m_nSelAnchor = std::min(nStart, nLength);
+  m_nSelEnd = std::min(nEnd, nLength);
+  if (!bNoCaretMove) SetCaret(m_nSelEnd, TRUE, bRedraw);
+  if (bRedraw) RedrawWhole();
+}
+
+BOOL CTsrEditCtrl::RemoveSelection(BOOL bCaretToStart, BOOL bKeepCaret, BOOL bRedraw) {
+  if (m_nSelAnchor < 0 && m_nSelEnd < 0) return FALSE;
+  const int nStart = std::min(m_nSelAnchor, m_nSelEnd);
+  m_nSelAnchor = m_nSelEnd = -1;
+  m_bColumnSelection = FALSE;
+  m_ptColumnSelStart = m_ptColumnSelEnd = CPoint(-1, -1);
+  if (!bKeepCaret && bCaretToStart && nStart >= 0) SetCaret(nStart, TRUE, bRedraw);
+  if (bRedraw) RedrawWhole();
+  return TRUE;
+}
+
+BOOL CTsrEditCtrl::MakeSelection(int) { return Fail(TSR_OP_MAKE_SELECTION); }
+BOOL CTsrEditCtrl::IndentSelection(BOOL) { return Fail(TSR_OP_INDENT_SELECTION); }
+BOOL CTsrEditCtrl::CanIndentSelection(BOOL) { return FALSE; }
+
+BOOL CTsrEditCtrl::IsPointInSelection(CPoint point) {
+  if (m_nSelAnchor < 0 || m_nSelEnd < 0 || m_nSelAnchor == m_nSelEnd) return FALSE;
+  CPoint pt = point;
+  const int nOffset = HitTest(pt, FALSE, FALSE);
+  return nOffset >= std::min(m_nSelAnchor, m_nSelEnd) && nOffset < std::max(m_nSelAnchor, m_nSelEnd);
+}
+
+void CTsrEditCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
+  SetFocus();
+  CWnd::OnLButtonDown(nFlags, point);
+}
+void CTsrEditCtrl::OnLButtonUp(UINT nFlags, CPoint point) { CWnd::OnLButtonUp(nFlags, point); }
+void CTsrEditCtrl::OnMouseMove(UINT nFlags, CPoint point) { CWnd::OnMouseMove(nFlags, point); }
+void CTsrEditCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) { CWnd::OnLButtonDblClk(nFlags, point); }
+void CTsrEditCtrl::OnRButtonDown(UINT nFlags, CPoint point) { CWnd::OnRButtonDown(nFlags, point); }
+void CTsrEditCtrl::OnTimer(UINT_PTR nIDEvent) { CWnd::OnTimer(nIDEvent); }
+
+void CTsrEditCtrl::OnSetFocus(CWnd* pOldWnd) {
+  CWnd::OnSetFocus(pOldWnd);
+  const CSize size = GetCaretSize();
+  CreateSolidCaret(size.cx, size.cy);
+  SetCaretPos(m_ptCaret);
+  ShowCaret();
+}
+
+void CTsrEditCtrl::OnKillFocus(CWnd* pNewWnd) {
+  CWnd::OnKillFocus(pNewWnd);
+  HideCaret();
+  ::DestroyCaret();
+}
