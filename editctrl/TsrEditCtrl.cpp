@@ -18,6 +18,9 @@ namespace {
 // application object ran; TsrGetEditChangeMessage works before this too.
 const UINT g_nEditChangeMessageAtStartup = TsrGetEditChangeMessage();
 
+// The kit's message for changed tooltip settings.
+UINT g_nUpdateToolTipsMessage = ::RegisterWindowMessage(L"TSRM_UPDATETOOLTIPS");
+
 // The word delimiters a new control starts with: space, tab, line feed and 26
 // punctuation and operator characters.
 constexpr wchar_t kDefaultWordDelimiters[] = L" \t\n,./?<>;:\"'{[}]~`%^&*()-+=!";
@@ -54,7 +57,7 @@ BEGIN_MESSAGE_MAP(CTsrEditCtrl, CWnd)
   ON_MESSAGE(WM_GETTEXT, OnGetText)
   ON_WM_STYLECHANGING()
   ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
-  ON_REGISTERED_MESSAGE(TSRM_UPDATETOOLTIPS, OnUpdateToolTips)
+  ON_REGISTERED_MESSAGE(g_nUpdateToolTipsMessage, OnUpdateToolTips)
   ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
 END_MESSAGE_MAP()
 
@@ -132,8 +135,8 @@ void CTsrEditCtrl::TextAssign(const CString& strText) {
 // ---- creation and destruction --------------------------------------------------------------
 
 BOOL CTsrEditCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-  const CString strClass = TsrRegisterEditWndClass(L"TsrEditCtrl", CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
-                                                   reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  const CString strClass =
+      AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   return CWnd::CreateEx(0, strClass, L"", dwStyle, rect, pParentWnd, nID);
 }
 
@@ -144,23 +147,6 @@ int CTsrEditCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   InitControl();
   SetCaret(0, TRUE, TRUE);
   return 0;
-}
-
-void CTsrEditCtrl::CreateToolTip() {
-  if (m_pToolTip != nullptr) {
-    m_pToolTip->DestroyWindow();
-    delete m_pToolTip;
-    m_pToolTip = nullptr;
-  }
-  auto pToolTip = new CToolTipCtrl;
-  if (!pToolTip->Create(this, TTS_ALWAYSTIP)) {
-    delete pToolTip;
-    return;
-  }
-  m_pToolTip = pToolTip;
-  CRect rectClient;
-  GetClientRect(&rectClient);
-  m_pToolTip->AddTool(this, LPSTR_TEXTCALLBACK, &rectClient, static_cast<UINT_PTR>(GetDlgCtrlID()));
 }
 
 void CTsrEditCtrl::InitControl() {
@@ -188,11 +174,7 @@ void CTsrEditCtrl::InitControl() {
 CTsrOutlineParser* CTsrEditCtrl::CreateOutlineParser() const { return new CTsrOutlineParser; }
 
 void CTsrEditCtrl::OnDestroy() {
-  if (m_pToolTip != nullptr) {
-    m_pToolTip->DestroyWindow();
-    delete m_pToolTip;
-    m_pToolTip = nullptr;
-  }
+  DestroyToolTip();
   CWnd::OnDestroy();
 }
 
@@ -250,28 +232,26 @@ LRESULT CTsrEditCtrl::OnUpdateToolTips(WPARAM wParam, LPARAM) {
 }
 
 BOOL CTsrEditCtrl::PreTranslateMessage(MSG* pMsg) {
-  if (m_pToolTip != nullptr && m_pToolTip->GetSafeHwnd() != nullptr) {
-    switch (pMsg->message) {
-      case WM_KEYDOWN:
-      case WM_SYSKEYDOWN:
-      case WM_MOUSEMOVE:
-      case WM_LBUTTONDOWN:
-      case WM_LBUTTONUP:
-      case WM_RBUTTONDOWN:
-      case WM_RBUTTONUP:
-      case WM_MBUTTONDOWN:
-      case WM_MBUTTONUP:
-      case WM_NCLBUTTONDOWN:
-      case WM_NCLBUTTONUP:
-      case WM_NCRBUTTONDOWN:
-      case WM_NCRBUTTONUP:
-      case WM_NCMBUTTONDOWN:
-      case WM_NCMBUTTONUP:
-        m_pToolTip->RelayEvent(pMsg);
-        break;
-      default:
-        break;
-    }
+  switch (pMsg->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONUP:
+      RelayToolTipEvent(pMsg);
+      break;
+    default:
+      break;
   }
   return CWnd::PreTranslateMessage(pMsg);
 }
@@ -289,7 +269,7 @@ BOOL CTsrEditCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
   if (m_bHyperlinksOn && CWnd::GetCapture() != this) {
     m_nHotHyperlink = (nOffset == -1 || nOffset >= m_strText.GetLength()) ? -1 : FindHyperlinkIndex(nOffset);
     if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0 && m_nHotHyperlink != -1) {
-      ::SetCursor(TsrLoadHandCursor());
+      ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
       return TRUE;
     }
   }

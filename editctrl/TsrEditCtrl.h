@@ -20,6 +20,10 @@
 class CTsrOutlineParser;
 class CTsrIntelliSenseWnd;
 class CTsrIntelliSenseData;
+class CToolTipCtrl;
+class CImageList;
+class COleDataObject;
+struct CPrintInfo;
 
 // ---- values shared by every control of the process ---------------------------
 // Constant-initialised, so they are usable from any static initialiser.
@@ -310,6 +314,7 @@ public:
   // ---- outline queries -------------------------------------------------------------
   CTsrOutlineNode* FindCollapsedBlockAt(int nOffset);
   CTsrOutlineNode* FindCollapsedBlockInRange(int nFrom, int nTo, BOOL bForward);
+  void RecalcHiddenRows(TSR_EDIT_OUTLINE_CHANGES& changes);
   COutlineCasheManager& GetOutlineCache() { return m_OutlineCache; }
   CTsrOutlineNode& GetOutlineRoot() { return m_OutlineRoot; }
   CTsrOutlineParser* GetOutlineParser() const { return m_pOutlineParser; }
@@ -348,7 +353,13 @@ protected:
   }
 
   void InitControl();
+  // The tooltip control of the window and what the control asks of it.
   void CreateToolTip();
+  void DestroyToolTip();
+  void RelayToolTipEvent(MSG* pMsg);
+  void SetToolTipRect(int cx, int cy);
+  // Width of a symbol's image in the symbol image list.
+  int GetSymbolImageWidth(const TSR_EDIT_SYM_DEF& symbol);
   void InvalidateAll();
   BOOL HasFocusOrPopup() const;
   void MoveSystemCaret(CPoint pt);

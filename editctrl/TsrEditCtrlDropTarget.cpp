@@ -2,6 +2,8 @@
 
 #include "editctrl/TsrEditCtrl.h"
 
+BOOL CTsrEditCtrlDropTarget::Register(CWnd* pWnd) { return pWnd != nullptr; }
+
 DROPEFFECT CTsrEditCtrlDropTarget::OnDragEnter(CWnd*, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
   return m_pOwner != nullptr ? m_pOwner->OnDragEnter(pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
 }

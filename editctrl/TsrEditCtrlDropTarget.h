@@ -1,20 +1,27 @@
-// The edit control's OLE drop target: hands drag and drop to its control.
+// The edit control's drop target: hands drag and drop over the window to its
+// control.
 #pragma once
 
 #include "platform/ui/Ui.h"
 
 class CTsrEditCtrl;
+class COleDataObject;
 
-class CTsrEditCtrlDropTarget : public COleDropTarget {
+class CTsrEditCtrlDropTarget {
 public:
   explicit CTsrEditCtrlDropTarget(CTsrEditCtrl* pOwner = nullptr) : m_pOwner(pOwner) {}
-  ~CTsrEditCtrlDropTarget() override = default;
+  virtual ~CTsrEditCtrlDropTarget() = default;
+  CTsrEditCtrlDropTarget(const CTsrEditCtrlDropTarget&) = delete;
+  CTsrEditCtrlDropTarget& operator=(const CTsrEditCtrlDropTarget&) = delete;
 
-  DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
-  DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
-  DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
-                      CPoint point) override;
-  void OnDragLeave(CWnd* pWnd) override;
+  // Makes the window a drop target.
+  BOOL Register(CWnd* pWnd);
+
+  virtual DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  virtual DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  virtual DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                              CPoint point);
+  virtual void OnDragLeave(CWnd* pWnd);
 
   CTsrEditCtrl* m_pOwner;
 };

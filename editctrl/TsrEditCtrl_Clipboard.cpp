@@ -1,4 +1,6 @@
 // Clipboard and drag and drop.
+#include <cstring>
+
 #include "editctrl/TsrEditCtrl.h"
 
 BOOL CTsrEditCtrl::CanCopy() {
@@ -29,7 +31,7 @@ BOOL CTsrEditCtrl::CopyTextToClipboard(LPCTSTR lpszText, int nLength) {
   if (lpszText == nullptr) return FALSE;
   CString strText = nLength < 0 ? CString(lpszText) : CString(lpszText, nLength);
   if (m_bCRLFOnCopy) strText.Replace(g_strEditLF, g_strEditCRLF);
-  if (!OpenClipboard()) return FALSE;
+  if (!::OpenClipboard(m_hWnd)) return FALSE;
   ::EmptyClipboard();
   const size_t nBytes = (static_cast<size_t>(strText.GetLength()) + 1) * sizeof(wchar_t);
   HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, nBytes);

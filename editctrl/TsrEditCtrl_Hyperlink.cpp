@@ -12,9 +12,13 @@ int CTsrEditCtrl::FindHyperlinkIndex(int nOffset) const {
   return -1;
 }
 
-void CTsrEditCtrl::PopToolTip() {
-  if (m_pToolTip != nullptr && m_pToolTip->GetSafeHwnd() != nullptr) m_pToolTip->Pop();
-  m_bTipDismissed = TRUE;
-}
+// The platform has no tooltip control yet: the control runs without one, as
+// it does when the tooltip manager makes none.
+void CTsrEditCtrl::CreateToolTip() {}
+void CTsrEditCtrl::DestroyToolTip() { m_pToolTip = nullptr; }
+void CTsrEditCtrl::RelayToolTipEvent(MSG*) {}
+void CTsrEditCtrl::SetToolTipRect(int, int) {}
+
+void CTsrEditCtrl::PopToolTip() { m_bTipDismissed = TRUE; }
 
 BOOL CTsrEditCtrl::OnToolTipGetDispInfo(UINT, NMHDR*, LRESULT*) { return FALSE; }

@@ -10,3 +10,7 @@ BOOL CTsrEditCtrl::FillSymbolList(int, CObList&) { return FALSE; }
 BOOL CTsrEditCtrl::InvokeSymbolList() { return Fail(TSR_OP_INTELLISENSE); }
 BOOL CTsrEditCtrl::ShowSymbolWnd(CObList&, CPoint) { return FALSE; }
 int CTsrEditCtrl::GetSymbolLengthAt(const CString&, int, BOOL) { return 0; }
+
+// Symbols are never switched on in this system; without an image list a
+// symbol has no width of its own.
+int CTsrEditCtrl::GetSymbolImageWidth(const TSR_EDIT_SYM_DEF&) { return 0; }

@@ -2,6 +2,7 @@
 // rectangle, font metrics and caret placement.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "editctrl/TsrEditCtrl.h"
 #include "editctrl/TsrEditCtrlDC.h"
@@ -397,10 +398,7 @@ void CTsrEditCtrl::RecalcLayout() {
 void CTsrEditCtrl::OnSize(UINT nType, int cx, int cy) {
   CWnd::OnSize(nType, cx, cy);
   RecalcLayout();
-  if (m_pToolTip != nullptr && m_pToolTip->GetSafeHwnd() != nullptr) {
-    CRect rect(0, 0, cx, cy);
-    m_pToolTip->SetToolRect(this, 1, &rect);
-  }
+  SetToolTipRect(cx, cy);
 }
 
 void CTsrEditCtrl::UpdateFontMetrics(CDC* pDC) {

@@ -45,11 +45,8 @@ CSize CTsrEditCtrl::GetTextSize(CDC* pDC, LPCTSTR lpszText, int nLength) {
   for (int i = 0; i < nLength;) {
     TSR_EDIT_SYM_DEF symbol;
     int nSymLength = 0;
-    if (m_pSymbolImageList != nullptr && LookupSymbol(CString(lpszText, nLength), i, nLength, lpszText[i], symbol, nSymLength, TRUE) &&
-        nSymLength > 0) {
-      IMAGEINFO info{};
-      if (m_pSymbolImageList->GetImageInfo(symbol.m_nImageIndex, &info))
-        nImages += info.rcImage.right - info.rcImage.left;
+    if (LookupSymbol(CString(lpszText, nLength), i, nLength, lpszText[i], symbol, nSymLength, TRUE) && nSymLength > 0) {
+      nImages += GetSymbolImageWidth(symbol);
       i += nSymLength;
       continue;
     }

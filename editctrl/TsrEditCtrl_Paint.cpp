@@ -1,5 +1,6 @@
 // Painting frame, margins, fonts and the redraw helpers.
 #include <algorithm>
+#include <memory>
 
 #include "editctrl/TsrEditCtrl.h"
 
@@ -95,7 +96,13 @@ void CTsrEditCtrl::OnNcPaint() { CWnd::OnNcPaint(); }
 
 void CTsrEditCtrl::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) {
   CWnd::OnNcCalcSize(bCalcValidRects, lpncsp);
-  if (m_bOwnBorder && lpncsp != nullptr) ::InflateRect(&lpncsp->rgrc[0], -1, -1);
+  if (m_bOwnBorder && lpncsp != nullptr) {
+    RECT& rect = lpncsp->rgrc[0];
+    ++rect.left;
+    ++rect.top;
+    --rect.right;
+    --rect.bottom;
+  }
 }
 
 void CTsrEditCtrl::OnStyleChanging(int nStyleType, LPSTYLESTRUCT lpStyleStruct) {

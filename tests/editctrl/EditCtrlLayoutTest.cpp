@@ -38,7 +38,9 @@ TEST_F(EditCtrlLayoutTest, HitTestOutsideTheRowsAndTheText) {
     SCOPED_TRACE(c.pszName);
     CPoint point = c.point;
     EXPECT_EQ(m_pEdit->HitTest(point, TRUE, c.bAllowOutside), c.nOffset);
-    if (c.result.x != -2) EXPECT_EQ(point.x, c.result.x);
+    if (c.result.x != -2) {
+      EXPECT_EQ(point.x, c.result.x);
+    }
     EXPECT_EQ(point.y, c.result.y);
   }
 }

@@ -168,7 +168,9 @@ TEST_F(EditCtrlRandomEditTest, RandomEditsKeepTheInvariantsAndMatchTheModel) {
         const int b = a + rand(n > 20000 ? 8000 : 60) - 5;
         const BOOL bDone = m_pEdit->DeleteText(a, b, FALSE);
         ASSERT_EQ(bDone != FALSE, model.DeleteText(a, b)) << "step " << step;
-        if (bDone) ASSERT_EQ(m_pEdit->GetCurOffset(), model.caret);
+        if (bDone) {
+          ASSERT_EQ(m_pEdit->GetCurOffset(), model.caret);
+        }
         break;
       }
     }
