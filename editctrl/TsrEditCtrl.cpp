@@ -103,6 +103,12 @@ void CTsrEditCtrl::TextInsert(int nPos, const CString& strText) {
     m_lineIndex.OnInsert(nPos, strText.view());
   else
     m_lineIndex.Reset(m_strText.view());
+  // Text inserted above the view keeps the same row at its top.
+  if (nPos < m_nTopRowOffset) {
+    m_nTopRowOffset += strText.GetLength();
+    m_nFirstVisibleRow += CountChar(strText, L'\n');
+    if (m_hWnd != nullptr) SetScrollPos(SB_VERT, m_nFirstVisibleRow, FALSE);
+  }
 }
 
 void CTsrEditCtrl::TextDelete(int nPos, int nCount) {

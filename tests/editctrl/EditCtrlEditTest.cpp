@@ -236,20 +236,24 @@ TEST_F(EditCtrlEditTest, ASelectionWithOneEndSetIsNoSelection) {
   EXPECT_EQ(Text(), L"abcdef");
 }
 
-TEST_F(EditCtrlEditTest, DeletingAboveTheViewKeepsTheTopRowConsistent) {
+TEST_F(EditCtrlEditTest, EditsAboveTheViewKeepTheTopRowConsistent) {
   SetTextRows(4);
   CString strText;
   for (int i = 0; i < 30; ++i) strText.AppendFormat(L"line %02d\n", i);
-  for (int nCase = 0; nCase < 2; ++nCase) {
+  for (int nCase = 0; nCase < 3; ++nCase) {
     SetText(strText);
     m_pEdit->ScrollText(SB_VERT, SB_THUMBPOSITION, 10);
     ASSERT_EQ(m_pEdit->GetTopRowOffset(), m_pEdit->RowToOffset(10));
     if (nCase == 0) {
       // Three whole rows above the view.
       EXPECT_TRUE(m_pEdit->DeleteText(m_pEdit->RowToOffset(2), m_pEdit->RowToOffset(5), FALSE));
-    } else {
-      m_pEdit->SetSel(m_pEdit->RowToOffset(2), m_pEdit->RowToOffset(5));
+    } else if (nCase == 1) {
+      m_pEdit->SetSel(m_pEdit->RowToOffset(2), m_pEdit->RowToOffset(5), TRUE);
       EXPECT_TRUE(m_pEdit->DeleteSelectedText(FALSE, FALSE, FALSE));
+    } else {
+      // Inserted above the view without moving the caret there.
+      m_pEdit->SetCaret(m_pEdit->RowToOffset(11), TRUE, FALSE);
+      EXPECT_TRUE(m_pEdit->InsertTextBlock(L"x\ny\nz", 3, FALSE));
     }
     const int nTop = m_pEdit->GetTopRowOffset();
     EXPECT_EQ(nTop, m_pEdit->RowToOffset(m_pEdit->GetFirstVisibleRow())) << "case " << nCase;

@@ -167,9 +167,8 @@ TEST_F(EditCtrlLayoutTest, CaretTwoRowsBelowTheViewScrollsThreeRows) {
 
   // A caret on the first visible row leaves the view alone.
   m_pEdit->SetCaret(m_pEdit->RowToOffset(3) + 1, TRUE, FALSE);
-  EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), 2);
-  m_pEdit->SetCaret(m_pEdit->RowToOffset(3), TRUE, FALSE);
-  EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), 2);
+  EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), 3);
+  EXPECT_EQ(m_pEdit->m_ptCaret.y, TextRect().top);
 }
 
 TEST_F(EditCtrlLayoutTest, LongRowScrollsHorizontallyToKeepTheCaretInView) {

@@ -176,8 +176,12 @@ TEST_F(EditCtrlRandomEditTest, RandomEditsKeepTheInvariantsAndMatchTheModel) {
     }
     ASSERT_EDIT_INVARIANTS(*m_pEdit) << "step " << step;
     ASSERT_TRUE(Text().str() == model.text) << "step " << step;
+    // The top of the view is a row start, and the row the view says it shows.
     const int nTop = m_pEdit->GetTopRowOffset();
-    ASSERT_TRUE(nTop == 0 || Text()[nTop - 1] == L'\n' || nTop == Text().GetLength()) << "step " << step;
+    if (nTop < Text().GetLength()) {
+      ASSERT_TRUE(nTop == 0 || Text()[nTop - 1] == L'\n') << "step " << step;
+      ASSERT_EQ(m_pEdit->OffsetToRow(nTop, TRUE, FALSE), m_pEdit->GetFirstVisibleLine()) << "step " << step;
+    }
   }
 }
 
