@@ -485,6 +485,7 @@ using LPSCROLLINFO = SCROLLINFO*;
 #define IDNO 7
 
 // ---- drop effects --------------------------------------------------------------------------
+using DROPEFFECT = DWORD;
 #define DROPEFFECT_NONE 0
 #define DROPEFFECT_COPY 1
 #define DROPEFFECT_MOVE 2
