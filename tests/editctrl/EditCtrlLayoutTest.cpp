@@ -248,3 +248,36 @@ TEST_F(EditCtrlCollapsedTest, OutliningOffHidesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditCtrlLayoutTest, ScrollingDownPassesACollapsedBlockInOneRow) {
+  // "r0\n{a\nb\nc\nd\ne\n}\nr2\nr3": a block from '{' to '}' hides five line feeds.
+  CString strText(L"r0\n{a\nb\nc\nd\ne\n}\nr2\nr3");
+  for (int i = 0; i < 20; ++i) strText += L"\nmore";
+  SetText(strText);
+  m_pEdit->m_bOutlining = TRUE;
+  auto* pNode = new CTsrOutlineNode;
+  pNode->m_nStart = 3;
+  pNode->m_nEnd = strText.Find(L'}');
+  TSR_EDIT_OUTLINE_CHANGES changes(pNode->m_nStart, pNode->m_nEnd + 1);
+  m_pEdit->m_OutlineRoot.AddNode(pNode, &changes);
+  pNode->SetCollapsed(TRUE);
+  ASSERT_TRUE(pNode->IsCollapsed());
+  m_pEdit->m_nHiddenRowCount = 5;
+  m_pEdit->UpdateScrollBars();
+
+  ASSERT_TRUE(m_pEdit->ScrollText(SB_VERT, SB_LINEDOWN, 0));
+  EXPECT_EQ(m_pEdit->GetTopRowOffset(), 3);
+  EXPECT_EQ(m_pEdit->GetHiddenRowsAbove(), 0);
+  ASSERT_TRUE(m_pEdit->ScrollText(SB_VERT, SB_LINEDOWN, 0));
+  EXPECT_EQ(m_pEdit->GetTopRowOffset(), strText.Find(L"r2"));
+  EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), 2);
+  EXPECT_EQ(m_pEdit->GetHiddenRowsAbove(), 5);
+  EXPECT_EQ(m_pEdit->GetFirstVisibleLine(), 7);
+  ASSERT_TRUE(m_pEdit->ScrollText(SB_VERT, SB_LINEUP, 0));
+  EXPECT_EQ(m_pEdit->GetTopRowOffset(), 3);
+  EXPECT_EQ(m_pEdit->GetHiddenRowsAbove(), 0);
+}
+
+}  // namespace
