@@ -56,6 +56,7 @@ enum TSR_EDIT_SEL_MOVE {
 
 class CTsrEditCtrl : public CWnd {
   DECLARE_DYNAMIC(CTsrEditCtrl)
+  friend class CTsrEditColorWalk;
 
 public:
   CTsrEditCtrl();
@@ -319,6 +320,27 @@ public:
   CTsrOutlineNode& GetOutlineRoot() { return m_OutlineRoot; }
   CTsrOutlineParser* GetOutlineParser() const { return m_pOutlineParser; }
 
+  // ---- colour model and language definitions ------------------------------------
+  void SetWordColor(CString strWord, COLORREF clrText, COLORREF clrBack = static_cast<COLORREF>(-1),
+                    BOOL bCaseSensitive = TRUE);
+  POSITION AddColorBlock(CString strOpen, CString strClose, BOOL bWholeText = FALSE,
+                         COLORREF clrText = static_cast<COLORREF>(-1), COLORREF clrBack = static_cast<COLORREF>(-1),
+                         BOOL bCaseSensitive = FALSE, BOOL bWholeWord = FALSE);
+  void AddEscapeSequence(LPCTSTR lpszSequence);
+  BOOL IsEscapeSequenceAt(const CString& strText, int nPos, BOOL bForward);
+  BOOL MatchEscapeSequence(const CString& strText, int nPos, const CString& strSequence, BOOL bForward);
+  static BOOL MatchTextAt(const CString& strText, int nPos, const CString& str);
+  void BuildColorAreas(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_AREA&>& lstAreas, int nStart, int nEnd,
+                       const TSR_EDIT_COLOR_BLOCK* pSkipBlock);
+  BOOL FindOpenWholeTextBlock(int nOffset, TSR_EDIT_COLOR_BLOCK& block);
+  int FindWholeTextBlockEnd(int nOffset, const TSR_EDIT_COLOR_BLOCK& block);
+  BOOL FindEnclosingCharPair(int nOffset, wchar_t chOpen, wchar_t chClose, int& nOpenPos, int& nClosePos);
+  // A stored (text, lighter text, back) triple as drawing colours: the lighter text
+  // on a dark background when there is no back colour of its own, -1 as the defaults.
+  void ResolveColors(COLORREF clrText, COLORREF clrTextLight, COLORREF clrBack, COLORREF& clrTextOut,
+                     COLORREF& clrBackOut) const;
+  static COLORREF ParseColorValue(CString strValue);
+
   // ---- painting, markers, clipboard, hyperlinks: the parts the above call ----------
   CFont* SelectTextFont(CDC* pDC, BOOL bHyperlink = FALSE);
   void ResetSideBarColors();
@@ -543,5 +565,14 @@ protected:
   BOOL m_bReplacingTypedChar = FALSE;
 
 private:
+  // Some escape sequence ends at nPos of the text.
+  BOOL EscapeSequenceEndsAt(std::wstring_view text, size_t nPos) const;
+
   LineStartIndex m_lineIndex;
 };
+
+// Takes the first element <lpszName>...</lpszName> out of strText, counting the
+// elements of the same name inside it, and hands out its content without the
+// surrounding blanks, read as a character list when asked. Without a closed
+// element nothing changes, strValue included.
+BOOL ExtractTag(CString& strText, LPCTSTR lpszName, CString& strValue, BOOL bCharList = FALSE);
