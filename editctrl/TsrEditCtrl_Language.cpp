@@ -322,6 +322,16 @@ BOOL CTsrEditCtrl::LoadXMLSettingsFromBuffer(const CString& strBuffer) {
 BOOL CTsrEditCtrl::LoadOutlineSettings(CString& strOutlineData) {
   if (!m_pOutlineParser) return TRUE;
   m_OutlineRoot.DeleteAllChildren();
+  // The nodes went without a change record: nothing may point at them any more,
+  // and the rows that collapsed ones hid are shown again.
+  m_pHotOutlineNode = nullptr;
+  m_OutlineCache.Invalidate();
+  if (m_nHiddenRowCount != 0) {
+    m_nHiddenRowCount = 0;
+    UpdateScrollBars();
+    m_nFirstVisibleRow = OffsetToRow(m_nTopRowOffset, TRUE, TRUE);
+    m_nHiddenRowsAbove = 0;
+  }
   m_pOutlineParser->RemoveAllBlockTypes();
 
   SectionText text(strOutlineData);

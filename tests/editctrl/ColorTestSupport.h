@@ -49,6 +49,26 @@ public:
   }
 
   void AttachParser() { m_pOutlineParser = CreateOutlineParser(); }
+  // Outlining on and one collapsed block [nStart, nEnd] under the mouse; false when
+  // the tree does not take it.
+  bool CollapseBlock(int nStart, int nEnd) {
+    m_bOutlining = TRUE;
+    auto* pNode = new CTsrOutlineNode;
+    pNode->m_nStart = nStart;
+    pNode->m_nEnd = nEnd;
+    pNode->m_nKind = TSR_OUTLINE_COMPLETE;
+    TSR_EDIT_OUTLINE_CHANGES changes(nStart, nEnd + 1);
+    m_OutlineRoot.AddNode(pNode, &changes);
+    if (m_OutlineRoot.GetChildCount() == 0) {
+      delete pNode;
+      return false;
+    }
+    pNode->SetCollapsed(TRUE);
+    m_nHiddenRowCount = CountCharInRange(nStart, nEnd, L'\n', FALSE);
+    m_pHotOutlineNode = pNode;
+    return true;
+  }
+  CTsrOutlineNode* HotOutlineNode() const { return m_pHotOutlineNode; }
 
   // The colour blocks of the C and C++ definition, added as it adds them.
   void AddCppBlocks() {

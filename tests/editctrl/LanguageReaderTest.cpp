@@ -240,6 +240,19 @@ TEST(LanguageReaderTest, Hyperlinks) {
   EXPECT_FALSE(ctrl.VisibleHyperlinkStateCleared());
 }
 
+TEST(LanguageReaderTest, OutlineSectionEmptiesTheTreeAndShowsTheRowsItHid) {
+  ColorCtrl ctrl;
+  ctrl.AttachParser();
+  ctrl.SetText(L"ab{c\nd\ne}fg\nxy");
+  ASSERT_TRUE(ctrl.CollapseBlock(2, 8));
+  ASSERT_EQ(ctrl.GetHiddenRowCount(), 2);
+  ctrl.LoadXMLSettingsFromBuffer(L"<OUTLINE_DATA></OUTLINE_DATA>");
+  EXPECT_EQ(ctrl.GetOutlineRoot().GetChildCount(), 0);
+  EXPECT_EQ(ctrl.GetHiddenRowCount(), 0);
+  EXPECT_EQ(ctrl.HotOutlineNode(), nullptr);
+  EXPECT_EQ(ctrl.FindCollapsedBlockAt(5), nullptr);
+}
+
 TEST(LanguageReaderTest, OutlineSectionWithoutParserChangesNothing) {
   ColorCtrl ctrl;
   ASSERT_EQ(ctrl.GetOutlineParser(), nullptr);
