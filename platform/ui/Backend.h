@@ -11,9 +11,16 @@
 
 #include "platform/ui/UiDefs.h"
 
-class COleDataSource;
-
 namespace tsr {
+
+// The formats of one transfer (a copy or a drag): id, registered name (empty
+// for standard formats) and bytes.
+struct TransferFormat {
+  UINT id = 0;
+  CString name;
+  std::vector<BYTE> data;
+};
+using TransferData = std::vector<TransferFormat>;
 
 // A window's presence in the backend. platform/ui tells it about changes; the
 // backend answers with input and paint requests through the functions in
@@ -65,17 +72,14 @@ public:
   virtual void SetCursor(LPCWSTR lpszStandard) = 0;
 
   // The clipboard as a whole: all formats of one copy are published together.
-  struct ClipFormat {
-    UINT id;
-    CString name;  // empty for standard formats
-    std::vector<BYTE> data;
-  };
+  using ClipFormat = TransferFormat;
   virtual bool ClipboardPublish(const std::vector<ClipFormat>& formats) = 0;
   virtual std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString& name) = 0;
   virtual bool ClipboardHas(UINT id, const CString& name) = 0;
 
-  // Runs a drag of the data source's formats to completion.
-  virtual DragResult DoDragDrop(COleDataSource& source, DWORD allowedEffects) = 0;
+  // Runs a drag of the data to completion (tsr::DropSession does the
+  // program's own windows' side of it).
+  virtual DragResult DoDragDrop(std::shared_ptr<const TransferData> data, DWORD allowedEffects) = 0;
   virtual void DropTargetRegistered(HWND hwnd, bool registered) = 0;
 
   virtual void Beep(UINT type) = 0;

@@ -55,7 +55,10 @@ std::vector<BYTE> BytesOf(HGLOBAL h) {
   return b ? b->bytes : std::vector<BYTE>{};
 }
 
-std::optional<std::vector<BYTE>> Fetch(UINT fmt) {
+}  // namespace
+
+namespace tsr {
+std::optional<std::vector<BYTE>> ClipboardFetch(UINT fmt) {
   auto& be = tsr::GetBackend();
   const CString name = tsr::AtomName(fmt);
   if (auto data = be.ClipboardGet(fmt, name)) return data;
@@ -79,8 +82,7 @@ std::optional<std::vector<BYTE>> Fetch(UINT fmt) {
   }
   return std::nullopt;
 }
-
-}  // namespace
+}  // namespace tsr
 
 HGLOBAL GlobalAlloc(UINT /*uFlags*/, SIZE_T dwBytes) {
   auto* b = new GlobalBlock;
@@ -179,7 +181,7 @@ HGLOBAL SetClipboardData(UINT uFormat, HANDLE hMem) {
 HGLOBAL GetClipboardData(UINT uFormat) {
   auto& s = Clip();
   if (!s.open) return nullptr;
-  auto data = Fetch(uFormat);
+  auto data = tsr::ClipboardFetch(uFormat);
   if (!data) return nullptr;
   // Each read hands out a fresh block the clipboard owns, reflecting what the
   // clipboard holds now (another program may have changed it).

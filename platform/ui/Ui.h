@@ -9,3 +9,4 @@
 #include "platform/ui/GdiObject.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Ole.h"

@@ -426,3 +426,64 @@ struct BITMAP {
 #define DRAGDROP_S_USEDEFAULTCURSORS static_cast<HRESULT>(0x00040102L)
 #define DVASPECT_CONTENT 1
 #define TYMED_HGLOBAL 1
+
+// ---- rectangle and point helpers on the plain records ----------------------------------
+inline BOOL SetRect(LPRECT r, int l, int t, int rt, int b) {
+  if (!r) return FALSE;
+  *r = RECT{l, t, rt, b};
+  return TRUE;
+}
+inline BOOL SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
+inline BOOL CopyRect(LPRECT dst, const RECT* src) {
+  if (!dst || !src) return FALSE;
+  *dst = *src;
+  return TRUE;
+}
+inline BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+inline BOOL InflateRect(LPRECT r, int dx, int dy) {
+  if (!r) return FALSE;
+  r->left -= dx;
+  r->top -= dy;
+  r->right += dx;
+  r->bottom += dy;
+  return TRUE;
+}
+inline BOOL OffsetRect(LPRECT r, int dx, int dy) {
+  if (!r) return FALSE;
+  r->left += dx;
+  r->right += dx;
+  r->top += dy;
+  r->bottom += dy;
+  return TRUE;
+}
+inline BOOL PtInRect(const RECT* r, POINT p) {
+  return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
+inline BOOL EqualRect(const RECT* a, const RECT* b) {
+  return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+inline BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
+  if (!dst || !a || !b) return FALSE;
+  RECT r{a->left > b->left ? a->left : b->left, a->top > b->top ? a->top : b->top,
+         a->right < b->right ? a->right : b->right, a->bottom < b->bottom ? a->bottom : b->bottom};
+  if (IsRectEmpty(&r)) {
+    SetRectEmpty(dst);
+    return FALSE;
+  }
+  *dst = r;
+  return TRUE;
+}
+inline BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
+  if (!dst || !a || !b) return FALSE;
+  if (IsRectEmpty(a)) {
+    *dst = *b;
+    return !IsRectEmpty(b);
+  }
+  if (IsRectEmpty(b)) {
+    *dst = *a;
+    return TRUE;
+  }
+  *dst = RECT{a->left < b->left ? a->left : b->left, a->top < b->top ? a->top : b->top,
+              a->right > b->right ? a->right : b->right, a->bottom > b->bottom ? a->bottom : b->bottom};
+  return TRUE;
+}

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,5 +56,35 @@ std::string SaveWindowPng(HWND hWnd, const std::string& name);
 std::string OutputDir();
 
 int BeepCount();
+
+// ---- drag and drop -------------------------------------------------------------------------------
+// A drag the code under test started with DoDragDrop. The test moves it over
+// windows and drops or cancels it; points are client points of the window
+// under the pointer, key states MK_ flags.
+class Drag {
+public:
+  Drag(std::shared_ptr<const TransferData> data, DWORD allowed);
+  DWORD Over(HWND hWnd, POINT clientPt, DWORD keyState = MK_LBUTTON);
+  DWORD Drop(HWND hWnd, POINT clientPt, DWORD keyState = 0);
+  void Cancel();
+  const TransferData& Data() const { return *m_data; }
+  DWORD Allowed() const { return m_allowed; }
+  bool Dropped() const { return m_dropped; }
+  DWORD Effect() const { return m_effect; }
+
+private:
+  std::shared_ptr<const TransferData> m_data;
+  DWORD m_allowed;
+  DropSession m_session;
+  bool m_dropped = false;
+  DWORD m_effect = DROPEFFECT_NONE;
+};
+
+// The next drag runs this function synchronously inside DoDragDrop; without
+// one a drag is cancelled at once. The handler is used once.
+void OnNextDrag(std::function<void(Drag&)> handler);
+// Text or data dragged in from another program and dropped on a window.
+DWORD DropFromOutside(const TransferData& data, HWND hWnd, POINT clientPt, DWORD keyState = 0,
+                      DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE);
 
 }  // namespace tsr::headless

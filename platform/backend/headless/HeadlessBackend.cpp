@@ -63,7 +63,7 @@ public:
   bool ClipboardHas(UINT id, const CString&) override {
     return std::any_of(clipboard.begin(), clipboard.end(), [&](const ClipFormat& f) { return f.id == id; });
   }
-  DragResult DoDragDrop(COleDataSource&, DWORD) override { return DragResult{}; }
+  DragResult DoDragDrop(std::shared_ptr<const TransferData> data, DWORD allowed) override;
   void DropTargetRegistered(HWND, bool) override {}
   void Beep(UINT) override { ++beeps; }
   SIZE ScreenSize() override { return SIZE{1920, 1080}; }
@@ -80,8 +80,28 @@ public:
 };
 
 HeadlessBackend& Headless() {
-  static HeadlessBackend backend;
-  return backend;
+  static auto* backend = new HeadlessBackend;
+  return *backend;
+}
+
+std::function<void(headless::Drag&)>& NextDrag() {
+  static std::function<void(headless::Drag&)> handler;
+  return handler;
+}
+
+DragResult HeadlessBackend::DoDragDrop(std::shared_ptr<const TransferData> data, DWORD allowed) {
+  auto handler = std::move(NextDrag());
+  NextDrag() = nullptr;
+  if (!handler) return DragResult{};
+  headless::Drag drag(std::move(data), allowed);
+  handler(drag);
+  if (!drag.Dropped()) {
+    drag.Cancel();
+    return DragResult{};
+  }
+  // The button is up once the drop is over.
+  headless::SetKeyDown(VK_LBUTTON, false);
+  return DragResult{drag.Effect(), DRAGDROP_S_DROP};
 }
 
 }  // namespace
@@ -218,6 +238,41 @@ std::string SaveWindowPng(HWND hWnd, const std::string& name) {
 }
 
 int BeepCount() { return Headless().beeps; }
+
+Drag::Drag(std::shared_ptr<const TransferData> data, DWORD allowed)
+    : m_data(data), m_allowed(allowed), m_session(std::move(data), allowed) {}
+
+namespace {
+POINT ToScreen(HWND hWnd, POINT clientPt) {
+  ::ClientToScreen(hWnd, &clientPt);
+  Headless().cursorPos = clientPt;
+  return clientPt;
+}
+}  // namespace
+
+DWORD Drag::Over(HWND hWnd, POINT clientPt, DWORD keyState) {
+  if (m_dropped) return DROPEFFECT_NONE;
+  return m_session.Over(hWnd, ToScreen(hWnd, clientPt), keyState);
+}
+
+DWORD Drag::Drop(HWND hWnd, POINT clientPt, DWORD keyState) {
+  if (m_dropped) return m_effect;
+  m_effect = m_session.Drop(hWnd, ToScreen(hWnd, clientPt), keyState);
+  m_dropped = true;
+  return m_effect;
+}
+
+void Drag::Cancel() {
+  if (!m_dropped) m_session.Leave();
+}
+
+void OnNextDrag(std::function<void(Drag&)> handler) { NextDrag() = std::move(handler); }
+
+DWORD DropFromOutside(const TransferData& data, HWND hWnd, POINT clientPt, DWORD keyState, DWORD allowed) {
+  Drag drag(std::make_shared<TransferData>(data), allowed);
+  drag.Over(hWnd, clientPt, keyState | MK_LBUTTON);
+  return drag.Drop(hWnd, clientPt, keyState);
+}
 
 }  // namespace headless
 }  // namespace tsr
