@@ -9,8 +9,6 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/Wnd.h"
 
-using DROPEFFECT = DWORD;
-
 struct FORMATETC {
   CLIPFORMAT cfFormat;
   void* ptd;
