@@ -163,20 +163,21 @@ void CTsrOutlineBaseNode::SerializeFields(CArchive& ar) {
 
 void CTsrOutlineNode::ChildList::insert(size_t i, CTsrOutlineNode* p) {
   const size_t n = size();
-  const bool bFrontCloser = i < n - i;
-  if (m_begin > 0 && (bFrontCloser || m_end == m_buf.size())) {
-    std::memmove(&m_buf[m_begin - 1], &m_buf[m_begin], i * sizeof(p));
-    --m_begin;
-    m_buf[m_begin + i] = p;
-    return;
-  }
-  if (m_end < m_buf.size()) {
+  // Shift the shorter side; when that side has no room left, regrow rather
+  // than shift the longer one, so that adding at either end stays cheap.
+  if (i < n - i) {
+    if (m_begin > 0) {
+      std::memmove(&m_buf[m_begin - 1], &m_buf[m_begin], i * sizeof(p));
+      --m_begin;
+      m_buf[m_begin + i] = p;
+      return;
+    }
+  } else if (m_end < m_buf.size()) {
     std::memmove(&m_buf[m_begin + i + 1], &m_buf[m_begin + i], (n - i) * sizeof(p));
     ++m_end;
     m_buf[m_begin + i] = p;
     return;
   }
-  // Full at both ends: regrow with room on either side.
   const size_t nCap = std::max<size_t>(4, 2 * n + 2);
   std::vector<CTsrOutlineNode*> buf(nCap, nullptr);
   const size_t nBegin = (nCap - (n + 1)) / 2;
@@ -250,11 +251,15 @@ void CTsrOutlineNode::LinkChild(size_t nIndex, CTsrOutlineNode* pChild) {
 CTsrOutlineNode* CTsrOutlineNode::UnlinkChild(size_t nIndex) {
   CTsrOutlineNode* pChild = m_children[nIndex];
   m_children.erase(nIndex);
+  ForgetChild(pChild);
+  return pChild;
+}
+
+void CTsrOutlineNode::ForgetChild(CTsrOutlineNode* pChild) {
   if (pChild->m_nCountedKind & TSR_OUTLINE_START_FRAGMENT) --m_nStartFragments;
   if (pChild->m_nCountedKind & TSR_OUTLINE_END_FRAGMENT) --m_nEndFragments;
   pChild->m_nCountedKind = 0;
   pChild->m_pParent = nullptr;
-  return pChild;
 }
 
 size_t CTsrOutlineNode::FirstChildEndingAtOrAfter(int nOffset) const {
@@ -400,21 +405,35 @@ CTsrOutlineNode* CTsrOutlineNode::AddNodeImpl(CTsrOutlineNode* pNode, TSR_EDIT_O
       // Children ending before the new node starts are passed over by every
       // rule of the walk: start at the first one that can meet it.
       size_t i = pNode->m_nEnd >= pNode->m_nStart ? pParent->FirstChildEndingAtOrAfter(pNode->m_nStart) : 0;
+      // Children moving under the new node leave the list in one piece, so
+      // that gathering many of them from the middle of a long list costs one
+      // shift, not one per child.
+      size_t nRun = SIZE_MAX;
+      auto flushRun = [&]() {
+        if (nRun == SIZE_MAX) return;
+        pParent->m_children.erase(nRun, i - nRun);
+        i = nRun;
+        nRun = SIZE_MAX;
+      };
       while (i < pParent->m_children.size()) {
         CTsrOutlineNode* pChild = pParent->m_children[i];
         if (pNode->m_nEnd < pChild->m_nStart) {
+          flushRun();
           pParent->LinkChild(i, pNode);
           bPlaced = true;
           break;
         }
         if (pChild->CompareRange(pNode->m_nStart, pNode->m_nEnd) == 1) {
-          pParent->UnlinkChild(i);
+          if (nRun == SIZE_MAX) nRun = i;
+          pParent->ForgetChild(pChild);
           if (pChanges) pChanges->RemoveAddedNode(pChild);
           TSR_EDIT_OUTLINE_CHANGES nested;
           pNode->AddNodeImpl(pChild, &nested);
           if (pChanges) pChanges->TakeRemovedNodes(nested);
-          continue;  // the next child moved up into slot i
+          ++i;
+          continue;
         }
+        flushRun();
         const int nRel = pNode->CompareRange(pChild->m_nStart, pChild->m_nEnd);
         if (nRel == 1) {
           pDescend = pChild;
@@ -427,6 +446,7 @@ CTsrOutlineNode* CTsrOutlineNode::AddNodeImpl(CTsrOutlineNode* pNode, TSR_EDIT_O
         }
         ++i;
       }
+      flushRun();
     }
     if (pDescend) {
       pParent->InvalidateCache();

@@ -124,6 +124,11 @@ public:
   POSITION GetFirstChildPosition() const;
   CTsrOutlineNode* GetNextChild(POSITION& pos) const;
   POSITION FindChild(const CTsrOutlineNode* pChild) const;
+  // Index of the first child ending at or after nOffset (the child count when
+  // none does); children's ends ascend with their starts.
+  int GetFirstChildEndingAtOrAfter(int nOffset) const { return static_cast<int>(FirstChildEndingAtOrAfter(nOffset)); }
+  // Index of the first child starting after nOffset (the child count when none does).
+  int GetFirstChildStartingAfter(int nOffset) const { return static_cast<int>(FirstChildStartingAfter(nOffset)); }
   // Number of direct children that are start or end fragments.
   int GetStartFragmentCount() const { return m_nStartFragments; }
   int GetEndFragmentCount() const { return m_nEndFragments; }
@@ -152,6 +157,8 @@ private:
 
   void LinkChild(size_t nIndex, CTsrOutlineNode* pChild);
   CTsrOutlineNode* UnlinkChild(size_t nIndex);
+  // The bookkeeping of a child leaving this node's list, without the list.
+  void ForgetChild(CTsrOutlineNode* pChild);
   size_t FirstChildEndingAtOrAfter(int nOffset) const;
   size_t FirstChildStartingAfter(int nOffset) const;
   CTsrOutlineNode* AddNodeImpl(CTsrOutlineNode* pNode, TSR_EDIT_OUTLINE_CHANGES* pChanges);

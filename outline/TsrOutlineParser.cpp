@@ -1,9 +1,94 @@
 #include "outline/TsrOutlineParser.h"
 
+#include <algorithm>
+#include <climits>
+#include <cwchar>
+#include <map>
+
 #include "outline/TsrOutlineChanges.h"
 #include "outline/TsrOutlineNode.h"
 
-struct CTsrOutlineParser::Index {};
+namespace {
+
+const wchar_t kDefaultDelimiters[] = L" \t\n,./?<>;:\"'{[}]~`%^&*()-+=!";
+
+struct FixedDelimiters {
+  bool table[128] = {};
+  FixedDelimiters() {
+    for (const wchar_t* p = kDefaultDelimiters; *p; ++p) table[*p] = true;
+  }
+};
+
+bool IsFixedDelimiter(wchar_t ch) {
+  static const FixedDelimiters delimiters;
+  return static_cast<unsigned>(ch) < 128 && delimiters.table[ch];
+}
+bool IsBlank(wchar_t ch) { return ch == L' ' || ch == L'\t' || ch == L'\n'; }
+
+CTsrOutlineNode* AsNode(CObject* p) { return static_cast<CTsrOutlineNode*>(p); }
+
+}  // namespace
+
+// Per-parser helpers that only make things faster; nothing here changes a result.
+struct CTsrOutlineParser::Index {
+  // Characters at which a marker or an escape sequence can begin. Letters are
+  // kept in both cases, so the table holds whatever the case flag says.
+  bool ascii[128] = {};
+  std::vector<wchar_t> other;  // sorted
+  INT_PTR nTypes = -1;
+  INT_PTR nEscapes = -1;
+  unsigned nGeneration = 0;
+  unsigned nBuiltGeneration = ~0u;
+
+  // The processed nodes of the running FixNodeBounds as a union of disjoint
+  // ranges: a node meets [a, b] exactly when this union does.
+  const CObList* pProcessed = nullptr;
+  INT_PTR nProcessedCount = 0;
+  std::map<int, int> covered;
+
+  void AddStart(wchar_t ch) {
+    if (ch < 128) {
+      ascii[ch] = true;
+      ascii[TsrAsciiLower(ch)] = true;
+      ascii[TsrAsciiUpper(ch)] = true;
+    } else {
+      other.push_back(ch);
+    }
+  }
+  bool CanStart(wchar_t ch) const {
+    if (static_cast<unsigned>(ch) < 128) return ascii[ch];
+    return std::binary_search(other.begin(), other.end(), ch);
+  }
+
+  void ResetProcessed(const CObList* pList) {
+    pProcessed = pList;
+    nProcessedCount = 0;
+    covered.clear();
+  }
+  void AddProcessed(int s, int e) {
+    ++nProcessedCount;
+    if (e < s) return;
+    auto it = covered.upper_bound(s);
+    if (it != covered.begin()) {
+      auto prev = std::prev(it);
+      if (prev->second >= s - 1 || prev->second == INT_MAX) {
+        s = prev->first;
+        e = std::max(e, prev->second);
+        covered.erase(prev);
+      }
+    }
+    while (it != covered.end() && (e == INT_MAX || it->first <= e + 1)) {
+      e = std::max(e, it->second);
+      it = covered.erase(it);
+    }
+    covered[s] = e;
+  }
+  bool Meets(int a, int b) const {
+    auto it = covered.upper_bound(b);
+    if (it == covered.begin()) return false;
+    return std::prev(it)->second >= a;
+  }
+};
 
 BlockType::BlockType(const CString& strOpen, const CString& strClose, const CString& strReplace, BOOL bNested,
                      BOOL bIgnore, const CStringList* pKeywords, BOOL bTagMade)
@@ -12,30 +97,614 @@ BlockType::BlockType(const CString& strOpen, const CString& strClose, const CStr
   if (pKeywords) m_lstKeywords.AddTail(pKeywords);
 }
 
-CTsrOutlineParser::CTsrOutlineParser() : m_strDelimiters(L" \t\n,./?<>;:\"'{[}]~`%^&*()-+=!") {}
-CTsrOutlineParser::~CTsrOutlineParser() {}
-void CTsrOutlineParser::UpdateOutlining(const CString&, int, int, CTsrOutlineNode*, TSR_EDIT_OUTLINE_CHANGES*) {}
-void CTsrOutlineParser::SetDefaultBlockTypes() {}
-void CTsrOutlineParser::AddBlockType(LPCTSTR, LPCTSTR, LPCTSTR, BOOL, BOOL, const CStringList*) {}
-void CTsrOutlineParser::AddEscapeSequence(LPCTSTR) {}
-void CTsrOutlineParser::RemoveAllBlockTypes() {}
-Lexeme CTsrOutlineParser::GetNextLexeme(const CString&, int&, int) { return Lexeme(0, TSR_LEXEME_END, 0, 0, 0); }
-void CTsrOutlineParser::EmitNode(const Lexeme&, CObList&) {}
-void CTsrOutlineParser::ParseRange(const CString&, int, int, CObList&) {}
-BOOL CTsrOutlineParser::MatchToken(const CString&, int nOffset, const CString&, int& nLast) { nLast = nOffset; return FALSE; }
-void CTsrOutlineParser::FixNodeBounds(const CString&, int, int, CObList&) {}
-int CTsrOutlineParser::FindHeaderKeyword(const CString&, int, int, const BlockType*, const CObList&, CString&) { return 0; }
-int CTsrOutlineParser::AdjustStartOffset(const CString&, int nStart, int, const CObList&) { return nStart; }
-int CTsrOutlineParser::AdjustEndOffset(const CString&, int nEnd, int) { return nEnd; }
-int CTsrOutlineParser::GetPrevWord(const CString&, int, int, LPCTSTR, CString&) { return -1; }
-BOOL CTsrOutlineParser::IsCallHeader(const CString&, CString&, int, int) { return FALSE; }
-BOOL CTsrOutlineParser::PairFragment(CTsrOutlineNode*, CTsrOutlineNode*, TSR_EDIT_OUTLINE_CHANGES*) { return FALSE; }
-CTsrOutlineNode* CTsrOutlineParser::FindPairCandidate(CTsrOutlineNode*, CTsrOutlineNode*) { return nullptr; }
-CTsrOutlineNode* CTsrOutlineParser::GetUpdateRange(CTsrOutlineNode* pRoot, int&, int&) { return pRoot; }
-BlockType* CTsrOutlineParser::GetBlockType(int) const { return nullptr; }
-BOOL CTsrOutlineParser::SkipEscapeSequence(const CString&, int&) { return FALSE; }
-BOOL CTsrOutlineParser::IsBlockChar(wchar_t) const { return FALSE; }
-void CTsrOutlineParser::GetNodesExtent(const CObList&, int&, int&) const {}
-BOOL CTsrOutlineParser::IsInsideAnyNode(const CObList&, int, int) const { return FALSE; }
-void CTsrOutlineParser::InsertBlockNode(CTsrOutlineNode*, CTsrOutlineNode*, TSR_EDIT_OUTLINE_CHANGES*) {}
-BOOL CTsrOutlineParser::TryBlockType(const CString&, int&, int, int, Lexeme&) { return FALSE; }
+CTsrOutlineParser::CTsrOutlineParser() : m_strDelimiters(kDefaultDelimiters), m_pIndex(std::make_unique<Index>()) {}
+
+CTsrOutlineParser::~CTsrOutlineParser() { RemoveAllBlockTypes(); }
+
+// ---------------------------------------------------------------------------
+// Configuration
+
+void CTsrOutlineParser::SetDefaultBlockTypes() {
+  RemoveAllBlockTypes();
+  AddEscapeSequence(L"\\\"");
+  AddEscapeSequence(L"\\\\");
+  AddBlockType(L"\"", L"\"", L"\"\"", FALSE, TRUE, nullptr);
+  AddBlockType(L"//", L"\n", L"/**/", FALSE, TRUE, nullptr);
+  AddBlockType(L"/*", L"*/", L"/**/", FALSE, FALSE, nullptr);
+  CStringList keywords;
+  for (const wchar_t* k : {L"if", L"else", L"while", L"for", L"do", L"switch", L"class", L"union", L"struct",
+                           L"namespace", L"catch", L"try", L"operator"})
+    keywords.AddTail(k);
+  AddBlockType(L"{", L"}", L"...", TRUE, FALSE, &keywords);
+}
+
+void CTsrOutlineParser::AddBlockType(LPCTSTR lpszOpen, LPCTSTR lpszClose, LPCTSTR lpszReplace, BOOL bNested,
+                                     BOOL bIgnore, const CStringList* pKeywords) {
+  if (!lpszClose || !*lpszClose) {
+    AddEscapeSequence(lpszOpen);
+    return;
+  }
+  m_arrBlockTypes.Add(new BlockType(lpszOpen ? lpszOpen : L"", lpszClose, lpszReplace ? lpszReplace : L"...",
+                                    bNested, bIgnore, pKeywords, FALSE));
+  ++m_pIndex->nGeneration;
+}
+
+void CTsrOutlineParser::AddEscapeSequence(LPCTSTR lpszSequence) {
+  const CString strSequence(lpszSequence ? lpszSequence : L"");
+  // Every language applied to the control adds its escapes again; a second
+  // copy of one would never match first, so it is not kept.
+  for (POSITION pos = m_lstEscapeSequences.GetHeadPosition(); pos;)
+    if (m_lstEscapeSequences.GetNext(pos) == strSequence) return;
+  m_lstEscapeSequences.AddTail(strSequence);
+  ++m_pIndex->nGeneration;
+}
+
+void CTsrOutlineParser::RemoveAllBlockTypes() {
+  for (INT_PTR i = 0; i < m_arrBlockTypes.GetSize(); ++i) delete m_arrBlockTypes[i];
+  m_arrBlockTypes.RemoveAll();
+  ++m_pIndex->nGeneration;
+}
+
+BlockType* CTsrOutlineParser::GetBlockType(int nIndex) const {
+  if (nIndex < 0 || nIndex >= m_arrBlockTypes.GetSize()) return nullptr;
+  return m_arrBlockTypes[nIndex];
+}
+
+BOOL CTsrOutlineParser::IsBlockChar(wchar_t ch) const {
+  // Without case, "F" typed in front of "or" makes the marker "For" as much as "f" does.
+  const bool bFold = !m_bCaseSensitive;
+  const wchar_t chKey = bFold ? TsrAsciiLower(ch) : ch;
+  auto occurs = [&](const CString& s) {
+    for (int i = 0; i < s.GetLength(); ++i)
+      if ((bFold ? TsrAsciiLower(s[i]) : s[i]) == chKey) return true;
+    return false;
+  };
+  for (POSITION pos = m_lstEscapeSequences.GetHeadPosition(); pos;)
+    if (occurs(m_lstEscapeSequences.GetNext(pos))) return TRUE;
+  for (INT_PTR i = 0; i < m_arrBlockTypes.GetSize(); ++i)
+    if (occurs(m_arrBlockTypes[i]->m_strOpen) || occurs(m_arrBlockTypes[i]->m_strClose)) return TRUE;
+  return FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// Tokenizer
+
+BOOL CTsrOutlineParser::MatchToken(const CString& strText, int nOffset, const CString& strMarker, int& nLast) {
+  const int nLength = strText.GetLength();
+  const int nMarker = strMarker.GetLength();
+  const wchar_t* pText = strText.GetString();
+  const wchar_t* pMarker = strMarker.GetString();
+  int nMatched = 0;
+  if (nOffset >= 0) {
+    while (nMatched < nMarker && nOffset + nMatched < nLength) {
+      const wchar_t a = pText[nOffset + nMatched];
+      const wchar_t b = pMarker[nMatched];
+      if (m_bCaseSensitive ? a != b : TsrAsciiLower(a) != TsrAsciiLower(b)) {
+        nLast = nOffset;
+        return FALSE;
+      }
+      ++nMatched;
+    }
+  }
+  if (m_bWholeWords && nMarker > 0) {
+    auto isDelimiter = [&](wchar_t ch) { return m_strDelimiters.Find(ch) >= 0; };
+    bool bHasDelimiter = false;
+    for (int i = 0; i < nMarker && !bHasDelimiter; ++i) bHasDelimiter = isDelimiter(pMarker[i]);
+    if (!bHasDelimiter) {
+      const bool bBefore = nOffset > 0 && nOffset - 1 < nLength && !isDelimiter(pText[nOffset - 1]);
+      const bool bAfter = nOffset + nMatched < nLength && nOffset + nMatched >= 0 &&
+                          !isDelimiter(pText[nOffset + nMatched]);
+      if (bBefore || bAfter) {
+        nLast = nOffset;
+        return FALSE;
+      }
+    }
+  }
+  nLast = nOffset + nMatched - 1;
+  return nMatched > 0 && nMatched == nMarker;
+}
+
+BOOL CTsrOutlineParser::SkipEscapeSequence(const CString& strText, int& nOffset) {
+  for (POSITION pos = m_lstEscapeSequences.GetHeadPosition(); pos;) {
+    const CString& strEscape = m_lstEscapeSequences.GetNext(pos);
+    if (strEscape.IsEmpty()) continue;
+    int nLast = 0;
+    if (MatchToken(strText, nOffset, strEscape, nLast)) {
+      nOffset = nLast + 1;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+BOOL CTsrOutlineParser::TryBlockType(const CString& strText, int& nOffset, int nLimit, int nIndex, Lexeme& lexeme) {
+  BlockType* pType = GetBlockType(nIndex);
+  if (!pType) return FALSE;
+  const int nLength = strText.GetLength();
+  int nLast = 0;
+  if (!pType->m_bNested) {
+    if (!MatchToken(strText, nOffset, pType->m_strOpen, nLast)) return FALSE;
+    const int nStart = nOffset;
+    const bool bLineEnd = pType->m_strClose == L"\n";
+    const wchar_t chClose = pType->m_strClose.IsEmpty() ? 0 : pType->m_strClose[0];
+    const bool bAnyCase = !m_bCaseSensitive;
+    const wchar_t* pText = strText.GetString();
+    Index& index = *m_pIndex;
+    int nPos = nLast + 1;
+    while (nPos >= 0 && nPos < nLength && nPos <= nLimit) {
+      const wchar_t ch = pText[nPos];
+      // Most characters of a string or comment can neither start an escape
+      // nor the close marker.
+      if (!index.CanStart(ch) && ch != chClose && !(bAnyCase && TsrAsciiLower(ch) == TsrAsciiLower(chClose))) {
+        ++nPos;
+        continue;
+      }
+      if (SkipEscapeSequence(strText, nPos)) continue;
+      if (MatchToken(strText, nPos, pType->m_strClose, nLast)) {
+        nPos = nLast + 1;
+        if (bLineEnd) --nPos;  // the line feed is read again by the next call
+        lexeme = Lexeme(nIndex, TSR_LEXEME_BLOCK, nStart, nPos - 1, 0);
+        nOffset = nPos;
+        return TRUE;
+      }
+      ++nPos;
+    }
+    if (pType->m_bIgnore) return FALSE;
+    lexeme = Lexeme(nIndex, TSR_LEXEME_BLOCK, nStart, nLength - 1, 0);
+    nOffset = nPos;
+    return TRUE;
+  }
+  if (MatchToken(strText, nOffset, pType->m_strOpen, nLast)) {
+    lexeme = Lexeme(nIndex, TSR_LEXEME_BLOCK_START, nOffset, nLast, 0);
+    nOffset = nLast + 1;
+    return TRUE;
+  }
+  if (MatchToken(strText, nOffset, pType->m_strClose, nLast)) {
+    lexeme = Lexeme(nIndex, TSR_LEXEME_BLOCK_END, nOffset, nLast, 0);
+    nOffset = nLast + 1;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+Lexeme CTsrOutlineParser::GetNextLexeme(const CString& strText, int& nOffset, int nLimit) {
+  Index& index = *m_pIndex;
+  // Block types may be added to the array directly (a derived parser does), so
+  // the table is checked against the counts as well.
+  if (index.nBuiltGeneration != index.nGeneration || index.nTypes != m_arrBlockTypes.GetSize() ||
+      index.nEscapes != m_lstEscapeSequences.GetCount()) {
+    std::fill(std::begin(index.ascii), std::end(index.ascii), false);
+    index.other.clear();
+    for (POSITION pos = m_lstEscapeSequences.GetHeadPosition(); pos;) {
+      const CString& s = m_lstEscapeSequences.GetNext(pos);
+      if (!s.IsEmpty()) index.AddStart(s[0]);
+    }
+    for (INT_PTR i = 0; i < m_arrBlockTypes.GetSize(); ++i) {
+      const BlockType* p = m_arrBlockTypes[i];
+      if (!p->m_strOpen.IsEmpty()) index.AddStart(p->m_strOpen[0]);
+      if (p->m_bNested && !p->m_strClose.IsEmpty()) index.AddStart(p->m_strClose[0]);
+    }
+    std::sort(index.other.begin(), index.other.end());
+    index.nTypes = m_arrBlockTypes.GetSize();
+    index.nEscapes = m_lstEscapeSequences.GetCount();
+    index.nBuiltGeneration = index.nGeneration;
+  }
+  const int nLength = strText.GetLength();
+  const wchar_t* pText = strText.GetString();
+  const int nTypes = static_cast<int>(m_arrBlockTypes.GetSize());
+  for (;;) {
+    if (nOffset < 0 || nOffset >= nLength || nOffset > nLimit) return Lexeme(0, TSR_LEXEME_END, 0, 0, 0);
+    if (!index.CanStart(pText[nOffset])) {
+      ++nOffset;
+      continue;
+    }
+    if (SkipEscapeSequence(strText, nOffset)) continue;
+    Lexeme lexeme;
+    for (int i = 0; i < nTypes; ++i)
+      if (TryBlockType(strText, nOffset, nLimit, i, lexeme)) return lexeme;
+    ++nOffset;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Parsing a range
+
+void CTsrOutlineParser::EmitNode(const Lexeme& lexeme, CObList& lstNodes) {
+  int nKind = 0;
+  switch (lexeme.m_nType) {
+    case TSR_LEXEME_BLOCK: nKind = TSR_OUTLINE_COMPLETE; break;
+    case TSR_LEXEME_BLOCK_START: nKind = TSR_OUTLINE_START_FRAGMENT; break;
+    case TSR_LEXEME_BLOCK_END: nKind = TSR_OUTLINE_END_FRAGMENT; break;
+    default: return;
+  }
+  auto* pNode = new CTsrOutlineNode;
+  pNode->m_nStart = lexeme.m_nStart;
+  pNode->m_nEnd = lexeme.m_nEnd;
+  pNode->m_nBlockType = lexeme.m_nBlockType;
+  pNode->m_nKind = nKind;
+  if (const BlockType* pType = GetBlockType(lexeme.m_nBlockType)) pNode->m_strReplace = pType->m_strReplace;
+  lstNodes.AddTail(pNode);
+}
+
+void CTsrOutlineParser::ParseRange(const CString& strText, int nStart, int nEnd, CObList& lstNodes) {
+  // The pairing stack lives on the heap: a text may open a million blocks.
+  std::vector<Lexeme> stack{Lexeme()};
+  int nOffset = nStart;
+  while (nOffset <= nEnd) {
+    const int nBefore = nOffset;
+    const Lexeme lexeme = GetNextLexeme(strText, nOffset, nEnd);
+    if (lexeme.m_nType == TSR_LEXEME_END) break;
+    if (nOffset <= nBefore) nOffset = nBefore + 1;  // a tokenizer must move on
+    switch (lexeme.m_nType) {
+      case TSR_LEXEME_BLOCK:
+        EmitNode(lexeme, lstNodes);
+        break;
+      case TSR_LEXEME_BLOCK_START:
+        stack.push_back(lexeme);
+        break;
+      case TSR_LEXEME_BLOCK_END: {
+        const Lexeme& top = stack.back();
+        if (top.m_nType == TSR_LEXEME_BLOCK_START && top.m_nBlockType == lexeme.m_nBlockType) {
+          const Lexeme block(top.m_nBlockType, TSR_LEXEME_BLOCK, top.m_nStart, lexeme.m_nEnd, top.m_nData);
+          stack.pop_back();
+          EmitNode(block, lstNodes);
+        } else {
+          stack.push_back(lexeme);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  while (!stack.empty()) {
+    const Lexeme lexeme = stack.back();
+    stack.pop_back();
+    EmitNode(lexeme, lstNodes);
+  }
+}
+
+void CTsrOutlineParser::GetNodesExtent(const CObList& lstNodes, int& nStart, int& nEnd) const {
+  for (POSITION pos = lstNodes.GetHeadPosition(); pos;) {
+    const CTsrOutlineNode* p = AsNode(lstNodes.GetNext(pos));
+    nStart = std::min(nStart, p->m_nStart);
+    nEnd = std::max(nEnd, p->m_nEnd);
+  }
+}
+
+BOOL CTsrOutlineParser::IsInsideAnyNode(const CObList& lstNodes, int nFrom, int nTo) const {
+  for (POSITION pos = lstNodes.GetTailPosition(); pos;)
+    if (AsNode(lstNodes.GetPrev(pos))->CompareRange(nFrom, nTo) != 0) return TRUE;
+  return FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// Headers
+
+void CTsrOutlineParser::FixNodeBounds(const CString& strText, int nStart, int nEnd, CObList& lstNodes) {
+  CObList lstProcessed;
+  Index& index = *m_pIndex;
+  index.ResetProcessed(&lstProcessed);
+  auto process = [&](CTsrOutlineNode* p) {
+    lstProcessed.AddTail(p);
+    index.AddProcessed(p->m_nStart, p->m_nEnd);
+  };
+  const CTsrOutlineNode* pLast = nullptr;
+  for (POSITION pos = lstNodes.GetHeadPosition(); pos;) {
+    CTsrOutlineNode* pNode = AsNode(lstNodes.GetNext(pos));
+    const BlockType* pType = GetBlockType(pNode->m_nBlockType);
+    if (!pType || pType->m_bIgnore) {
+      process(pNode);
+      continue;
+    }
+    int nLimit = nStart;
+    if (pLast && pLast->m_nEnd < pNode->m_nStart && pLast->m_nEnd > nStart) nLimit = pLast->m_nEnd;
+    CString strKeyword;
+    int nNameOffset = FindHeaderKeyword(strText, pNode->m_nStart, nLimit, pType, lstProcessed, strKeyword);
+    const int nNewStart =
+        AdjustStartOffset(strText, pNode->m_nStart, pNode->m_nStart - nNameOffset, lstProcessed);
+    nNameOffset += nNewStart - pNode->m_nStart;
+    pNode->m_nStart = nNewStart;
+    pNode->m_nNameOffset = nNameOffset;
+    int nEndLimit = nEnd;
+    if (pos) {
+      const CTsrOutlineNode* pNext = AsNode(lstNodes.GetAt(pos));
+      if (pNode->m_nEnd < pNext->m_nStart && pNext->m_nStart < nEnd) nEndLimit = pNext->m_nStart;
+    }
+    pNode->m_nEnd = AdjustEndOffset(strText, pNode->m_nEnd, nEndLimit);
+    pLast = pNode;
+    process(pNode);
+  }
+  index.ResetProcessed(nullptr);
+}
+
+int CTsrOutlineParser::FindHeaderKeyword(const CString& strText, int nBlockStart, int nLimit, const BlockType* pType,
+                                         const CObList& lstProcessed, CString& strKeyword) {
+  int nLow = std::max(nLimit, nBlockStart - 256);
+  if (!pType || pType->m_lstKeywords.IsEmpty()) nLow = nBlockStart;
+  // The index answers while it stands for the list FixNodeBounds is filling.
+  const Index& index = *m_pIndex;
+  const bool bIndexed = index.pProcessed == &lstProcessed && index.nProcessedCount == lstProcessed.GetCount();
+  auto processedMeets = [&](int a, int b) {
+    if (bIndexed) return index.Meets(a, b);
+    for (POSITION pos = lstProcessed.GetHeadPosition(); pos;)
+      if (AsNode(lstProcessed.GetNext(pos))->CompareRange(a, b) != 0) return true;
+    return false;
+  };
+  int nPos = nBlockStart - 1;
+  for (;;) {
+    if (nPos < nLow) {
+      strKeyword.Empty();
+      return 0;
+    }
+    CString strWord;
+    nPos = GetPrevWord(strText, nPos, nLow, L";{}", strWord);
+    if (nPos >= nLow && !processedMeets(nPos, nPos + strWord.GetLength())) {
+      for (POSITION pos = pType->m_lstKeywords.GetHeadPosition(); pos;) {
+        if (pType->m_lstKeywords.GetNext(pos) == strWord) {
+          strKeyword = strWord;
+          return nBlockStart - nPos;
+        }
+      }
+      if (IsCallHeader(strText, strWord, nPos, nBlockStart)) {
+        strKeyword = strWord;
+        return nBlockStart - nPos;
+      }
+    }
+    nPos -= 1;
+  }
+}
+
+int CTsrOutlineParser::AdjustStartOffset(const CString& strText, int nStart, int nHeaderStart,
+                                         const CObList& lstProcessed) {
+  const Index& index = *m_pIndex;
+  const bool bIndexed = index.pProcessed == &lstProcessed && index.nProcessedCount == lstProcessed.GetCount();
+  auto inProcessed = [&](int p) {
+    if (bIndexed) return index.Meets(p, p);
+    for (POSITION pos = lstProcessed.GetHeadPosition(); pos;)
+      if (AsNode(lstProcessed.GetNext(pos))->CompareRange(p, p) != 0) return true;
+    return false;
+  };
+  for (int p = nStart - 1; p >= nHeaderStart && p >= 0; --p) {
+    if (IsBlank(strText[p]) || inProcessed(p)) continue;
+    return p + 1;
+  }
+  return nStart;
+}
+
+int CTsrOutlineParser::AdjustEndOffset(const CString& /*strText*/, int nEnd, int /*nLimit*/) { return nEnd; }
+
+int CTsrOutlineParser::GetPrevWord(const CString& strText, int nOffset, int nLimit, LPCTSTR lpszStops,
+                                   CString& strWord) {
+  strWord.Empty();
+  auto isStop = [&](wchar_t ch) { return ch != 0 && lpszStops && std::wcschr(lpszStops, ch) != nullptr; };
+  if (nOffset >= nLimit && IsFixedDelimiter(strText[nOffset])) {
+    while (nOffset >= nLimit && IsFixedDelimiter(strText[nOffset])) {
+      if (isStop(strText[nOffset])) return -1;
+      --nOffset;
+    }
+  }
+  if (nOffset >= nLimit && !IsFixedDelimiter(strText[nOffset])) {
+    const int nWordEnd = nOffset;
+    while (nOffset >= nLimit && !isStop(strText[nOffset]) && !IsFixedDelimiter(strText[nOffset])) --nOffset;
+    strWord = strText.Mid(nOffset + 1, nWordEnd - nOffset);
+    return nOffset + 1;
+  }
+  return -1;
+}
+
+BOOL CTsrOutlineParser::IsCallHeader(const CString& strText, CString& strWord, int nWordStart, int nBlockStart) {
+  const int nBound = std::min(nBlockStart, strText.GetLength());
+  int p = nWordStart + strWord.GetLength();
+  while (p < nBound && IsBlank(strText[p])) ++p;
+  if (strText[p] != L'(') return FALSE;
+  if (p < nBound) strWord += strText.Mid(p, nBound - p);
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Keeping the tree in step
+
+CTsrOutlineNode* CTsrOutlineParser::GetUpdateRange(CTsrOutlineNode* pRoot, int& nStart, int& nEnd) {
+  int nOpen = 1, nClose = 1;
+  for (INT_PTR i = 0; i < m_arrBlockTypes.GetSize(); ++i) {
+    nOpen = std::max(nOpen, m_arrBlockTypes[i]->m_strOpen.GetLength());
+    nClose = std::max(nClose, m_arrBlockTypes[i]->m_strClose.GetLength());
+  }
+  nStart -= nOpen - 1;
+  nEnd += nClose - 1;
+  auto cover = [&](const CTsrOutlineNode* p) {
+    nStart = std::min(nStart, p->GetHeaderStart());
+    nEnd = std::max(nEnd, p->m_nEnd);
+  };
+  if (nStart > nEnd) {
+    // A deletion of one-character markers: re-read the block around it, if any.
+    CTsrOutlineNode* pNode = pRoot->FindInnermostBlockAt(nStart);
+    while (pNode && pNode->m_nBlockType == TSR_OUTLINE_USER_BLOCK) pNode = pNode->GetParent();
+    if (pNode && pNode != pRoot) {
+      nStart = pNode->GetHeaderStart();
+      nEnd = pNode->m_nEnd;
+      return pNode;
+    }
+    return pRoot;
+  }
+  CTsrOutlineNode* pContainer = pRoot;
+  CTsrOutlineNode* pParent = pRoot;
+  // Children ending before the range can neither meet it nor have their header in it.
+  int i = pParent->GetFirstChildEndingAtOrAfter(nStart);
+  while (i < pParent->GetChildCount()) {
+    CTsrOutlineNode* pChild = pParent->GetChild(i);
+    const int nRel = pChild->CompareRange(nStart, nEnd);
+    const int nHeader = pChild->GetHeaderStart();
+    if (nRel == 1 || (nHeader >= nStart && nHeader <= nEnd)) {
+      cover(pChild);
+      ++i;
+    } else if (nRel == 2 && pChild->m_nEnd > nEnd) {
+      pContainer = pChild;
+      const BlockType* pType = GetBlockType(pChild->m_nBlockType);
+      if (!pType || !pType->m_bNested) cover(pChild);
+      pParent = pChild;
+      i = pParent->GetFirstChildEndingAtOrAfter(nStart);
+    } else {
+      if (nRel == 2) cover(pChild);
+      ++i;
+    }
+  }
+  if (pContainer != pRoot) cover(pContainer);
+  return pContainer;
+}
+
+void CTsrOutlineParser::InsertBlockNode(CTsrOutlineNode* pNode, CTsrOutlineNode* pParent,
+                                        TSR_EDIT_OUTLINE_CHANGES* pChanges) {
+  const BlockType* pType = GetBlockType(pNode->m_nBlockType);
+  if (pType && !pType->m_bNested) pParent->RemoveNodesInRange(pNode->GetHeaderStart(), pNode->m_nEnd, pChanges);
+  pParent->AddNode(pNode, pChanges);
+}
+
+CTsrOutlineNode* CTsrOutlineParser::FindPairCandidate(CTsrOutlineNode* pFragment, CTsrOutlineNode* pParent) {
+  if (!pFragment || pFragment->IsComplete() || !pParent) return nullptr;
+  const bool bStart = (pFragment->m_nKind & TSR_OUTLINE_START_FRAGMENT) != 0;
+  const int nType = pFragment->m_nBlockType;
+  const int nFrom = pFragment->m_nStart;
+  auto around = [&](const CTsrOutlineNode* c) {
+    return c->m_nBlockType == nType && c->IsComplete() && c->m_nStart < pFragment->m_nStart &&
+           pFragment->m_nEnd < c->m_nEnd;
+  };
+  // Siblings are disjoint, so only the last child starting before the
+  // fragment can lie around it; fragments to pair with are looked for only
+  // where the parent holds some.
+  for (CTsrOutlineNode* p = pParent; p; p = p->GetParent()) {
+    const int nBefore = p->GetFirstChildStartingAfter(nFrom - 1) - 1;  // last child starting before
+    if (bStart) {
+      if (nBefore >= 0 && around(p->GetChild(nBefore))) return p->GetChild(nBefore);
+      if (p->GetEndFragmentCount() > 0) {
+        for (int i = p->GetFirstChildStartingAfter(nFrom); i < p->GetChildCount(); ++i) {
+          CTsrOutlineNode* c = p->GetChild(i);
+          if (c->m_nBlockType == nType && (c->m_nKind & TSR_OUTLINE_END_FRAGMENT)) return c;
+        }
+      }
+    } else {
+      for (int i = nBefore; i >= 0; --i) {
+        CTsrOutlineNode* c = p->GetChild(i);
+        if (around(c) || (c->m_nBlockType == nType && (c->m_nKind & TSR_OUTLINE_START_FRAGMENT))) return c;
+        if (p->GetStartFragmentCount() == 0) break;
+      }
+    }
+  }
+  return nullptr;
+}
+
+BOOL CTsrOutlineParser::PairFragment(CTsrOutlineNode* pFragment, CTsrOutlineNode* pParent,
+                                     TSR_EDIT_OUTLINE_CHANGES* pChanges) {
+  // Each pairing can orphan one marker of the block it took apart, which then
+  // looks for a partner further out: a loop rather than a recursion, as the
+  // chain can be as long as the text is deep.
+  BOOL bResult = TRUE;
+  bool bFirst = true;
+  while (pFragment) {
+    CTsrOutlineNode* pCandidate = FindPairCandidate(pFragment, pParent);
+    if (!pCandidate) {
+      CTsrOutlineNode* pTop = pParent;
+      while (pTop && pTop->GetParent()) pTop = pTop->GetParent();
+      if (pTop) {
+        InsertBlockNode(pFragment, pTop, pChanges);
+      } else if (bFirst) {
+        bResult = FALSE;
+      } else {
+        delete pFragment;
+      }
+      return bResult;
+    }
+    const bool bStart = (pFragment->m_nKind & TSR_OUTLINE_START_FRAGMENT) != 0;
+    const CTsrOutlineNode* pStartSide = bStart ? pFragment : pCandidate;
+    const CTsrOutlineNode* pEndSide = bStart ? pCandidate : pFragment;
+    CTsrOutlineNode* pOwner = pCandidate->GetParent();
+    pOwner->RemoveNode(pOwner->FindChild(pCandidate), pChanges, FALSE);
+
+    auto* pBlock = new CTsrOutlineNode(*pStartSide);
+    pBlock->m_nKind = TSR_OUTLINE_COMPLETE;
+    pBlock->m_bCollapsed = FALSE;
+    pBlock->m_nEnd = pEndSide->m_nEnd;
+
+    CTsrOutlineNode* pOrphan = nullptr;
+    if (pCandidate->IsComplete()) {
+      const BlockType* pType = GetBlockType(pCandidate->m_nBlockType);
+      pOrphan = new CTsrOutlineNode(*pCandidate);
+      pOrphan->m_bCollapsed = FALSE;
+      if (bStart) {
+        pOrphan->m_nKind = TSR_OUTLINE_START_FRAGMENT;
+        pOrphan->m_nEnd = pCandidate->m_nStart + (pType ? pType->m_strOpen.GetLength() : 1) - 1;
+      } else {
+        pOrphan->m_nKind = TSR_OUTLINE_END_FRAGMENT;
+        pOrphan->m_nStart = pCandidate->m_nEnd - (pType ? pType->m_strClose.GetLength() : 1) + 1;
+      }
+    }
+    InsertBlockNode(pBlock, pOwner, pChanges);
+    if (!pChanges) delete pCandidate;  // nobody else holds it
+    delete pFragment;
+    pFragment = pOrphan;
+    pParent = pOwner;
+    bFirst = false;
+  }
+  return bResult;
+}
+
+void CTsrOutlineParser::UpdateOutlining(const CString& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
+                                        TSR_EDIT_OUTLINE_CHANGES* pChanges) {
+  if (!pRoot) return;
+  const int nLength = strText.GetLength();
+  int nStart = nOffset;
+  int nEnd = nOffset + nCount - 1;
+  CTsrOutlineNode* pContainer = GetUpdateRange(pRoot, nStart, nEnd);
+  nStart = std::max(nStart, 0);
+  nEnd = std::min(nEnd, nLength - 1);
+  if (nStart > nEnd) return;
+  if (pChanges) pChanges->Include(nStart, nEnd);
+
+  CObList lstNodes;
+  auto deleteAll = [&]() {
+    while (!lstNodes.IsEmpty()) delete AsNode(lstNodes.RemoveHead());
+  };
+  ParseRange(strText, nStart, nEnd, lstNodes);
+  int nFrom = nStart, nTo = nEnd;
+  GetNodesExtent(lstNodes, nFrom, nTo);
+  if (nFrom < nStart || nTo > nEnd) {
+    nStart = nFrom;
+    nEnd = nTo;
+    pContainer = GetUpdateRange(pRoot, nStart, nEnd);
+    nStart = std::max(nStart, 0);
+    nEnd = std::min(nEnd, nLength - 1);
+    if (pChanges) pChanges->Include(nStart, nEnd);
+    deleteAll();
+    ParseRange(strText, nStart, nEnd, lstNodes);
+  }
+  FixNodeBounds(strText, nStart, nEnd, lstNodes);
+  pRoot->RemoveNodesInRange(nStart, nEnd, pChanges);
+
+  // The container must still be in the tree for fragments to pair in it: it
+  // may have left it directly, or with a block around it (an edit inside a
+  // user block or a block comment re-reads all of it).
+  auto inTree = [&](const CTsrOutlineNode* p) {
+    if (pChanges && pChanges->IsRemovedNode(p)) return false;
+    while (p->GetParent()) p = p->GetParent();
+    return p == pRoot;
+  };
+  while (!lstNodes.IsEmpty()) {
+    CTsrOutlineNode* pNode = AsNode(lstNodes.RemoveHead());
+    const BlockType* pType = GetBlockType(pNode->m_nBlockType);
+    if (!pType || pType->m_bIgnore) {
+      delete pNode;
+      continue;
+    }
+    if (pNode->IsComplete()) {
+      InsertBlockNode(pNode, pRoot, pChanges);
+      continue;
+    }
+    if (!inTree(pContainer)) {
+      const int nAt = (pNode->m_nKind & TSR_OUTLINE_START_FRAGMENT) ? pNode->m_nStart : pNode->m_nEnd;
+      pContainer = pRoot->FindInnermostBlockAt(nAt);
+      if (!pContainer) pContainer = pRoot;
+    }
+    if (!PairFragment(pNode, pContainer, pChanges)) delete pNode;
+  }
+}
