@@ -139,6 +139,59 @@ TEST(OutlineParserTest, IsBlockChar) {
   for (wchar_t ch : {L'a', L' ', L'(', L';'}) EXPECT_FALSE(p.IsBlockChar(ch)) << static_cast<int>(ch);
 }
 
+TEST(OutlineParserTest, MatchToken) {
+  CTsrOutlineParser p;
+  const CString text(L"a For(x) fo");
+  const struct {
+    const char* what;
+    BOOL caseSensitive, wholeWords;
+    int offset;
+    const wchar_t* marker;
+    BOOL match;
+    int last;
+  } cases[] = {
+      {"exact", TRUE, FALSE, 2, L"For", TRUE, 4},
+      {"case differs", TRUE, FALSE, 2, L"for", FALSE, 2},
+      {"without case", FALSE, FALSE, 2, L"FOR", TRUE, 4},
+      {"cut by the end", TRUE, FALSE, 9, L"fox", FALSE, 10},
+      {"empty marker", TRUE, FALSE, 2, L"", FALSE, 1},
+      {"negative offset", TRUE, FALSE, -1, L"a", FALSE, -2},
+      {"whole word followed by a delimiter", TRUE, TRUE, 2, L"For", TRUE, 4},
+      {"whole word inside a word", TRUE, TRUE, 3, L"or", FALSE, 3},
+      {"a marker holding a delimiter ignores words", TRUE, TRUE, 5, L"(x", TRUE, 6},
+      {"whole word at the text end", TRUE, TRUE, 9, L"fo", TRUE, 10},
+  };
+  for (const auto& c : cases) {
+    p.m_bCaseSensitive = c.caseSensitive;
+    p.m_bWholeWords = c.wholeWords;
+    int last = 12345;
+    EXPECT_EQ(p.MatchToken(text, c.offset, c.marker, last), c.match) << c.what;
+    EXPECT_EQ(last, c.last) << c.what;
+  }
+}
+
+TEST(OutlineParserTest, TokenizerLeavesTheLineFeedOfALineComment) {
+  CTsrOutlineParser p;
+  p.SetDefaultBlockTypes();
+  const CString text(L"// a \\\n{\"\\\"\"}");
+  int offset = 0;
+  const Lexeme comment = p.GetNextLexeme(text, offset, text.GetLength() - 1);
+  EXPECT_EQ(comment.m_nType, TSR_LEXEME_BLOCK);
+  EXPECT_EQ(comment.m_nBlockType, 1);
+  EXPECT_EQ(comment.m_nEnd, 5);
+  EXPECT_EQ(offset, 6);  // the line feed is read again
+  const Lexeme open = p.GetNextLexeme(text, offset, text.GetLength() - 1);
+  EXPECT_EQ(open.m_nType, TSR_LEXEME_BLOCK_START);
+  EXPECT_EQ(open.m_nStart, 7);
+  const Lexeme str = p.GetNextLexeme(text, offset, text.GetLength() - 1);
+  EXPECT_EQ(str.m_nBlockType, 0);
+  EXPECT_EQ(str.m_nStart, 8);
+  EXPECT_EQ(str.m_nEnd, 11);  // the escaped quote does not end it
+  const Lexeme close = p.GetNextLexeme(text, offset, text.GetLength() - 1);
+  EXPECT_EQ(close.m_nType, TSR_LEXEME_BLOCK_END);
+  EXPECT_EQ(p.GetNextLexeme(text, offset, text.GetLength() - 1).m_nType, TSR_LEXEME_END);
+}
+
 TEST(OutlineParserTest, WholeParseWithTheBuiltInTypes) {
   const struct {
     const wchar_t* text;
