@@ -6,22 +6,54 @@ prog="$1"; shift || true
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$prog" "$@"
 fi
+
 out="$(pwd)/build/screenshot.png"
-disp=":$((90 + RANDOM % 100))"
+mkdir -p "$(dirname "$out")"
+disp=""
+for n in $(seq 90 189); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=":$n"; break; fi
+done
+[ -n "$disp" ] || { echo "run.sh: no free display number for the virtual display" >&2; exit 1; }
+
 Xvfb "$disp" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do DISPLAY=$disp xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$disp "$prog" "$@" &
+app=""
+cleanup() {
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY="$disp"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$prog" "$@" &
 app=$!
-sleep "${TSR_SCREENSHOT_DELAY:-4}"
-if kill -0 $app 2>/dev/null; then
-  DISPLAY=$disp import -window root "$out"
-  kill $app 2>/dev/null || true
-  wait $app 2>/dev/null || true
+
+# The window shows, then the screen stops changing: by then it has drawn.
+shown=""
+for _ in $(seq 150); do
+  kill -0 "$app" 2>/dev/null || break
+  if xdotool search --onlyvisible --pid "$app" >/dev/null 2>&1; then shown=1; break; fi
+  sleep 0.1
+done
+if [ -n "$shown" ]; then
+  prev=""
+  for _ in $(seq 50); do
+    cur="$(import -silent -window root rgb:- 2>/dev/null | md5sum)"
+    [ "$cur" = "$prev" ] && break
+    prev="$cur"
+    sleep 0.2
+  done
+fi
+
+if kill -0 "$app" 2>/dev/null; then
+  import -silent -window root "$out"
   echo "The program ran on a virtual display; screenshot: $out"
 else
-  wait $app; rc=$?
-  DISPLAY=$disp import -window root "$out" 2>/dev/null || true
-  echo "The program ended (exit code $rc) before the screenshot; screenshot of the display: $out"
+  rc=0; wait "$app" || rc=$?
+  app=""
+  import -silent -window root "$out" 2>/dev/null || true
+  echo "The program ended (exit code $rc) before it showed a window; screenshot of the display: $out"
+  exit 1
 fi

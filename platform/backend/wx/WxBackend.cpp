@@ -1,0 +1,277 @@
+// The wx window system: starting the toolkit, its event loop as the message
+// loop, real timers, the pointer and cursors, and the caret's blinking.
+#include "platform/backend/wx/WxInternal.h"
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "platform/backend/wx/WxBackend.h"
+#include "platform/ui/WindowData.h"
+
+namespace tsr::wxb {
+namespace {
+
+class App : public wxApp {
+public:
+  // The program reads its own command line; the toolkit only takes its options.
+  bool OnInit() override { return true; }
+};
+
+bool g_started = false;
+bool g_pumpScheduled = false;
+wxGUIEventLoop* g_messageLoop = nullptr;
+
+void PrintAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+  // The toolkit's own report is a modal dialog, which would stall a
+  // program with nobody at the screen.
+  std::fprintf(stderr, "wx: %s:%d %s: %s %s\n", static_cast<const char*>(file.utf8_str()), line,
+               static_cast<const char*>(func.utf8_str()), static_cast<const char*>(cond.utf8_str()),
+               static_cast<const char*>(msg.utf8_str()));
+}
+
+void Pump() {
+  g_pumpScheduled = false;
+  PumpMessages();
+  if (g_messageLoop && QuitRequested()) g_messageLoop->Exit(0);
+}
+
+// ---- timers --------------------------------------------------------------------------
+class WindowTimer : public wxTimer {
+public:
+  WindowTimer(HWND hwnd, UINT_PTR id) : m_hwnd(hwnd), m_id(id) {}
+  void Notify() override { DeliverTimer(m_hwnd, m_id); }
+
+private:
+  HWND m_hwnd;
+  UINT_PTR m_id;
+};
+
+// ---- the caret -------------------------------------------------------------------------
+struct CaretShown {
+  HWND owner = nullptr;
+  CRect rect;  // window coordinates
+  bool phaseOn = true;
+};
+
+CaretShown& Caret() {
+  static CaretShown c;
+  return c;
+}
+
+void RefreshCaretArea(HWND owner, const CRect& r) {
+  WxPeer* p = PeerOf(owner);
+  if (p && p->GetCanvas() && !r.IsRectEmpty()) p->GetCanvas()->RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
+}
+
+class BlinkTimer : public wxTimer {
+public:
+  void Notify() override {
+    auto& c = Caret();
+    c.phaseOn = !c.phaseOn;
+    RefreshCaretArea(c.owner, c.rect);
+  }
+};
+
+BlinkTimer& Blink() {
+  static auto* t = new BlinkTimer;  // lives as long as the toolkit
+  return *t;
+}
+
+wxStockCursor StockCursor(LPCWSTR id) {
+  switch (reinterpret_cast<UINT_PTR>(id)) {
+    case 32513: return wxCURSOR_IBEAM;
+    case 32514: return wxCURSOR_WAIT;
+    case 32515: return wxCURSOR_CROSS;
+    case 32642: return wxCURSOR_SIZENWSE;
+    case 32643: return wxCURSOR_SIZENESW;
+    case 32644: return wxCURSOR_SIZEWE;
+    case 32645: return wxCURSOR_SIZENS;
+    case 32646: return wxCURSOR_SIZING;
+    case 32648: return wxCURSOR_NO_ENTRY;
+    case 32649: return wxCURSOR_HAND;
+    case 32650: return wxCURSOR_ARROWWAIT;
+    default: return wxCURSOR_ARROW;
+  }
+}
+
+// ---- the backend ---------------------------------------------------------------------------
+class WxBackend : public UiBackend {
+public:
+  std::unique_ptr<WindowPeer> CreatePeer(HWND hwnd) override { return std::make_unique<WxPeer>(hwnd); }
+  void WakeUp() override { SchedulePump(); }
+  std::uint64_t Now() override {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count());
+  }
+  void StartTimer(HWND hwnd, UINT_PTR id, UINT elapse) override {
+    StopTimer(hwnd, id);
+    auto t = std::make_unique<WindowTimer>(hwnd, id);
+    t->Start(static_cast<int>(elapse));
+    m_timers[{hwnd, id}] = std::move(t);
+  }
+  void StopTimer(HWND hwnd, UINT_PTR id) override {
+    auto it = m_timers.find({hwnd, id});
+    if (it == m_timers.end()) return;
+    it->second->Stop();
+    // KillTimer may come from the timer's own WM_TIMER: delete it afterwards.
+    wxTimer* t = it->second.release();
+    m_timers.erase(it);
+    wxTheApp->CallAfter([t] { delete t; });
+  }
+  SHORT GetKeyState(int vk) override { return KeyState(vk); }
+  SHORT GetAsyncKeyState(int vk) override { return AsyncKeyState(vk); }
+  POINT GetCursorPos() override {
+    const wxPoint p = wxGetMousePosition();
+    return POINT{p.x, p.y};
+  }
+  void SetCursorPos(POINT pt) override {
+    for (HWND top : TopLevelWindows()) {
+      WxPeer* p = PeerOf(top);
+      if (!p || !p->GetCanvas() || !p->GetCanvas()->IsShownOnScreen()) continue;
+      const wxPoint o = p->GetCanvas()->GetScreenPosition();
+      p->GetCanvas()->WarpPointer(pt.x - o.x, pt.y - o.y);
+      return;
+    }
+  }
+  void SetCursor(LPCWSTR id) override {
+    if (Canvas* c = g_hover.get()) c->SetCursor(wxCursor(StockCursor(id)));
+  }
+  bool ClipboardPublish(const std::vector<ClipFormat>& formats) override { return wxb::ClipboardPublish(formats); }
+  std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString& name) override {
+    return wxb::ClipboardGet(id, name);
+  }
+  bool ClipboardHas(UINT id, const CString& name) override { return wxb::ClipboardHas(id, name); }
+  DragResult DoDragDrop(std::shared_ptr<const TransferData>, DWORD) override { return DragResult{}; }
+  void DropTargetRegistered(HWND, bool) override {}
+  void Beep(UINT) override { wxBell(); }
+  SIZE ScreenSize() override {
+    const wxSize s = wxGetDisplaySize();
+    return SIZE{s.x, s.y};
+  }
+
+private:
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+  std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<WindowTimer>> m_timers;
+};
+
+}  // namespace
+
+void SchedulePump() {
+  if (g_pumpScheduled || !wxTheApp) return;
+  g_pumpScheduled = true;
+  wxTheApp->CallAfter([] { Pump(); });
+}
+
+void DeleteLater(wxWindow* w) {
+  if (!w || !wxTheApp) return;
+  // A child of a window deleted in the meantime went with it.
+  wxWeakRef<wxWindow> ref(w);
+  wxTheApp->CallAfter([ref] {
+    if (wxWindow* win = ref.get()) delete win;
+  });
+}
+
+void CaretMoved() {
+  auto& c = Caret();
+  RefreshCaretArea(c.owner, c.rect);
+  const CaretInfo info = GetCaret();
+  c.owner = info.owner;
+  c.rect.SetRectEmpty();
+  if (info.owner) {
+    const CPoint o = ClientRectInWindow(info.owner).TopLeft();
+    c.rect = CRect(CPoint(info.pos.x + o.x, info.pos.y + o.y), CSize(info.width, info.height));
+  }
+  // A caret that moves is shown at once, as Windows restarts its blink.
+  c.phaseOn = true;
+  if (info.owner && info.hideCount == 0) Blink().Start(static_cast<int>(GetCaretBlinkTime()));
+  else Blink().Stop();
+  RefreshCaretArea(c.owner, c.rect);
+}
+
+void DrawCaret(HWND hwnd, void* cairoContext) {
+  const auto& c = Caret();
+  const CaretInfo info = GetCaret();
+  if (info.owner != hwnd || c.owner != hwnd || info.hideCount != 0 || !c.phaseOn || c.rect.IsRectEmpty()) return;
+  const CRect area = c.rect & ClientRectInWindow(hwnd);
+  if (area.IsRectEmpty()) return;
+  auto* cr = static_cast<cairo_t*>(cairoContext);
+  cairo_save(cr);
+  // Inverted pixels, as Windows draws a solid caret.
+  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, area.left, area.top, area.Width(), area.Height());
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace tsr::wxb
+
+namespace tsr {
+
+UiBackend& GetBackend() {
+  static wxb::WxBackend backend;
+  static const bool started = [] {
+    if (wx::Started()) return true;
+    static char name[] = "tessarine";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    if (wx::Start(argc, argv)) return true;
+    std::fputs("tessarine: no display to show windows on\n", stderr);
+    std::exit(1);
+  }();
+  (void)started;
+  return backend;
+}
+
+namespace wx {
+
+bool Started() { return wxb::g_started; }
+
+bool Start(int& argc, char** argv) {
+  if (wxb::g_started) return true;
+  wxSetAssertHandler(&wxb::PrintAssert);
+  wxApp::SetInstance(new wxb::App);
+  if (!wxEntryStart(argc, argv)) return false;
+  if (!wxTheApp->CallOnInit()) return false;
+  wxTheApp->SetExitOnFrameDelete(false);
+  wxb::g_started = true;
+  return true;
+}
+
+int RunMessageLoop() {
+  GetBackend();
+  int code = 0;
+  if (QuitRequested(&code)) return code;
+  wxGUIEventLoop loop;
+  wxGUIEventLoop* outer = wxb::g_messageLoop;
+  wxb::g_messageLoop = &loop;
+  wxb::SchedulePump();
+  loop.Run();
+  wxb::g_messageLoop = outer;
+  QuitRequested(&code);
+  return code;
+}
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  GetBackend();
+  wxb::SchedulePump();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  wxGUIEventLoop loop;
+  wxTimer poll;
+  bool result = false;
+  poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    result = done();
+    if (result || std::chrono::steady_clock::now() >= deadline) loop.Exit(0);
+  });
+  poll.Start(5);
+  loop.Run();
+  poll.Stop();
+  return result || done();
+}
+
+}  // namespace wx
+}  // namespace tsr

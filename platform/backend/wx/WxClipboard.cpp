@@ -1,0 +1,95 @@
+// The clipboard on the desktop's clipboard. Unicode text goes as the
+// desktop's text, "Rich Text Format" under the name other programs know it
+// by, and registered formats under their own names.
+#include "platform/backend/wx/WxInternal.h"
+
+#include <cstring>
+#include <cwchar>
+
+#include "platform/backend/wx/WxBackend.h"
+
+namespace tsr::wxb {
+namespace {
+
+bool IsText(UINT id) { return id == CF_UNICODETEXT || id == CF_TEXT; }
+
+wxDataFormat FormatOf(UINT id, const CString& name) {
+  if (IsText(id)) return wxDataFormat(wxDF_UNICODETEXT);
+  if (name.IsEmpty()) return wxDataFormat(wxDF_INVALID);  // standard formats the desktop has no name for
+  if (name.CompareNoCase(L"Rich Text Format") == 0) return wxDataFormat(wxString("text/rtf"));
+  return wxDataFormat(wxString(name.GetString()));
+}
+
+wxString UnicodeText(const std::vector<BYTE>& data) {
+  const auto* w = reinterpret_cast<const wchar_t*>(data.data());
+  return wxString(w, wcsnlen(w, data.size() / sizeof(wchar_t)));
+}
+
+wxString AnsiText(const std::vector<BYTE>& data) {
+  const auto* a = reinterpret_cast<const char*>(data.data());
+  const int n = static_cast<int>(strnlen(a, data.size()));
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  const int got = MultiByteToWideChar(CP_ACP, 0, a, n, wide.data(), n);
+  return wxString(wide.data(), static_cast<size_t>(std::max(got, 0)));
+}
+
+}  // namespace
+
+bool ClipboardPublish(const std::vector<UiBackend::ClipFormat>& formats) {
+  wxClipboardLocker lock;
+  if (!lock) return false;
+  if (formats.empty()) {
+    wxTheClipboard->Clear();
+    return true;
+  }
+  auto* all = new wxDataObjectComposite;
+  const UiBackend::ClipFormat* text = nullptr;
+  for (const auto& f : formats) {
+    if (f.id == CF_UNICODETEXT || (f.id == CF_TEXT && !text)) text = &f;
+  }
+  if (text) all->Add(new wxTextDataObject(text->id == CF_TEXT ? AnsiText(text->data) : UnicodeText(text->data)), true);
+  for (const auto& f : formats) {
+    if (IsText(f.id)) continue;
+    const wxDataFormat fmt = FormatOf(f.id, f.name);
+    if (fmt.GetType() == wxDF_INVALID) continue;
+    auto* o = new wxCustomDataObject(fmt);
+    o->SetData(f.data.size(), f.data.data());
+    all->Add(o);
+  }
+  return wxTheClipboard->SetData(all);
+}
+
+std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString& name) {
+  // ANSI text is made from the Unicode text by the window system.
+  if (id == CF_TEXT) return std::nullopt;
+  const wxDataFormat fmt = FormatOf(id, name);
+  if (fmt.GetType() == wxDF_INVALID) return std::nullopt;
+  wxClipboardLocker lock;
+  if (!lock || !wxTheClipboard->IsSupported(fmt)) return std::nullopt;
+  if (id == CF_UNICODETEXT) {
+    wxTextDataObject t;
+    if (!wxTheClipboard->GetData(t)) return std::nullopt;
+    std::wstring w = t.GetText().ToStdWstring();
+    w.push_back(L'\0');
+    const auto* p = reinterpret_cast<const BYTE*>(w.data());
+    return std::vector<BYTE>(p, p + w.size() * sizeof(wchar_t));
+  }
+  wxCustomDataObject o(fmt);
+  if (!wxTheClipboard->GetData(o)) return std::nullopt;
+  const auto* p = static_cast<const BYTE*>(o.GetData());
+  return p ? std::vector<BYTE>(p, p + o.GetSize()) : std::vector<BYTE>{};
+}
+
+bool ClipboardHas(UINT id, const CString& name) {
+  if (id == CF_TEXT) return false;
+  const wxDataFormat fmt = FormatOf(id, name);
+  if (fmt.GetType() == wxDF_INVALID) return false;
+  wxClipboardLocker lock;
+  return !!lock && wxTheClipboard->IsSupported(fmt);
+}
+
+}  // namespace tsr::wxb
+
+void tsr::wx::FlushClipboard() {
+  if (Started() && wxTheClipboard) wxTheClipboard->Flush();
+}

@@ -1,0 +1,133 @@
+// Pieces of the wx window system that its source files share.
+#pragma once
+
+// Every toolkit header the backend uses comes first: the toolkit and the
+// window system both define _T, and the window system's must win.
+#include <wx/wx.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/dcclient.h>
+#include <wx/dnd.h>
+#include <wx/evtloop.h>
+#include <wx/graphics.h>
+#include <wx/init.h>
+#include <wx/scrolbar.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+#undef _T
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/WindowSystem.h"
+
+namespace tsr::wxb {
+
+class WxPeer;
+
+// The native window that shows one window's pixels and turns the toolkit's
+// input into the window's messages. It covers the whole window, border and
+// scroll bars included, as the window's surface does.
+class Canvas : public wxWindow {
+public:
+  Canvas(wxWindow* parent, HWND hwnd, const wxPoint& pos, const wxSize& size);
+  HWND Hwnd() const { return m_hwnd; }
+  // The window is gone: the canvas only waits to be deleted.
+  void Orphan() { m_hwnd = nullptr; }
+
+private:
+  void OnPaint(wxPaintEvent& e);
+  void OnKeyDown(wxKeyEvent& e);
+  void OnKeyUp(wxKeyEvent& e);
+  void OnChar(wxKeyEvent& e);
+  void OnMouse(wxMouseEvent& e);
+  void OnWheel(wxMouseEvent& e);
+  void OnFocus(wxFocusEvent& e);
+  void OnCaptureLost(wxMouseCaptureLostEvent& e);
+  POINT ScreenPoint(const wxMouseEvent& e) const;
+
+  HWND m_hwnd;
+  int m_wheelRest[2]{0, 0};  // parts of a notch a smooth wheel has turned
+};
+
+class WxPeer : public WindowPeer {
+public:
+  explicit WxPeer(HWND hwnd);
+  ~WxPeer() override;
+
+  void SetWindowRect(const RECT& rect) override;
+  void Show(bool visible) override;
+  void InvalidateRect(const RECT& windowRect) override;
+  void Present(const RECT& windowRect) override;
+  void ScrollBarsChanged() override;
+  void TextChanged() override;
+  void CaretChanged() override;
+  void Focus() override;
+  void CaptureMouse(bool capture) override;
+
+  Canvas* GetCanvas() const { return m_canvas; }
+  wxFrame* GetFrame() const { return m_frame; }
+  // The frame was moved or resized by the user or the desktop.
+  void FrameGeometryChanged();
+  // Shows the scroll info of the window on the native bars, placed where the
+  // window's non-client area keeps them.
+  void UpdateScrollBars();
+  // Places child canvases again after this window's client area moved.
+  void PlaceChildren();
+  void Place();
+
+private:
+  void OnScroll(wxScrollEvent& e, int nBar);
+
+  HWND m_hwnd;
+  // The toolkit may delete its windows before the peer goes (with a parent
+  // or at shut-down): weak references notice.
+  wxWeakRef<wxFrame> m_frame;  // top-level windows only
+  wxWeakRef<Canvas> m_canvas;
+  wxWeakRef<wxScrollBar> m_bars[2];
+  bool m_syncing = false;  // taking over a geometry the desktop chose
+};
+
+WxPeer* PeerOf(HWND hwnd);
+
+// ---- keys ----------------------------------------------------------------------
+// The virtual-key code of a key event, 0 when there is none.
+int VirtualKey(const wxKeyEvent& e);
+// The key-message flags (repeat count, scan code, extended, context, previous
+// state) of a key event; up tells a release.
+LPARAM KeyFlags(const wxKeyEvent& e, int vk, bool up);
+// Key state as of the input being handled: updated from every key and mouse
+// event the program receives, as Windows updates it per message.
+void NoteKey(int vk, const wxKeyEvent& e, bool down);
+void NoteModifiers(const wxKeyboardState& k);
+void NoteMouseButtons(const wxMouseState& m);
+SHORT KeyState(int vk);
+SHORT AsyncKeyState(int vk);
+WPARAM MouseKeyFlags(const wxMouseState& m);
+
+// ---- the caret ------------------------------------------------------------------
+// Draws the caret over a canvas's pixels when it belongs there and is in its
+// visible blink phase.
+void DrawCaret(HWND hwnd, void* cairoContext);
+void CaretMoved();
+
+// ---- clipboard --------------------------------------------------------------------
+bool ClipboardPublish(const std::vector<UiBackend::ClipFormat>& formats);
+std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString& name);
+bool ClipboardHas(UINT id, const CString& name);
+
+
+// ---- the loop ----------------------------------------------------------------------
+// Asks for the posted messages to be delivered and pending paints done soon.
+void SchedulePump();
+// Deletes a native window once the toolkit is done with the event at hand.
+void DeleteLater(wxWindow* w);
+// Set while the program itself moves the native focus, so that the toolkit's
+// echo of it is not taken for the user's doing.
+extern bool g_movingFocus;
+// The canvas under the pointer, whose cursor SetCursor changes.
+extern wxWeakRef<Canvas> g_hover;
+
+}  // namespace tsr::wxb

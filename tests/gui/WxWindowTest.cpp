@@ -1,0 +1,493 @@
+// Real windows on a display: what is painted shows on the screen, and input
+// sent by the X server arrives as the window's messages.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/backend/wx/WxBackend.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/WindowSystem.h"
+#include "tests/gui/GuiTestUtil.h"
+
+namespace {
+
+const CString kText = L"Tessarine draws this line";
+
+// Paints a line of text and records the input messages it receives, with
+// the key state each saw.
+class CProbeWnd : public CWnd {
+public:
+  struct Input {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool control;
+    bool shift;
+  };
+  std::vector<Input> input;
+  std::vector<std::pair<UINT, int>> scrolls;  // code, position after the handler
+  int paints = 0;
+  int timers = 0;
+  int posted = 0;
+  CRect textBox;  // client coordinates of the measured text
+
+  CProbeWnd() {
+    LOGFONT lf{};
+    lf.lfHeight = -22;
+    lf.lfWeight = FW_NORMAL;
+    wcscpy(lf.lfFaceName, L"DejaVu Sans");
+    m_font.CreateFontIndirect(&lf);
+  }
+
+  std::vector<std::pair<UINT, WPARAM>> Messages(std::initializer_list<UINT> kinds) const {
+    std::vector<std::pair<UINT, WPARAM>> out;
+    for (const auto& i : input)
+      for (UINT k : kinds)
+        if (i.message == k) out.emplace_back(i.message, i.wParam);
+    return out;
+  }
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    const bool key = message >= WM_KEYFIRST && message <= WM_KEYLAST;
+    const bool mouse = message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEMOVE;
+    if (key || mouse) input.push_back({message, wParam, lParam, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0});
+    if (message == WM_APP) ++posted;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+
+  afx_msg void OnPaint() {
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, RGB(255, 255, 255));
+    CFont* old = dc.SelectObject(&m_font);
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(12, 14, kText);
+    textBox = CRect(CPoint(12, 14), dc.GetTextExtent(kText));
+    dc.SelectObject(old);
+    ++paints;
+  }
+
+  afx_msg void OnTimer(UINT_PTR) { ++timers; }
+
+  afx_msg void OnVScroll(UINT code, UINT, CScrollBar*) {
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(SB_VERT, &si);
+    int pos = si.nPos;
+    switch (code) {
+      case SB_LINEUP: pos -= 1; break;
+      case SB_LINEDOWN: pos += 1; break;
+      case SB_PAGEUP: pos -= static_cast<int>(si.nPage); break;
+      case SB_PAGEDOWN: pos += static_cast<int>(si.nPage); break;
+      case SB_THUMBTRACK: case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+      default: break;
+    }
+    SetScrollPos(SB_VERT, pos);
+    scrolls.emplace_back(code, GetScrollPos(SB_VERT));
+  }
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  CFont m_font;
+};
+
+BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
+  ON_WM_PAINT()
+  ON_WM_TIMER()
+  ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+// A frame with the probe as its only child, focused and painted.
+class GuiWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_title.Format(L"tsr-gui-%d-%hs", static_cast<int>(getpid()),
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A grey frame, so that a person looking at the screen shot sees the child.
+    LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    ASSERT_TRUE(frame.CreateEx(0, cls, m_title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 50, 520, 290),
+                               nullptr, 0));
+    ASSERT_TRUE(probe.Create(nullptr, L"probe", WS_CHILD | WS_VISIBLE | ProbeStyle(), CRect(10, 10, 430, 190),
+                             &frame, 1));
+    probe.SetFocus();
+    xid = gui::XWindowOf(m_title);
+    ASSERT_FALSE(xid.empty()) << "the frame never showed on the display";
+    ASSERT_TRUE(gui::Eventually([&] { return probe.paints > 0; }));
+  }
+
+  void TearDown() override {
+    if (frame.m_hWnd) frame.DestroyWindow();
+    // Lets the toolkit delete the native windows.
+    tsr::wx::RunUntil([] { return false; }, 20);
+  }
+
+  virtual DWORD ProbeStyle() const { return 0; }
+
+  // Gives the frame the keyboard and sends it keys through the X server.
+  void SendKeys(const std::vector<std::string>& keys) {
+    ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", xid}).exitCode, 0);
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "15"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    ASSERT_EQ(gui::Run(argv).exitCode, 0);
+  }
+
+  CPoint ScreenPointOf(CPoint client) {
+    probe.ClientToScreen(&client);
+    return client;
+  }
+
+  void MovePointerTo(CPoint client) {
+    const CPoint s = ScreenPointOf(client);
+    ASSERT_EQ(gui::Run({"xdotool", "mousemove", "--sync", std::to_string(s.x), std::to_string(s.y)}).exitCode, 0);
+  }
+
+  CWnd frame;
+  CProbeWnd probe;
+  std::string xid;
+
+private:
+  CString m_title;
+};
+
+// Pixels of the screen shot that differ from the window's own surface.
+int Mismatches(cairo_surface_t* screen, HWND hwnd) {
+  cairo_surface_t* surface = tsr::WindowSurface(hwnd);
+  CRect wr;
+  ::GetWindowRect(hwnd, &wr);
+  int bad = 0;
+  for (int y = 0; y < wr.Height(); ++y)
+    for (int x = 0; x < wr.Width(); ++x)
+      if (gui::Pixel(screen, wr.left + x, wr.top + y) != gui::Pixel(surface, x, y)) ++bad;
+  return bad;
+}
+
+bool IsDark(unsigned rgb) { return ((rgb >> 16) & 0xFF) < 128 && ((rgb >> 8) & 0xFF) < 128 && (rgb & 0xFF) < 128; }
+
+TEST_F(GuiWindow, PaintedTextShowsOnTheScreen) {
+  // The window painted its text where it measured it.
+  cairo_surface_t* surface = tsr::WindowSurface(probe.m_hWnd);
+  const CRect client = tsr::ClientRectInWindow(probe.m_hWnd);
+  CRect ink = probe.textBox;
+  ink.OffsetRect(client.TopLeft());
+  int inside = 0, outside = 0;
+  for (int y = client.top; y < client.bottom; ++y)
+    for (int x = client.left; x < client.right; ++x) {
+      if (!IsDark(gui::Pixel(surface, x, y))) continue;
+      CRect loose = ink;
+      loose.InflateRect(2, 2);  // the font's overhang
+      ++(loose.PtInRect(CPoint(x, y)) ? inside : outside);
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+
+  // The screen shows exactly those pixels, where the window says it is.
+  cairo_surface_t* shot = nullptr;
+  int bad = -1;
+  gui::Eventually([&] {
+    if (shot) cairo_surface_destroy(shot);
+    shot = gui::ScreenShot();
+    bad = shot ? Mismatches(shot, probe.m_hWnd) : -1;
+    return bad == 0;
+  });
+  ASSERT_NE(shot, nullptr) << "no screen shot could be taken";
+  EXPECT_EQ(bad, 0) << "pixels on the screen differ from what the window painted";
+  CRect fr;
+  frame.GetWindowRect(&fr);
+  const std::string path = gui::OutputDir() + "/gui-window.png";
+  EXPECT_TRUE(gui::SaveCrop(shot, fr, path));
+  std::printf("screenshot of the test window: %s\n", path.c_str());
+  cairo_surface_destroy(shot);
+}
+
+TEST_F(GuiWindow, CaretShowsWhereItIsPutAndBlinks) {
+  probe.CreateSolidCaret(3, 24);
+  probe.SetCaretPos(CPoint(300, 100));
+  probe.ShowCaret();
+  const CPoint at = ScreenPointOf(CPoint(301, 110));
+  bool seenOn = false, seenOff = false;
+  const bool both = gui::Eventually(
+      [&] {
+        cairo_surface_t* shot = gui::ScreenShot();
+        if (!shot) return false;
+        (IsDark(gui::Pixel(shot, at.x, at.y)) ? seenOn : seenOff) = true;
+        // Beside the caret the window's white stays.
+        EXPECT_FALSE(IsDark(gui::Pixel(shot, at.x + 6, at.y)));
+        cairo_surface_destroy(shot);
+        return seenOn && seenOff;
+      },
+      8000);
+  EXPECT_TRUE(both) << "caret seen: " << seenOn << ", caret blinked off: " << seenOff;
+  ::DestroyCaret();
+}
+
+struct KeyCase {
+  const char* keys;  // as xdotool names them
+  std::vector<std::pair<UINT, WPARAM>> messages;
+};
+
+TEST_F(GuiWindow, TypedKeysArriveAsVirtualKeysAndCharacters) {
+  const std::vector<KeyCase> cases = {
+      {"a", {{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}}},
+      {"shift+b", {{WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'B'}, {WM_CHAR, 'B'}}},
+      {"7", {{WM_KEYDOWN, '7'}, {WM_CHAR, '7'}}},
+      {"space", {{WM_KEYDOWN, VK_SPACE}, {WM_CHAR, ' '}}},
+      {"comma", {{WM_KEYDOWN, VK_OEM_COMMA}, {WM_CHAR, ','}}},
+      {"F1", {{WM_KEYDOWN, VK_F1}}},
+      {"F5", {{WM_KEYDOWN, VK_F5}}},
+      {"F12", {{WM_KEYDOWN, VK_F12}}},
+      {"Left", {{WM_KEYDOWN, VK_LEFT}}},
+      {"Up", {{WM_KEYDOWN, VK_UP}}},
+      {"Right", {{WM_KEYDOWN, VK_RIGHT}}},
+      {"Down", {{WM_KEYDOWN, VK_DOWN}}},
+      {"Home", {{WM_KEYDOWN, VK_HOME}}},
+      {"End", {{WM_KEYDOWN, VK_END}}},
+      {"Prior", {{WM_KEYDOWN, VK_PRIOR}}},
+      {"Next", {{WM_KEYDOWN, VK_NEXT}}},
+      {"Insert", {{WM_KEYDOWN, VK_INSERT}}},
+      {"Delete", {{WM_KEYDOWN, VK_DELETE}}},
+      {"BackSpace", {{WM_KEYDOWN, VK_BACK}, {WM_CHAR, 0x08}}},
+      {"Tab", {{WM_KEYDOWN, VK_TAB}, {WM_CHAR, '\t'}}},
+      {"Return", {{WM_KEYDOWN, VK_RETURN}, {WM_CHAR, '\r'}}},
+      {"Escape", {{WM_KEYDOWN, VK_ESCAPE}, {WM_CHAR, 0x1B}}},
+      {"ctrl+c", {{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'C'}, {WM_CHAR, 0x03}}},
+      {"alt+x", {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'X'}, {WM_SYSCHAR, 'x'}}},
+  };
+  std::vector<std::string> keys;
+  std::vector<std::pair<UINT, WPARAM>> expected;
+  for (const auto& c : cases) {
+    keys.emplace_back(c.keys);
+    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+  }
+  SendKeys(keys);
+  const auto kinds = {static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_CHAR), static_cast<UINT>(WM_SYSKEYDOWN),
+                      static_cast<UINT>(WM_SYSCHAR)};
+  // Done when every key has come up again.
+  const size_t keyDowns = std::count_if(expected.begin(), expected.end(), [](const auto& m) {
+    return m.first == WM_KEYDOWN || m.first == WM_SYSKEYDOWN;
+  });
+  gui::Eventually([&] { return probe.Messages({WM_KEYUP, WM_SYSKEYUP}).size() >= keyDowns; });
+  const auto got = probe.Messages(kinds);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(got[i].first, expected[i].first) << "message " << i;
+    EXPECT_EQ(got[i].second, expected[i].second) << "message " << i;
+  }
+
+  // Modifiers read with GetKeyState while a key is handled are those of that key.
+  int downs = 0, ups = 0;
+  for (const auto& in : probe.input) {
+    const bool up = in.message == WM_KEYUP || in.message == WM_SYSKEYUP;
+    const bool down = in.message == WM_KEYDOWN || in.message == WM_SYSKEYDOWN;
+    downs += down;
+    ups += up;
+    if (down || up) {
+      EXPECT_EQ((static_cast<unsigned long>(in.lParam) >> 31) & 1, up ? 1u : 0u) << "transition bit";
+    }
+    if (in.message == WM_KEYDOWN && in.wParam == 'C') {
+      EXPECT_TRUE(in.control);
+    }
+    if (in.message == WM_KEYDOWN && in.wParam == 'B') {
+      EXPECT_TRUE(in.shift);
+    }
+    if (in.message == WM_KEYDOWN && in.wParam == 'A') {
+      EXPECT_FALSE(in.control || in.shift);
+    }
+  }
+  EXPECT_EQ(downs, ups) << "every key that went down came up";
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "Control is up again";
+}
+
+TEST_F(GuiWindow, WheelAndButtonsArriveAtThePointer) {
+  const CPoint client(150, 90);
+  MovePointerTo(client);
+  const CPoint screen = ScreenPointOf(client);
+  ASSERT_EQ(gui::Run({"xdotool", "click", "4", "click", "5", "click", "7", "click", "1", "click", "--repeat", "2",
+                      "--delay", "60", "3"})
+                .exitCode,
+            0);
+  gui::Eventually([&] {
+    const auto ups = probe.Messages({WM_RBUTTONUP});
+    return ups.size() >= 2;
+  });
+  struct Want {
+    UINT message;
+    int delta;  // wheels only
+  };
+  const std::vector<Want> want = {
+      {WM_MOUSEWHEEL, 120},   {WM_MOUSEWHEEL, -120},  {WM_MOUSEHWHEEL, 120},  {WM_LBUTTONDOWN, 0},
+      {WM_LBUTTONUP, 0},      {WM_RBUTTONDOWN, 0},    {WM_RBUTTONUP, 0},      {WM_RBUTTONDBLCLK, 0},
+      {WM_RBUTTONUP, 0},
+  };
+  ASSERT_EQ(probe.input.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    const auto& in = probe.input[i];
+    EXPECT_EQ(in.message, want[i].message) << "message " << i;
+    const int x = static_cast<short>(LOWORD(in.lParam)), y = static_cast<short>(HIWORD(in.lParam));
+    if (in.message == WM_MOUSEWHEEL || in.message == WM_MOUSEHWHEEL) {
+      EXPECT_EQ(static_cast<short>(HIWORD(in.wParam)), want[i].delta) << "message " << i;
+      EXPECT_EQ(CPoint(x, y), screen) << "wheel messages carry the screen point";
+    } else {
+      EXPECT_EQ(CPoint(x, y), client) << "message " << i;
+    }
+  }
+  EXPECT_TRUE(probe.input[3].wParam & MK_LBUTTON);
+  EXPECT_FALSE(probe.input[4].wParam & MK_LBUTTON);
+}
+
+TEST_F(GuiWindow, PostedMessagesAndTimersRunFromTheEventLoop) {
+  probe.PostMessage(WM_APP);
+  EXPECT_EQ(probe.posted, 0) << "not before the loop runs";
+  EXPECT_TRUE(gui::Eventually([&] { return probe.posted == 1; }));
+
+  probe.SetTimer(7, 30, nullptr);
+  EXPECT_TRUE(gui::Eventually([&] { return probe.timers >= 3; }));
+  probe.KillTimer(7);
+  const int seen = probe.timers;
+  tsr::wx::RunUntil([] { return false; }, 150);
+  EXPECT_EQ(probe.timers, seen) << "no WM_TIMER after KillTimer";
+}
+
+class GuiScrollWindow : public GuiWindow {
+protected:
+  DWORD ProbeStyle() const override { return WS_VSCROLL; }
+};
+
+TEST_F(GuiScrollWindow, NativeScrollBarSendsScrollMessages) {
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  probe.SetScrollInfo(SB_VERT, &si);
+  CRect client;
+  probe.GetClientRect(&client);
+  // A click low in the bar's trough, well below the thumb.
+  CPoint inBar(client.right + GetSystemMetrics(SM_CXVSCROLL) / 2, client.bottom - 20);
+  MovePointerTo(inBar);
+  ASSERT_EQ(gui::Run({"xdotool", "click", "1"}).exitCode, 0);
+  ASSERT_TRUE(gui::Eventually([&] { return !probe.scrolls.empty() && probe.scrolls.back().first == SB_ENDSCROLL; }))
+      << "no WM_VSCROLL came";
+  EXPECT_NE(probe.scrolls.front().first, static_cast<UINT>(SB_ENDSCROLL));
+  EXPECT_GT(probe.GetScrollPos(SB_VERT), 0);
+  EXPECT_LE(probe.GetScrollPos(SB_VERT), 90);
+}
+
+// ---- the clipboard ----------------------------------------------------------------------------
+struct ClipCase {
+  CString format;  // empty: CF_UNICODETEXT
+  std::vector<BYTE> bytes;
+};
+
+std::vector<BYTE> WideBytes(const wchar_t* s) {
+  const auto* p = reinterpret_cast<const BYTE*>(s);
+  return std::vector<BYTE>(p, p + (wcslen(s) + 1) * sizeof(wchar_t));
+}
+
+UINT FormatId(const CString& name) { return name.IsEmpty() ? CF_UNICODETEXT : RegisterClipboardFormat(name); }
+
+void Put(HWND owner, const std::vector<ClipCase>& cases) {
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  for (const auto& c : cases) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, c.bytes.size());
+    std::memcpy(GlobalLock(h), c.bytes.data(), c.bytes.size());
+    GlobalUnlock(h);
+    EXPECT_NE(SetClipboardData(FormatId(c.format), h), nullptr);
+  }
+  CloseClipboard();
+}
+
+std::vector<BYTE> Get(HWND reader, UINT format) {
+  std::vector<BYTE> out;
+  if (!OpenClipboard(reader)) return out;
+  if (HGLOBAL h = GetClipboardData(format)) {
+    const auto* p = static_cast<const BYTE*>(GlobalLock(h));
+    out.assign(p, p + GlobalSize(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
+}
+
+const wchar_t* const kClipText = L"Gr\u00FC\u00DFe\r\nzweite Zeile \u884C";
+const char* const kRtf = "{\\rtf1\\ansi Gr\\'fc\\'dfe}";
+
+TEST_F(GuiWindow, ClipboardTextPutByOneWindowIsReadByAnother) {
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, nullptr, L"tsr-gui-reader", WS_POPUP | WS_VISIBLE, CRect(600, 400, 700, 460), nullptr, 0));
+  const std::vector<ClipCase> cases = {
+      {CString(), WideBytes(kClipText)},
+      {L"Rich Text Format", std::vector<BYTE>(kRtf, kRtf + strlen(kRtf) + 1)},
+      {L"Tessarine Test Block", {0x00, 0x01, 0xFE, 0xFF, 0x00, 0x7F}},
+  };
+  Put(probe.m_hWnd, cases);
+  for (const auto& c : cases) {
+    EXPECT_TRUE(IsClipboardFormatAvailable(FormatId(c.format))) << c.format.ToUtf8();
+    EXPECT_EQ(Get(other.m_hWnd, FormatId(c.format)), c.bytes) << c.format.ToUtf8();
+  }
+  // ANSI text is offered from the Unicode text.
+  const std::vector<BYTE> ansi = Get(other.m_hWnd, CF_TEXT);
+  EXPECT_EQ(std::string(ansi.begin(), ansi.end()), std::string("Gr\xFC\xDF" "e\r\nzweite Zeile ?") + '\0');
+  other.DestroyWindow();
+}
+
+TEST_F(GuiWindow, ClipboardIsTheDesktopClipboard) {
+  Put(probe.m_hWnd, {{CString(), WideBytes(kClipText)},
+                     {L"Rich Text Format", std::vector<BYTE>(kRtf, kRtf + strlen(kRtf) + 1)}});
+  // Another program reads the standard formats.
+  const auto text = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"});
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_EQ(text.out, CString(kClipText).ToUtf8());
+  const auto rtf = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "text/rtf"});
+  EXPECT_EQ(rtf.exitCode, 0);
+  EXPECT_EQ(rtf.out, std::string(kRtf, strlen(kRtf) + 1));
+
+  // And the window reads what another program put there.
+  const std::string file = gui::OutputDir() + "/gui-clip.txt";
+  std::ofstream(file) << "from another program \xE2\x9C\x93";
+  ASSERT_EQ(gui::Run({"xclip", "-i", "-selection", "clipboard", file}).exitCode, 0);
+  std::remove(file.c_str());
+  EXPECT_TRUE(gui::Eventually([&] {
+    return Get(probe.m_hWnd, CF_UNICODETEXT) == WideBytes(L"from another program \u2713");
+  }));
+  EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormat(L"Rich Text Format")));
+  // Taking the clipboard back ends the other program's offer.
+  Put(probe.m_hWnd, {{CString(), WideBytes(L"done")}});
+}
+
+}  // namespace
+
+// ---- layering ------------------------------------------------------------------------------------
+// Only the wx window system may see the toolkit; everything else builds on
+// the stand-in, so that it also runs headless.
+TEST(WxLayering, OnlyTheWxBackendIncludesToolkitHeaders) {
+  const char* root = std::getenv("TSR_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  const std::filesystem::path src(root);
+  const std::filesystem::path allowed = src / "platform" / "backend" / "wx";
+  std::vector<std::string> offenders;
+  for (const char* dir : {"platform", "editctrl", "outline", "app", "tests", "bench"}) {
+    if (!std::filesystem::exists(src / dir)) continue;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(src / dir)) {
+      const auto ext = e.path().extension();
+      if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      if (e.path().string().rfind(allowed.string() + "/", 0) == 0) continue;
+      std::ifstream in(e.path());
+      for (std::string line; std::getline(in, line);) {
+        const auto at = line.find_first_not_of(" \t");
+        if (at != std::string::npos && line.compare(at, 1, "#") == 0 && line.find("include") != std::string::npos &&
+            line.find("<wx/") != std::string::npos)
+          offenders.push_back(e.path().string());
+      }
+    }
+  }
+  EXPECT_TRUE(offenders.empty()) << offenders.front();
+}
