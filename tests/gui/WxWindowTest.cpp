@@ -9,11 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/backend/wx/WxBackend.h"
+#include "platform/ui/Ole.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WindowSystem.h"
 #include "tests/gui/GuiTestUtil.h"
@@ -39,6 +41,8 @@ public:
   int timers = 0;
   int posted = 0;
   CRect textBox;  // client coordinates of the measured text
+  // Runs once, on the first move with the left button down.
+  std::function<void()> onDrag;
 
   CProbeWnd() {
     LOGFONT lf{};
@@ -62,6 +66,7 @@ protected:
     const bool mouse = message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEMOVE;
     if (key || mouse) input.push_back({message, wParam, lParam, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0});
     if (message == WM_APP) ++posted;
+    if (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON) && onDrag) std::exchange(onDrag, nullptr)();
     return CWnd::WindowProc(message, wParam, lParam);
   }
 
@@ -464,6 +469,79 @@ TEST_F(GuiWindow, ClipboardIsTheDesktopClipboard) {
 }
 
 }  // namespace
+
+// ---- drag and drop ----------------------------------------------------------------------------
+// Takes text drops and says what it got.
+class CTextDropTarget : public COleDropTarget {
+public:
+  std::vector<BYTE> text, extra;
+  UINT extraFormat = RegisterClipboardFormat(L"Tessarine Test Block");
+  int enters = 0;
+
+  DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD, CPoint) override {
+    ++enters;
+    return data->IsDataAvailable(CF_UNICODETEXT) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  }
+  DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD, CPoint) override {
+    return data->IsDataAvailable(CF_UNICODETEXT) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  }
+  BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, CPoint) override {
+    text = Read(data, CF_UNICODETEXT);
+    extra = Read(data, static_cast<CLIPFORMAT>(extraFormat));
+    return TRUE;
+  }
+
+private:
+  static std::vector<BYTE> Read(COleDataObject* data, CLIPFORMAT fmt) {
+    std::vector<BYTE> out;
+    if (HGLOBAL h = data->GetGlobalData(fmt)) {
+      const auto* p = static_cast<const BYTE*>(GlobalLock(h));
+      out.assign(p, p + GlobalSize(h));
+      GlobalUnlock(h);
+      GlobalFree(h);
+    }
+    return out;
+  }
+};
+
+HGLOBAL Block(const std::vector<BYTE>& bytes) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+  GlobalUnlock(h);
+  return h;
+}
+
+TEST_F(GuiWindow, TextDraggedToAnotherWindowIsDropped) {
+  CWnd target;
+  ASSERT_TRUE(target.CreateEx(0, nullptr, L"tsr-gui-drop", WS_POPUP | WS_VISIBLE, CRect(700, 100, 900, 300), nullptr, 0));
+  CTextDropTarget drop;
+  ASSERT_TRUE(drop.Register(&target));
+  ASSERT_FALSE(gui::XWindowOf(L"tsr-gui-drop").empty());
+
+  const std::vector<BYTE> text = WideBytes(L"dragged \u00E9");
+  const std::vector<BYTE> extra = {0x00, 0x10, 0xFF};
+  DROPEFFECT result = static_cast<DROPEFFECT>(-1);
+  probe.onDrag = [&] {
+    COleDataSource source;
+    source.CacheGlobalData(CF_UNICODETEXT, Block(text));
+    source.CacheGlobalData(static_cast<CLIPFORMAT>(drop.extraFormat), Block(extra));
+    result = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
+  };
+  const CPoint from = ScreenPointOf(CPoint(100, 100));
+  auto at = [](int x, int y) { return std::vector<std::string>{"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1"}; };
+  std::vector<std::string> argv{"xdotool"};
+  for (const auto& step : {at(from.x, from.y), {"mousedown", "1"}, at(from.x + 10, from.y + 5), at(from.x + 30, from.y + 10),
+                           at(750, 150), at(800, 200), at(801, 201), {"mouseup", "1"}})
+    argv.insert(argv.end(), step.begin(), step.end());
+  ASSERT_EQ(gui::Run(argv).exitCode, 0);
+  ASSERT_TRUE(gui::Eventually([&] { return result != static_cast<DROPEFFECT>(-1); })) << "the drag never started or ended";
+  EXPECT_EQ(result, static_cast<DROPEFFECT>(DROPEFFECT_COPY));
+  EXPECT_GE(drop.enters, 1);
+  EXPECT_EQ(drop.text, text);
+  EXPECT_EQ(drop.extra, extra) << "the program's own formats travel with its drags";
+  drop.Revoke();
+  target.DestroyWindow();
+}
 
 // ---- layering ------------------------------------------------------------------------------------
 // Only the wx window system may see the toolkit; everything else builds on

@@ -145,8 +145,10 @@ public:
     return wxb::ClipboardGet(id, name);
   }
   bool ClipboardHas(UINT id, const CString& name) override { return wxb::ClipboardHas(id, name); }
-  DragResult DoDragDrop(std::shared_ptr<const TransferData>, DWORD) override { return DragResult{}; }
-  void DropTargetRegistered(HWND, bool) override {}
+  DragResult DoDragDrop(std::shared_ptr<const TransferData> data, DWORD allowed) override {
+    return RunDrag(std::move(data), allowed);
+  }
+  void DropTargetRegistered(HWND hwnd, bool registered) override { SetDropTarget(hwnd, registered); }
   void Beep(UINT) override { wxBell(); }
   SIZE ScreenSize() override {
     const wxSize s = wxGetDisplaySize();

@@ -1,6 +1,7 @@
-// The clipboard on the desktop's clipboard. Unicode text goes as the
-// desktop's text, "Rich Text Format" under the name other programs know it
-// by, and registered formats under their own names.
+// The clipboard on the desktop's clipboard, and the formats of a transfer as
+// the desktop names them: Unicode text as the desktop's text, "Rich Text
+// Format" under the name other programs know it by, registered formats under
+// their own names.
 #include "platform/backend/wx/WxInternal.h"
 
 #include <cstring>
@@ -35,15 +36,11 @@ wxString AnsiText(const std::vector<BYTE>& data) {
 
 }  // namespace
 
-bool ClipboardPublish(const std::vector<UiBackend::ClipFormat>& formats) {
-  wxClipboardLocker lock;
-  if (!lock) return false;
-  if (formats.empty()) {
-    wxTheClipboard->Clear();
-    return true;
-  }
+wxDataFormat TransferFormatOf(UINT id, const CString& name) { return FormatOf(id, name); }
+
+wxDataObjectComposite* MakeDataObject(const TransferData& formats) {
   auto* all = new wxDataObjectComposite;
-  const UiBackend::ClipFormat* text = nullptr;
+  const TransferFormat* text = nullptr;
   for (const auto& f : formats) {
     if (f.id == CF_UNICODETEXT || (f.id == CF_TEXT && !text)) text = &f;
   }
@@ -56,7 +53,17 @@ bool ClipboardPublish(const std::vector<UiBackend::ClipFormat>& formats) {
     o->SetData(f.data.size(), f.data.data());
     all->Add(o);
   }
-  return wxTheClipboard->SetData(all);
+  return all;
+}
+
+bool ClipboardPublish(const std::vector<UiBackend::ClipFormat>& formats) {
+  wxClipboardLocker lock;
+  if (!lock) return false;
+  if (formats.empty()) {
+    wxTheClipboard->Clear();
+    return true;
+  }
+  return wxTheClipboard->SetData(MakeDataObject(formats));
 }
 
 std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString& name) {

@@ -113,10 +113,16 @@ WPARAM MouseKeyFlags(const wxMouseState& m);
 void DrawCaret(HWND hwnd, void* cairoContext);
 void CaretMoved();
 
-// ---- clipboard --------------------------------------------------------------------
+// ---- clipboard and drag and drop -------------------------------------------------
+// The desktop's name of a format; invalid for standard formats it has none for.
+wxDataFormat TransferFormatOf(UINT id, const CString& name);
+// All formats of a transfer in one data object (the caller owns it).
+wxDataObjectComposite* MakeDataObject(const TransferData& formats);
 bool ClipboardPublish(const std::vector<UiBackend::ClipFormat>& formats);
 std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString& name);
 bool ClipboardHas(UINT id, const CString& name);
+DragResult RunDrag(std::shared_ptr<const TransferData> data, DWORD allowedEffects);
+void SetDropTarget(HWND hwnd, bool registered);
 
 
 // ---- the loop ----------------------------------------------------------------------
