@@ -93,6 +93,27 @@ void BM_ColorOfEveryCharacterOfOneScreen(benchmark::State& state) {
   }
 }
 
+// Applying the largest built-in definition, as every view does when it opens a file.
+void BM_LoadPowerShellDefinition(benchmark::State& state) {
+  const CString text = ReadDefinition(L"PowerShell.xml");
+  CTsrEditCtrl ctrl;
+  for (auto _ : state) benchmark::DoNotOptimize(ctrl.LoadXMLSettingsFromBuffer(text));
+}
+
+// A definition with n keywords in one group: the reader's cost must grow with n, not n squared.
+void BM_LoadLongKeywordGroup(benchmark::State& state) {
+  std::wstring text = L"<COLOR_DATA><KEYWORDS><Color>0000ff</Color>";
+  for (int64_t i = 0; i < state.range(0); ++i) text += L"<Keyword>k" + std::to_wstring(i) + L"</Keyword>";
+  text += L"</KEYWORDS></COLOR_DATA>";
+  const CString definition(text);
+  CTsrEditCtrl ctrl;
+  for (auto _ : state) benchmark::DoNotOptimize(ctrl.LoadXMLSettingsFromBuffer(definition));
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_LoadPowerShellDefinition)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadLongKeywordGroup)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity()->Unit(benchmark::kMillisecond);
+
 // 100 rows from the end: near the end of the file, as a person scrolled down sees it.
 BENCHMARK(BM_ColorAreasOfOneScreen)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColorOfEveryCharacterOfOneScreen)->Arg(100)->Unit(benchmark::kMicrosecond);
