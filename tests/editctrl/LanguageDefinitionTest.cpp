@@ -2,6 +2,7 @@
 // what the editor promises for that language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,11 @@ TEST_P(BuiltInDefinitionTest, ReadsAsPromised) {
   const Definition& def = Definitions()[GetParam()];
   SCOPED_TRACE(def.name);
   ColorCtrl ctrl;
+  ctrl.AttachParser();
+  CTsrOutlineParser& parser = *ctrl.GetOutlineParser();
+  parser.SetDefaultBlockTypes();
+  const INT_PTR defaultTypes = parser.m_arrBlockTypes.GetSize();
+  const INT_PTR defaultParserEscapes = parser.m_lstEscapeSequences.GetCount();
   const CString defaultDelims = ctrl.WordDelimiters();
   const CString defaultSpecial = ctrl.SpecialDelimiters();
   const CString defaultIntelli = ctrl.IntelliSenseChars();
@@ -270,6 +276,37 @@ TEST_P(BuiltInDefinitionTest, ReadsAsPromised) {
     EXPECT_EQ(got.m_bWholeText, want.whole);
     EXPECT_TRUE(got.m_bCaseSensitive);
     EXPECT_FALSE(got.m_bWholeWord);
+  }
+
+  // Outline block types and switches.
+  if (def.hasOutline) {
+    ASSERT_EQ(parser.m_arrBlockTypes.GetSize(), static_cast<INT_PTR>(def.outline.size()));
+    for (size_t i = 0; i < def.outline.size(); ++i) {
+      const OutlineType& want = def.outline[i];
+      const BlockType& got = *parser.m_arrBlockTypes[static_cast<INT_PTR>(i)];
+      SCOPED_TRACE(testing::Message() << "outline type " << i);
+      EXPECT_EQ(got.m_strOpen, CString(want.open));
+      EXPECT_EQ(got.m_strClose, CString(want.close));
+      EXPECT_EQ(got.m_strReplace, CString(want.replace));
+      EXPECT_EQ(got.m_bNested, want.nested);
+      EXPECT_EQ(got.m_bIgnore, want.ignore);
+      std::vector<std::wstring> keywords;
+      for (POSITION k = got.m_lstKeywords.GetHeadPosition(); k;) keywords.push_back(got.m_lstKeywords.GetNext(k).str());
+      EXPECT_EQ(keywords, Split(want.keywords));
+    }
+    EXPECT_EQ(parser.m_bCaseSensitive, def.outlineCase);
+    EXPECT_EQ(parser.m_bWholeWords, def.outlineWholeWords);
+    EXPECT_EQ(parser.m_strDelimiters, ctrl.WordDelimiters());
+    // Added to those the parser had, which stay.
+    std::vector<std::wstring> parserEscapes;
+    for (POSITION e = parser.m_lstEscapeSequences.GetHeadPosition(); e;)
+      parserEscapes.push_back(parser.m_lstEscapeSequences.GetNext(e).str());
+    EXPECT_GE(static_cast<INT_PTR>(parserEscapes.size()), defaultParserEscapes);
+    for (const wchar_t* want : def.outlineEscapes)
+      EXPECT_NE(std::find(parserEscapes.begin(), parserEscapes.end(), want), parserEscapes.end())
+          << CString(want).ToUtf8();
+  } else {
+    EXPECT_EQ(parser.m_arrBlockTypes.GetSize(), defaultTypes);
   }
 
   // Hyperlinks: the same in all nine.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editctrl/TsrEditCtrl.h"
+#include "outline/TsrOutlineParser.h"
 #include "tests/editctrl/ColorTestSupport.h"
 
 namespace {
@@ -68,6 +69,11 @@ TEST(LanguageFuzzTest, MutatedDefinitionsNeverUpsetTheReader) {
         COLORREF fore = 0, back = 0;
         walk.GetColor(i, sample[i], fore, back);
       }
+      // The outline block types the definition left must be usable by the parser.
+      TSR_EDIT_OUTLINE_CHANGES changes(0, sample.GetLength());
+      ctrl.GetOutlineParser()->UpdateOutlining(ctrl.GetText(), 0, ctrl.GetTextLength(), &ctrl.GetOutlineRoot(),
+                                               &changes);
+      while (!changes.m_lstRemoved.IsEmpty()) delete changes.m_lstRemoved.RemoveHead();
       TSR_EDIT_COLOR_BLOCK block;
       ctrl.FindOpenWholeTextBlock(sample.GetLength(), block);
       ctrl.RemoveXMLSettings();

@@ -240,6 +240,45 @@ TEST(LanguageReaderTest, Hyperlinks) {
   EXPECT_FALSE(ctrl.VisibleHyperlinkStateCleared());
 }
 
+TEST(LanguageReaderTest, OutlineSectionReplacesTheParserBlockTypes) {
+  ColorCtrl ctrl;
+  ctrl.AttachParser();
+  CTsrOutlineParser& parser = *ctrl.GetOutlineParser();
+  parser.SetDefaultBlockTypes();
+  const INT_PTR escapesBefore = parser.m_lstEscapeSequences.GetCount();
+  ctrl.LoadXMLSettingsFromBuffer(
+      L"<OPTIONS><WordDelimeters>\" ;\"</WordDelimeters></OPTIONS>"
+      L"<OUTLINE_DATA><WholeWords>True</WholeWords>"
+      L"<EscapeSequences><EscapeSequence>@@</EscapeSequence></EscapeSequences>"
+      L"<BLOCKS>"
+      L"<BLOCK><Start>\"begin\"</Start><End>end</End><ReplaceString>\"\"</ReplaceString>"
+      L"<KEYWORDS><Keyword>proc</Keyword><Keyword>func</Keyword></KEYWORDS></BLOCK>"
+      L"<BLOCK><Start>'</Start><End>\\n</End><AllowNestedBlocks>False</AllowNestedBlocks><Ignore>True</Ignore>"
+      L"</BLOCK>"
+      L"<BLOCK><Start>(</Start></BLOCK>"
+      L"<BLOCK><Start>[</Start><End>]</End></BLOCK>"
+      L"</BLOCKS></OUTLINE_DATA>");
+  ASSERT_EQ(parser.m_arrBlockTypes.GetSize(), 2);
+  const BlockType& first = *parser.m_arrBlockTypes[0];
+  EXPECT_EQ(first.m_strOpen, CString(L"begin"));
+  EXPECT_EQ(first.m_strClose, CString(L"end"));
+  EXPECT_EQ(first.m_strReplace, CString(L""));
+  EXPECT_TRUE(first.m_bNested);
+  EXPECT_FALSE(first.m_bIgnore);
+  ASSERT_EQ(first.m_lstKeywords.GetCount(), 2);
+  EXPECT_EQ(first.m_lstKeywords.GetHead(), CString(L"proc"));
+  const BlockType& second = *parser.m_arrBlockTypes[1];
+  EXPECT_EQ(second.m_strClose, CString(L"\n"));
+  EXPECT_EQ(second.m_strReplace, CString(L"..."));
+  EXPECT_FALSE(second.m_bNested);
+  EXPECT_TRUE(second.m_bIgnore);
+  EXPECT_EQ(second.m_lstKeywords.GetCount(), 0);
+  EXPECT_EQ(parser.m_lstEscapeSequences.GetCount(), escapesBefore + 1);  // appended, the old ones stay
+  EXPECT_EQ(parser.m_strDelimiters, CString(L" ;"));
+  EXPECT_TRUE(parser.m_bCaseSensitive);
+  EXPECT_TRUE(parser.m_bWholeWords);
+}
+
 TEST(LanguageReaderTest, OutlineSectionEmptiesTheTreeAndShowsTheRowsItHid) {
   ColorCtrl ctrl;
   ctrl.AttachParser();
@@ -272,13 +311,20 @@ TEST(LanguageReaderTest, MalformedDefinitions) {
       L"<<<<>>>></></><//>",
       L"<OPTIONS><OPTIONS></OPTIONS>",
       L"<HYPERLINKS><URLPrefixes><URLPrefix></URLPrefix></URLPrefixes></HYPERLINKS>",
+      L"<OUTLINE_DATA><EscapeSequences><EscapeSequence></EscapeSequence></EscapeSequences><BLOCKS>"
+      L"<BLOCK><Start></Start><End>x</End></BLOCK><BLOCK><Start>\"\"</Start><End>\"\"</End></BLOCK>"
+      L"</BLOCKS></OUTLINE_DATA>",
   };
   for (const wchar_t* text : texts) {
     ColorCtrl ctrl;
     ctrl.AttachParser();
     EXPECT_TRUE(ctrl.LoadXMLSettingsFromBuffer(text)) << text;
-    ctrl.SetText(L"a \"b\" /* c */ 'd'\ne");
+    ctrl.SetText(L"a \"b\" /* c */ 'd'\ne { x } ");
     tsr::test::Areas(ctrl, 0, ctrl.GetTextLength() - 1);
+    TSR_EDIT_OUTLINE_CHANGES changes(0, ctrl.GetTextLength());
+    ctrl.GetOutlineParser()->UpdateOutlining(ctrl.GetText(), 0, ctrl.GetTextLength(), &ctrl.GetOutlineRoot(),
+                                             &changes);
+    while (!changes.m_lstRemoved.IsEmpty()) delete changes.m_lstRemoved.RemoveHead();
   }
 }
 
