@@ -5,6 +5,7 @@
 
 #include "app/TessarineApp.h"
 #include "platform/base/Registry.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -13,16 +14,12 @@ namespace {
 class LanguageManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tsr-lang-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    m_root = tmpl;
     tsr::SetRegistryFolder(CString::FromUtf8(m_root.string()));
     m_app.SetRegistryKey(TSR_MAKER_NAME);
     m_app.ChooseSettingsLocation(CString::FromUtf8(m_root.string()));
   }
   void TearDown() override {
     tsr::SetRegistryFolder(CString());
-    fs::remove_all(m_root);
   }
 
   // What the view does with a document path: the lower-cased text after the
@@ -36,7 +33,8 @@ protected:
     return {resource.str(), m_app.m_LanguageManager.GetLanguageId(resource)};
   }
 
-  fs::path m_root;
+  tsr::test::TempFolder m_tmp{"tsr-lang"};
+  const fs::path m_root = m_tmp.Path();
   CTessarineApp m_app;
 };
 

@@ -9,25 +9,18 @@
 #include "app/TessarineApp.h"
 #include "platform/base/PrivateProfile.h"
 #include "platform/base/Registry.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using tsr::test::ReadWholeFile;
 
 // An application whose registry branch and program folder are temporary.
 class SettingsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tsr-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    m_root = tmpl;
     fs::create_directories(m_root / "program");
     tsr::SetRegistryFolder(CString::FromUtf8((m_root / "config").string()));
     m_app = std::make_unique<CTessarineApp>();
@@ -36,7 +29,6 @@ protected:
   void TearDown() override {
     m_app.reset();
     tsr::SetRegistryFolder(CString());
-    fs::remove_all(m_root);
   }
 
   void Start(bool withIni) {
@@ -71,7 +63,8 @@ protected:
     return reinterpret_cast<const wchar_t*>(data);
   }
 
-  fs::path m_root;
+  tsr::test::TempFolder m_tmp{"tsr-settings"};
+  const fs::path m_root = m_tmp.Path();
   std::unique_ptr<CTessarineApp> m_app;
 };
 
@@ -141,7 +134,7 @@ TEST_F(SettingsTest, RegistryOnlyKeysIgnoreTheIniFile) {
   EXPECT_EQ(RegistryValue(L"Settings", L"LastLaunched"), L"/opt/wendlemar/tessarine");
   EXPECT_EQ(m_app->GetProfileInt(L"Settings", L"NM", 0), 5u);
   EXPECT_EQ(m_app->GetProfileInt(L"Settings", L"NY", 0), 2027u);
-  EXPECT_EQ(ReadFile(Ini()), "");
+  EXPECT_EQ(ReadWholeFile(Ini()), "");
 }
 
 // Both stores: a missing key gives the default, writing null deletes the key.
@@ -190,7 +183,7 @@ TEST_F(SettingsTest, LocationIsChosenOnce) {
   EXPECT_EQ(m_app->GetSettingString(L"Font", L"Name", L"dflt"), L"From INI");
   fs::remove(Ini());
   m_app->WriteSettingString(L"Font", L"Size", L"12");
-  EXPECT_EQ(ReadFile(Ini()), "[Font]\nSize=12\n");
+  EXPECT_EQ(ReadWholeFile(Ini()), "[Font]\nSize=12\n");
 }
 
 TEST_F(SettingsTest, MaskList) {
@@ -254,7 +247,7 @@ TEST_F(SettingsTest, PfxPasswordNeverReachesAFile) {
     EXPECT_EQ(m_app->GetSettingString(L"Signing", L"PFXWord", L""), L"s3cret-pa55");
     EXPECT_EQ(m_app->GetSettingString(L"signing", L"pfxword", L""), L"s3cret-pa55");
     for (const auto& file : {Ini(), RegistryFile()})
-      EXPECT_EQ(ReadFile(file).find("s3cret"), std::string::npos) << file;
+      EXPECT_EQ(ReadWholeFile(file).find("s3cret"), std::string::npos) << file;
     m_app->WriteSettingString(L"Signing", L"PFXWord", nullptr);
     EXPECT_EQ(m_app->GetSettingString(L"Signing", L"PFXWord", L"none"), L"none");
     fs::remove(Ini());
@@ -268,14 +261,14 @@ TEST_F(SettingsTest, StoredPfxPasswordIsReadThenRemoved) {
   std::ofstream(Ini()) << "[Signing]\nPFXWord=legacy\nPFXFile=c.pfx\n";
   EXPECT_EQ(m_app->GetSettingString(L"Signing", L"PFXWord", L""), L"legacy");
   m_app->WriteSettingString(L"Signing", L"PFXWord", L"legacy");
-  EXPECT_EQ(ReadFile(Ini()), "[Signing]\nPFXFile=c.pfx\n");
+  EXPECT_EQ(ReadWholeFile(Ini()), "[Signing]\nPFXFile=c.pfx\n");
   EXPECT_EQ(m_app->GetSettingString(L"Signing", L"PFXWord", L""), L"legacy");
 }
 
 TEST_F(SettingsTest, RegistryPathIsMakerThenApplication) {
   Start(false);
   m_app->WriteSettingString(L"Font", L"Name", L"X");
-  const std::string text = ReadFile(RegistryFile());
+  const std::string text = ReadWholeFile(RegistryFile());
   EXPECT_NE(text.find("[Software\\Brennick\\" + CString(m_app->m_pszAppName).ToUtf8() + "\\Font]"), std::string::npos)
       << text;
   EXPECT_EQ(AfxGetApp(), m_app.get());

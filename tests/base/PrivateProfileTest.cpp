@@ -10,6 +10,7 @@
 #include "platform/base/PrivateProfile.h"
 #include "platform/base/Registry.h"
 #include "platform/base/SettingsFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,15 +19,11 @@ namespace {
 class PrivateProfileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tsr-ini-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    m_root = tmpl;
     m_file = CString::FromUtf8((m_root / "Wendlemar.ini").string());
   }
   void TearDown() override {
     tsr::SetRenameFunctionForTesting(nullptr);
     tsr::SetPrivateProfileFolder(CString());
-    fs::remove_all(m_root);
   }
 
   void Put(const std::string& bytes) { std::ofstream(m_root / "Wendlemar.ini", std::ios::binary) << bytes; }
@@ -43,7 +40,8 @@ protected:
     return buf.substr(0, n);
   }
 
-  fs::path m_root;
+  tsr::test::TempFolder m_tmp{"tsr-ini"};
+  const fs::path m_root = m_tmp.Path();
   CString m_file;
 };
 

@@ -11,30 +11,22 @@
 #include "platform/base/Base.h"
 #include "platform/base/Registry.h"
 #include "platform/base/SettingsFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using tsr::test::ReadWholeFile;
 
 class RegistryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tsr-reg-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    m_root = tmpl;
     tsr::SetRegistryFolder(CString::FromUtf8((m_root / "branch").string()));
   }
   void TearDown() override {
     tsr::SetRegistryFolder(CString());
     tsr::SetRenameFunctionForTesting(nullptr);
-    fs::remove_all(m_root);
   }
 
   fs::path File() const { return m_root / "branch" / "registry"; }
@@ -61,7 +53,8 @@ protected:
     return buf.c_str();
   }
 
-  fs::path m_root;
+  tsr::test::TempFolder m_tmp{"tsr-reg"};
+  const fs::path m_root = m_tmp.Path();
 };
 
 TEST_F(RegistryTest, ValuesKeepTheirTypeAndText) {
@@ -160,7 +153,7 @@ TEST_F(RegistryTest, KeysOpenCreateAndDelete) {
 TEST_F(RegistryTest, FailedRenameKeepsTheOldFile) {
   HKEY key = Create(L"Software\\Brennick\\App\\Font");
   ASSERT_EQ(SetSz(key, L"Name", L"Old Face"), ERROR_SUCCESS);
-  const std::string before = ReadFile(File());
+  const std::string before = ReadWholeFile(File());
 
   tsr::SetRenameFunctionForTesting([](const char*, const char*) {
     errno = EIO;
@@ -170,7 +163,7 @@ TEST_F(RegistryTest, FailedRenameKeepsTheOldFile) {
   EXPECT_EQ(SetDword(key, L"Size", 12), ERROR_CANTWRITE);
   tsr::SetRenameFunctionForTesting(nullptr);
 
-  EXPECT_EQ(ReadFile(File()), before);
+  EXPECT_EQ(ReadWholeFile(File()), before);
   EXPECT_EQ(GetSz(key, L"Name"), L"Old Face");
   int files = 0;
   for (const auto& entry : fs::directory_iterator(File().parent_path())) {
