@@ -296,19 +296,26 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ hObject) {
   return old;
 }
 
+void TsrAdoptGdiObject(CGdiObject* wrapper);
+
 CFont* CDC::SelectObject(CFont* pFont) {
+  TsrAdoptGdiObject(pFont);
   return pFont ? CFont::FromHandle(static_cast<HFONT>(SelectObject(pFont->m_hObject))) : nullptr;
 }
 CPen* CDC::SelectObject(CPen* pPen) {
+  TsrAdoptGdiObject(pPen);
   return pPen ? CPen::FromHandle(static_cast<HPEN>(SelectObject(pPen->m_hObject))) : nullptr;
 }
 CBrush* CDC::SelectObject(CBrush* pBrush) {
+  TsrAdoptGdiObject(pBrush);
   return pBrush ? CBrush::FromHandle(static_cast<HBRUSH>(SelectObject(pBrush->m_hObject))) : nullptr;
 }
 CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
+  TsrAdoptGdiObject(pBitmap);
   return pBitmap ? CBitmap::FromHandle(static_cast<HBITMAP>(SelectObject(pBitmap->m_hObject))) : nullptr;
 }
 CGdiObject* CDC::SelectObject(CGdiObject* pObject) {
+  TsrAdoptGdiObject(pObject);
   return pObject ? CGdiObject::FromHandle(SelectObject(pObject->m_hObject)) : nullptr;
 }
 int CDC::SelectObject(CRgn* pRgn) { return SelectClipRgn(pRgn); }

@@ -26,6 +26,9 @@ struct GdiObj {
   bool deleted = false;
   // The wrapper FromHandle made for this object, deleted with it.
   CGdiObject* tempWrapper = nullptr;
+  // The program's own wrapper, once it was selected through it: FromHandle
+  // then answers that wrapper, as a DC's "previous object" should be.
+  CGdiObject* owner = nullptr;
 };
 
 struct FontObj : GdiObj {

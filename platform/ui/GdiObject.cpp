@@ -251,7 +251,20 @@ IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
 IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
 
 CGdiObject::~CGdiObject() {
-  if (m_bOwns) DeleteObject();
+  if (m_bOwns) {
+    DeleteObject();
+  } else if (GdiObj* obj = ObjFromHandle(m_hObject); obj && obj->owner == this) {
+    obj->owner = nullptr;
+  }
+}
+
+void TsrAdoptGdiObject(CGdiObject* wrapper) {
+  GdiObj* obj = wrapper ? ObjFromHandle(wrapper->m_hObject) : nullptr;
+  if (!obj || obj->owner || obj->tempWrapper == wrapper) return;
+  const CRuntimeClass* kinds[] = {RUNTIME_CLASS(CFont), RUNTIME_CLASS(CPen), RUNTIME_CLASS(CBrush), RUNTIME_CLASS(CBitmap),
+                                  RUNTIME_CLASS(CRgn)};
+  // Only a wrapper of the object's own class may stand for it.
+  if (wrapper->IsKindOf(kinds[static_cast<int>(obj->kind)])) obj->owner = wrapper;
 }
 
 struct TsrGdiAccess {
@@ -263,6 +276,7 @@ template <class W>
 W* Wrap(HGDIOBJ h, GdiKind kind) {
   GdiObj* obj = ObjFromHandle(h);
   if (!obj || (kind != obj->kind)) return nullptr;
+  if (obj->owner) return static_cast<W*>(obj->owner);
   if (!obj->tempWrapper) {
     auto* w = new W;
     w->m_hObject = h;
@@ -296,6 +310,7 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject) {
 
 HGDIOBJ CGdiObject::Detach() {
   HGDIOBJ h = m_hObject;
+  if (GdiObj* obj = ObjFromHandle(h); obj && obj->owner == this) obj->owner = nullptr;
   m_hObject = nullptr;
   return h;
 }
@@ -306,6 +321,7 @@ BOOL CGdiObject::DeleteObject() {
   m_hObject = nullptr;
   GdiObj* obj = ObjFromHandle(h);
   if (obj && obj->tempWrapper == this) obj->tempWrapper = nullptr;
+  if (obj && obj->owner == this) obj->owner = nullptr;
   return ::DeleteObject(h);
 }
 

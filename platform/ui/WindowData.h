@@ -59,7 +59,13 @@ struct UiState {
   HWND capture = nullptr;
   HWND active = nullptr;
   CaretInfo caret;
-  std::deque<MSG> queue;
+  // A key press carries the character it types, posted as WM_CHAR when the
+  // loop translates it (that is, unless PreTranslateMessage took the key).
+  struct Queued {
+    MSG msg;
+    wchar_t typed = 0;
+  };
+  std::deque<Queued> queue;
   bool quit = false;
   int quitCode = 0;
   std::map<std::wstring, UINT> atoms;  // upper-cased name -> id
@@ -73,7 +79,7 @@ struct UiState {
 UiState& Ui();
 WindowData* Data(HWND h);  // null when not a live window
 void RecalcFrame(WindowData* d, bool sendSize);
-void PostRaw(const MSG& msg);
+void PostRaw(const MSG& msg, wchar_t typed = 0);
 void RemoveQueued(HWND hWnd, UINT message, WPARAM wParam, bool anyWParam);
 CPoint ClientOriginOnScreen(const WindowData* d);
 CPoint WindowOriginOnScreen(const WindowData* d);

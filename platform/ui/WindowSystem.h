@@ -40,8 +40,9 @@ CRect ClientRectInWindow(HWND hWnd);
 // turned into non-client ones over the border and scroll bars.
 void DeliverMouse(HWND hWndUnder, UINT message, POINT screenPt, WPARAM keyFlags);
 // A key message for the focus window, through the queue so that
-// PreTranslateMessage sees it.
-void DeliverKey(UINT message, WPARAM vk, LPARAM lParam);
+// PreTranslateMessage sees it. A key down that types a character gives a
+// WM_CHAR (WM_SYSCHAR) right after it, unless PreTranslateMessage took it.
+void DeliverKey(UINT message, WPARAM vk, LPARAM lParam, wchar_t typed = 0);
 void DeliverTimer(HWND hWnd, UINT_PTR id);
 // The native peer was moved or resized by the user.
 void NativeResized(HWND hWnd, const RECT& rect);

@@ -65,15 +65,16 @@ CString AtomName(UINT id) {
 
 CString ClipboardFormatName(UINT id) { return AtomName(id); }
 
-void PostRaw(const MSG& msg) {
-  Ui().queue.push_back(msg);
+void PostRaw(const MSG& msg, wchar_t typed) {
+  Ui().queue.push_back(UiState::Queued{msg, typed});
   GetBackend().WakeUp();
 }
 
 void RemoveQueued(HWND hWnd, UINT message, WPARAM wParam, bool anyWParam) {
   auto& q = Ui().queue;
   q.erase(std::remove_if(q.begin(), q.end(),
-                         [&](const MSG& m) {
+                         [&](const UiState::Queued& q) {
+                           const MSG& m = q.msg;
                            return m.hwnd == hWnd && (message == 0 || m.message == message) &&
                                   (anyWParam || m.wParam == wParam);
                          }),
@@ -150,7 +151,8 @@ void ResetQuit() {
 bool PumpOneMessage() {
   auto& s = Ui();
   if (s.queue.empty()) return false;
-  MSG msg = s.queue.front();
+  MSG msg = s.queue.front().msg;
+  const wchar_t typed = s.queue.front().typed;
   s.queue.pop_front();
   if (msg.message == WM_QUIT) {
     s.quit = true;
@@ -161,6 +163,13 @@ bool PumpOneMessage() {
   if (s.preTranslateHook && s.preTranslateHook(&msg)) return true;
   if (msg.hwnd && CWnd::WalkPreTranslateTree(nullptr, &msg)) return true;
   if (!msg.hwnd) return true;
+  if (typed && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)) {
+    // What TranslateMessage does: the character is next in the queue.
+    MSG ch = msg;
+    ch.message = msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    ch.wParam = static_cast<WPARAM>(typed);
+    s.queue.push_front(UiState::Queued{ch, 0});
+  }
   if (msg.message == WM_TIMER) {
     WindowData* d = Data(msg.hwnd);
     auto it = d->timers.find(static_cast<UINT_PTR>(msg.wParam));

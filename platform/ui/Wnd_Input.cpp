@@ -65,11 +65,18 @@ void DeliverMouse(HWND hWndUnder, UINT message, POINT screenPt, WPARAM keyFlags)
   PumpMessages();
 }
 
-void DeliverKey(UINT message, WPARAM vk, LPARAM lParam) {
+void DeliverKey(UINT message, WPARAM vk, LPARAM lParam, wchar_t typed) {
   auto& s = Ui();
   HWND target = s.focus ? s.focus : s.active;
   if (!Data(target)) return;
-  ::PostMessage(target, message, vk, lParam);
+  MSG msg{};
+  msg.hwnd = target;
+  msg.message = message;
+  msg.wParam = vk;
+  msg.lParam = lParam;
+  msg.time = static_cast<DWORD>(GetBackend().Now());
+  msg.pt = GetBackend().GetCursorPos();
+  PostRaw(msg, typed);
   PumpMessages();
 }
 
@@ -77,8 +84,8 @@ void DeliverTimer(HWND hWnd, UINT_PTR id) {
   WindowData* d = Data(hWnd);
   if (!d || !d->timers.count(id)) return;
   // Windows keeps at most one WM_TIMER of a timer waiting.
-  for (const MSG& m : Ui().queue)
-    if (m.hwnd == hWnd && m.message == WM_TIMER && m.wParam == id) return;
+  for (const auto& q : Ui().queue)
+    if (const MSG& m = q.msg; m.hwnd == hWnd && m.message == WM_TIMER && m.wParam == id) return;
   ::PostMessage(hWnd, WM_TIMER, id, 0);
   PumpMessages();
 }

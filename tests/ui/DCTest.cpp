@@ -148,4 +148,231 @@ TEST(DCTest, ClippingLeavesPixelsOutsideUntouched) {
   EXPECT_EQ(box, CRect(0, 0, 60, 40));
 }
 
+struct LineCase {
+  const char* name;
+  CPoint from, to;
+  CPoint lastInked, endPoint;
+};
+
+class LineToTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineToTest, DrawsUpToButNotIncludingTheEndPoint) {
+  const LineCase& c = GetParam();
+  Canvas canvas(30, 30);
+  canvas.dc.MoveTo(c.from);
+  canvas.dc.LineTo(c.to);
+  EXPECT_TRUE(canvas.Inked(c.from.x, c.from.y));
+  EXPECT_TRUE(canvas.Inked(c.lastInked.x, c.lastInked.y));
+  EXPECT_FALSE(canvas.Inked(c.endPoint.x, c.endPoint.y));
+  EXPECT_EQ(canvas.dc.GetCurrentPosition(), c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineToTest,
+                         ::testing::Values(LineCase{"right", {2, 5}, {12, 5}, {11, 5}, {12, 5}},
+                                           LineCase{"left", {12, 5}, {2, 5}, {3, 5}, {2, 5}},
+                                           LineCase{"down", {4, 2}, {4, 20}, {4, 19}, {4, 20}},
+                                           LineCase{"diagonal", {1, 1}, {11, 11}, {10, 10}, {11, 11}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DCTest, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
+  Canvas c(30, 30);
+  CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
+  CBrush brush(RGB(0, 0, 255));
+  CPen* oldPen = c.dc.SelectObject(&pen);
+  CBrush* oldBrush = c.dc.SelectObject(&brush);
+  EXPECT_EQ(oldPen->m_hObject, GetStockObject(BLACK_PEN));
+  EXPECT_EQ(oldBrush->m_hObject, GetStockObject(WHITE_BRUSH));
+  c.dc.Rectangle(5, 5, 15, 12);
+  EXPECT_EQ(c.dc.GetPixel(5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(14, 11), RGB(255, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(15, 11), RGB(255, 255, 255));
+  EXPECT_EQ(c.dc.GetPixel(14, 12), RGB(255, 255, 255));
+  EXPECT_EQ(c.dc.GetPixel(6, 6), RGB(0, 0, 255));
+  EXPECT_EQ(c.dc.SelectObject(oldPen), &pen);
+  c.dc.SelectStockObject(NULL_PEN);
+  c.dc.Rectangle(20, 20, 25, 25);
+  // Without a pen the fill stops one pixel short on the right and bottom.
+  EXPECT_EQ(c.dc.GetPixel(23, 23), RGB(0, 0, 255));
+  EXPECT_EQ(c.dc.GetPixel(24, 24), RGB(255, 255, 255));
+  c.dc.SelectObject(oldBrush);
+}
+
+TEST(DCTest, ShapesFillInsideAndLeaveTheCornersAlone) {
+  Canvas c(40, 40);
+  CBrush brush(RGB(0, 128, 0));
+  c.dc.SelectObject(&brush);
+  c.dc.SelectStockObject(NULL_PEN);
+  c.dc.Ellipse(0, 0, 20, 20);
+  EXPECT_EQ(c.dc.GetPixel(10, 10), RGB(0, 128, 0));
+  EXPECT_EQ(c.dc.GetPixel(1, 1), RGB(255, 255, 255));
+  c.dc.RoundRect(20, 0, 40, 20, 8, 8);
+  EXPECT_EQ(c.dc.GetPixel(30, 10), RGB(0, 128, 0));
+  EXPECT_EQ(c.dc.GetPixel(20, 0), RGB(255, 255, 255));
+  const POINT tri[] = {{0, 20}, {20, 20}, {0, 39}};
+  c.dc.Polygon(tri, 3);
+  EXPECT_EQ(c.dc.GetPixel(3, 23), RGB(0, 128, 0));
+  EXPECT_EQ(c.dc.GetPixel(18, 37), RGB(255, 255, 255));
+  c.dc.SelectStockObject(WHITE_BRUSH);
+}
+
+TEST(DCTest, MonochromePatternBrushUsesTextAndBackgroundColours) {
+  // A checkerboard: rows of 16-bit words, set bits on alternate pixels.
+  WORD rows[8];
+  for (int y = 0; y < 8; ++y) rows[y] = static_cast<WORD>((y % 2) ? 0x5555 : 0xAAAA);
+  CBitmap bits;
+  ASSERT_TRUE(bits.CreateBitmap(8, 8, 1, 1, rows));
+  CBrush brush;
+  ASSERT_TRUE(brush.CreatePatternBrush(&bits));
+  bits.DeleteObject();  // the brush keeps its own copy
+  Canvas c(16, 16);
+  c.dc.SetTextColor(RGB(0, 0, 0));
+  c.dc.SetBkColor(RGB(255, 255, 0));
+  const CRect r(0, 0, 16, 16);
+  c.dc.FillRect(&r, &brush);
+  // Bytes are 0xAA for even rows: bit 7 (x = 0) set.
+  EXPECT_EQ(c.dc.GetPixel(0, 0), RGB(255, 255, 0));
+  EXPECT_EQ(c.dc.GetPixel(1, 0), RGB(0, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(0, 1), RGB(0, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(9, 1), RGB(255, 255, 0));
+}
+
+TEST(DCTest, OpaqueTextFillsItsCellAndTransparentTextDoesNot) {
+  Canvas c(200, 40);
+  CFont font;
+  const LOGFONT lf = Face(L"Courier New", -14);
+  font.CreateFontIndirect(&lf);
+  c.dc.SelectObject(&font);
+  TEXTMETRIC tm;
+  c.dc.GetTextMetrics(&tm);
+  c.dc.SetBkColor(RGB(0, 255, 0));
+  EXPECT_EQ(c.dc.SetBkMode(TRANSPARENT), OPAQUE);  // a new DC paints text backgrounds
+  c.dc.TextOut(0, 0, CString(L" "));
+  EXPECT_EQ(c.dc.GetPixel(2, 2), RGB(255, 255, 255));
+  c.dc.SetBkMode(OPAQUE);
+  const int w = c.dc.GetTextExtent(CString(L"  ")).cx;
+  c.dc.TextOut(0, 0, CString(L"  "));
+  EXPECT_EQ(c.dc.GetPixel(0, 0), RGB(0, 255, 0));
+  EXPECT_EQ(c.dc.GetPixel(w - 1, tm.tmHeight - 1), RGB(0, 255, 0));
+  EXPECT_EQ(c.dc.GetPixel(w, 0), RGB(255, 255, 255));
+  EXPECT_EQ(c.dc.GetPixel(0, tm.tmHeight), RGB(255, 255, 255));
+  // ExtTextOut's opaque rectangle is filled whatever the mode.
+  c.dc.SetBkMode(TRANSPARENT);
+  c.dc.SetBkColor(RGB(255, 0, 0));
+  const CRect r(100, 0, 150, 30);
+  c.dc.ExtTextOut(100, 0, ETO_OPAQUE, &r, CString(), nullptr);
+  EXPECT_EQ(c.dc.GetPixel(149, 29), RGB(255, 0, 0));
+}
+
+TEST(DCTest, TabsExpandToStopsCountedFromTheTabOrigin) {
+  Canvas c(300, 30);
+  CFont font;
+  const LOGFONT lf = Face(L"Courier New", -14);
+  font.CreateFontIndirect(&lf);
+  c.dc.SelectObject(&font);
+  const int cw = c.dc.GetTextExtent(CString(L"a")).cx;
+  int tab = 32;
+  // A run that starts 10 pixels after the origin: its tab still ends at 32.
+  const CSize drawn = c.dc.TabbedTextOut(10, 0, CString(L"a\tb"), 1, &tab, 0);
+  EXPECT_EQ(drawn.cx, 32 + cw - 10);
+  const auto [lo, hi] = c.InkColumns();
+  EXPECT_GE(hi, 32);
+  EXPECT_LT(hi, 32 + cw);
+  EXPECT_LT(lo, 10 + cw);
+  // Measuring counts from the start of the string.
+  EXPECT_EQ(c.dc.GetTabbedTextExtent(CString(L"a\tb"), 1, &tab).cx, 32 + cw);
+  EXPECT_EQ(c.dc.GetTabbedTextExtent(CString(L"\t\t"), 1, &tab).cx, 64);
+}
+
+TEST(DCTest, DrawTextAlignsASingleLine) {
+  Canvas c(200, 40);
+  CFont font;
+  const LOGFONT lf = Face(L"DejaVu Sans", -14);
+  font.CreateFontIndirect(&lf);
+  c.dc.SelectObject(&font);
+  c.dc.SetBkMode(TRANSPARENT);
+  CRect calc(0, 0, 0, 0);
+  const int h = c.dc.DrawText(CString(L"Right"), &calc, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(calc.Width(), c.dc.GetTextExtent(CString(L"Right")).cx);
+  EXPECT_EQ(calc.Height(), h);
+  CRect r(10, 0, 190, 40);
+  c.dc.DrawText(CString(L"Right"), &r, DT_SINGLELINE | DT_RIGHT | DT_VCENTER | DT_NOPREFIX);
+  const auto [lo, hi] = c.InkColumns();
+  EXPECT_LT(hi, 190);
+  EXPECT_GE(hi, 190 - 3);
+  EXPECT_GE(lo, 190 - calc.Width());
+  // "&&" shows one ampersand; a single one only marks the mnemonic.
+  CRect a(0, 0, 0, 0), b(0, 0, 0, 0);
+  c.dc.DrawText(CString(L"A&&B"), &a, DT_SINGLELINE | DT_CALCRECT);
+  c.dc.DrawText(CString(L"A&B"), &b, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+  EXPECT_EQ(a.Width(), b.Width());
+  c.dc.DrawText(CString(L"&AB"), &a, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(a.Width(), c.dc.GetTextExtent(CString(L"AB")).cx);
+}
+
+TEST(DCTest, DefaultFontOfAWindowDCIsTheSystemFontAndStockFontsHaveDescriptions) {
+  CWnd top;
+  top.CreateEx(0, nullptr, L"top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0);
+  CClientDC dc(&top);
+  CFont* previous = dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))));
+  ASSERT_NE(previous, nullptr);
+  EXPECT_EQ(previous->m_hObject, GetStockObject(SYSTEM_FONT));
+  dc.SelectObject(previous);
+  LOGFONT lf{};
+  EXPECT_EQ(CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)))->GetLogFont(&lf),
+            static_cast<int>(sizeof(LOGFONT)));
+  EXPECT_EQ(lf.lfHeight, -11);
+  EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 96);
+  EXPECT_EQ(dc.GetDeviceCaps(BITSPIXEL), 32);
+  EXPECT_FALSE(dc.IsPrinting());
+  CFont points;
+  points.CreatePointFont(100, L"Courier New", &dc);
+  points.GetLogFont(&lf);
+  EXPECT_EQ(lf.lfHeight, -13);
+}
+
+TEST(DCTest, DeletingASelectedFontKeepsTheDCDrawing) {
+  Canvas c(100, 30);
+  auto* font = new CFont;
+  const LOGFONT lf = Face(L"DejaVu Sans", -20);
+  font->CreateFontIndirect(&lf);
+  CFont* old = c.dc.SelectObject(font);
+  delete font;
+  TEXTMETRIC tm;
+  ASSERT_TRUE(c.dc.GetTextMetrics(&tm));
+  EXPECT_GT(tm.tmHeight, 20);
+  c.dc.SetBkMode(TRANSPARENT);
+  EXPECT_TRUE(c.dc.TextOut(0, 0, CString(L"x")));
+  c.dc.SelectObject(old);
+}
+
+TEST(DCTest, SaveAndRestoreBringBackObjectsAndClip) {
+  Canvas c(50, 50);
+  const int saved = c.dc.SaveDC();
+  CBrush brush(RGB(1, 2, 3));
+  c.dc.SelectObject(&brush);
+  c.dc.IntersectClipRect(0, 0, 10, 10);
+  c.dc.SetTextColor(RGB(9, 9, 9));
+  ASSERT_TRUE(c.dc.RestoreDC(saved));
+  CRect box;
+  c.dc.GetClipBox(&box);
+  EXPECT_EQ(box, CRect(0, 0, 50, 50));
+  EXPECT_EQ(c.dc.GetTextColor(), RGB(0, 0, 0));
+  EXPECT_EQ(c.dc.GetCurrentBrush()->m_hObject, GetStockObject(WHITE_BRUSH));
+  EXPECT_FALSE(c.dc.RestoreDC(saved));
+}
+
+TEST(DCTest, ViewportOriginMovesDrawingButNotTheClipRegion) {
+  Canvas c(50, 50);
+  c.dc.IntersectClipRect(0, 0, 20, 20);
+  c.dc.SetViewportOrg(10, 10);
+  c.dc.FillSolidRect(0, 0, 30, 30, RGB(0, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(-1, -1), RGB(255, 255, 255));  // device (9, 9)
+  EXPECT_EQ(c.dc.GetPixel(0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(9, 9), RGB(0, 0, 0));          // device (19, 19)
+  EXPECT_EQ(c.dc.GetPixel(10, 10), RGB(255, 255, 255));  // device (20, 20): clipped
+  CRect box;
+  c.dc.GetClipBox(&box);
+  EXPECT_EQ(box, CRect(-10, -10, 10, 10));
+}
+
 }  // namespace

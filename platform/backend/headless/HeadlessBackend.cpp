@@ -156,8 +156,7 @@ void KeyDown(int vk, wchar_t ch) {
   SetKeyDown(vk, true);
   const bool alt = Headless().down[VK_MENU];
   const LPARAM lp = static_cast<LPARAM>(1 | (repeat ? (1u << 30) : 0u) | (alt ? (1u << 29) : 0u));
-  DeliverKey(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), lp);
-  if (ch) DeliverKey(alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), lp);
+  DeliverKey(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), lp, ch);
 }
 
 void KeyUp(int vk) {
