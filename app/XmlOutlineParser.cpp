@@ -1,0 +1,422 @@
+#include "app/XmlOutlineParser.h"
+
+#include <algorithm>
+
+#include "outline/TsrOutlineChanges.h"
+#include "outline/TsrOutlineNode.h"
+
+namespace {
+
+bool IsTag(const Lexeme& lexeme, int nKind) {
+  return lexeme.m_nType == TSR_LEXEME_TAG && lexeme.m_nBlockType == nKind;
+}
+
+// Tag names compare without regard to case, folding only a to z like every
+// other marker comparison of the parser.
+std::wstring FoldKey(const CString& strKey) {
+  std::wstring s = strKey.str();
+  for (wchar_t& ch : s) ch = TsrAsciiLower(ch);
+  return s;
+}
+
+const CString& TagOpenMarker() {
+  static const CString s(L"<");
+  return s;
+}
+const CString& TagCloseMarker() {
+  static const CString s(L">");
+  return s;
+}
+const CString& SlashMarker() {
+  static const CString s(L"/");
+  return s;
+}
+
+}  // namespace
+
+// Sets up what a parse in tag mode relies on, and leaves none of it behind.
+struct CXmlOutlineParser::ParseScope {
+  CXmlOutlineParser& parser;
+  bool bOuter;
+
+  ParseScope(CXmlOutlineParser& p, int nStart, int nEnd) : parser(p), bOuter(!p.m_bParsing) {
+    if (!bOuter) return;
+    CXmlOutlineParser& x = parser;
+    x.m_nParseStart = nStart;
+    x.m_nParseEnd = nEnd;
+    // Every parse starts outside a tag, whatever the last one stopped in.
+    x.m_bInTag = FALSE;
+    x.m_names.clear();
+    x.m_bCollected = false;
+    x.m_unused.clear();
+    x.m_nLanguageTypes = x.CountLanguageTypes();
+
+    std::fill(std::begin(x.m_asciiStarts), std::end(x.m_asciiStarts), false);
+    x.m_otherStarts.clear();
+    auto addStart = [&](const CString& s) {
+      if (s.IsEmpty()) return;
+      const wchar_t ch = s[0];
+      if (static_cast<unsigned>(ch) < 128) {
+        x.m_asciiStarts[ch] = true;
+        x.m_asciiStarts[TsrAsciiLower(ch)] = true;
+        x.m_asciiStarts[TsrAsciiUpper(ch)] = true;
+      } else {
+        x.m_otherStarts.push_back(ch);
+      }
+    };
+    for (POSITION pos = x.m_lstEscapeSequences.GetHeadPosition(); pos;) addStart(x.m_lstEscapeSequences.GetNext(pos));
+    for (int i = 0; i < x.m_nLanguageTypes; ++i) {
+      const BlockType* pType = x.m_arrBlockTypes[i];
+      addStart(pType->m_strOpen);
+      if (pType->m_bNested) addStart(pType->m_strClose);
+    }
+    addStart(TagOpenMarker());
+    addStart(TagCloseMarker());
+    addStart(SlashMarker());
+    std::sort(x.m_otherStarts.begin(), x.m_otherStarts.end());
+
+    std::fill(std::begin(x.m_asciiDelimiters), std::end(x.m_asciiDelimiters), false);
+    for (int i = 0; i < x.m_strDelimiters.GetLength(); ++i) {
+      const wchar_t ch = x.m_strDelimiters[i];
+      if (static_cast<unsigned>(ch) < 128) x.m_asciiDelimiters[ch] = true;
+    }
+
+    x.m_mapTypes.clear();
+    for (INT_PTR i = 0; i < x.m_arrBlockTypes.GetSize(); ++i)
+      x.m_mapTypes.emplace(FoldKey(x.m_arrBlockTypes[i]->m_strReplace), static_cast<int>(i));
+    x.m_bParsing = true;
+  }
+  ~ParseScope() {
+    if (!bOuter) return;
+    parser.m_bParsing = false;
+    parser.m_mapTypes.clear();
+  }
+  ParseScope(const ParseScope&) = delete;
+  ParseScope& operator=(const ParseScope&) = delete;
+};
+
+struct CXmlOutlineParser::UpdateScope {
+  CXmlOutlineParser& parser;
+
+  UpdateScope(CXmlOutlineParser& p, CTsrOutlineNode* pRoot) : parser(p) {
+    parser.m_pUpdateRoot = pRoot;
+    parser.m_handedOut.clear();
+  }
+  ~UpdateScope() {
+    parser.m_pUpdateRoot = nullptr;
+    parser.m_handedOut.clear();
+  }
+  UpdateScope(const UpdateScope&) = delete;
+  UpdateScope& operator=(const UpdateScope&) = delete;
+};
+
+CXmlOutlineParser::CXmlOutlineParser() = default;
+
+CXmlOutlineParser::~CXmlOutlineParser() = default;
+
+void CXmlOutlineParser::SetXmlMode(BOOL bXmlMode) {
+  m_bXmlMode = bXmlMode;
+  m_bInTag = FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// Tokens
+
+Lexeme CXmlOutlineParser::MakeTagOpen(int nOffset) { return Lexeme(TSR_TAG_OPEN, TSR_LEXEME_TAG, nOffset, nOffset, 0); }
+
+Lexeme CXmlOutlineParser::MakeTagClose(int nOffset) {
+  return Lexeme(TSR_TAG_CLOSE, TSR_LEXEME_TAG, nOffset, nOffset, 0);
+}
+
+Lexeme CXmlOutlineParser::MakeSlash(int nOffset) { return Lexeme(TSR_TAG_SLASH, TSR_LEXEME_TAG, nOffset, nOffset, 0); }
+
+Lexeme CXmlOutlineParser::MakeTagName(int nFirst, int nLast) {
+  // Two 16-bit offsets would not reach past the first 65,536 characters.
+  m_names.emplace_back(nFirst, nLast);
+  return Lexeme(TSR_TAG_NAME, TSR_LEXEME_TAG, nFirst, nLast, static_cast<int>(m_names.size()));
+}
+
+Lexeme CXmlOutlineParser::MakeStartTagName(const Lexeme& open, const Lexeme& name) {
+  return Lexeme(TSR_TAG_START_NAME, TSR_LEXEME_TAG, open.m_nStart, name.m_nEnd, name.m_nData);
+}
+
+Lexeme CXmlOutlineParser::MakeEndTagOpen(const Lexeme& open, const Lexeme& slash) {
+  return Lexeme(TSR_TAG_END_OPEN, TSR_LEXEME_TAG, open.m_nStart, slash.m_nEnd, 0);
+}
+
+Lexeme CXmlOutlineParser::MakeEndTagName(const Lexeme& endOpen, const Lexeme& name) {
+  return Lexeme(TSR_TAG_END_NAME, TSR_LEXEME_TAG, endOpen.m_nStart, name.m_nEnd, name.m_nData);
+}
+
+Lexeme CXmlOutlineParser::MakeEmptyElementEnd(const Lexeme& slash, const Lexeme& close) {
+  return Lexeme(TSR_TAG_EMPTY_END, TSR_LEXEME_TAG, slash.m_nStart, close.m_nEnd, 0);
+}
+
+CString CXmlOutlineParser::GetTagName(const Lexeme& lexeme, const CString& strText, int nRangeStart,
+                                      int nRangeEnd) const {
+  const int nData = lexeme.m_nData;
+  if (nData <= 0 || static_cast<size_t>(nData) > m_names.size()) return CString();
+  const auto [nFirst, nLast] = m_names[static_cast<size_t>(nData) - 1];
+  if (nFirst > nLast || nLast >= strText.GetLength() || nFirst < nRangeStart || nLast > nRangeEnd) return CString();
+  return strText.Mid(nFirst, nLast - nFirst + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Tokenizer
+
+int CXmlOutlineParser::CountLanguageTypes() const {
+  const int nTypes = static_cast<int>(m_arrBlockTypes.GetSize());
+  for (int i = 0; i < nTypes; ++i)
+    if (m_arrBlockTypes[i]->m_bTagMade) return i;
+  return nTypes;
+}
+
+bool CXmlOutlineParser::CanStartToken(wchar_t ch) const {
+  if (static_cast<unsigned>(ch) < 128) return m_asciiStarts[ch];
+  return std::binary_search(m_otherStarts.begin(), m_otherStarts.end(), ch);
+}
+
+bool CXmlOutlineParser::IsDelimiter(wchar_t ch) const {
+  if (m_bParsing && static_cast<unsigned>(ch) < 128) return m_asciiDelimiters[ch];
+  return m_strDelimiters.Find(ch) >= 0;
+}
+
+Lexeme CXmlOutlineParser::GetNextLexeme(const CString& strText, int& nOffset, int nLimit) {
+  if (!m_bXmlMode) return CTsrOutlineParser::GetNextLexeme(strText, nOffset, nLimit);
+  const int nLength = strText.GetLength();
+  const wchar_t* pText = strText.GetString();
+  const int nLanguageTypes = m_bParsing ? m_nLanguageTypes : CountLanguageTypes();
+  // Once a name scan has run into the limit, every later one of this call would.
+  bool bNameReachesLimit = false;
+  while (nOffset >= 0 && nOffset < nLength && nOffset <= nLimit) {
+    const wchar_t ch = pText[nOffset];
+    if (m_bParsing && !CanStartToken(ch) && (!m_bInTag || bNameReachesLimit || IsDelimiter(ch))) {
+      ++nOffset;
+      continue;
+    }
+    if (SkipEscapeSequence(strText, nOffset)) continue;
+    Lexeme lexeme;
+    for (int i = 0; i < nLanguageTypes; ++i)
+      if (TryBlockType(strText, nOffset, nLimit, i, lexeme)) return lexeme;
+    int nLast = 0;
+    if (MatchToken(strText, nOffset, TagOpenMarker(), nLast)) {
+      m_bInTag = TRUE;
+      lexeme = MakeTagOpen(nOffset);
+      nOffset = nLast + 1;
+      return lexeme;
+    }
+    if (MatchToken(strText, nOffset, TagCloseMarker(), nLast)) {
+      m_bInTag = FALSE;
+      lexeme = MakeTagClose(nOffset);
+      nOffset = nLast + 1;
+      return lexeme;
+    }
+    if (MatchToken(strText, nOffset, SlashMarker(), nLast)) {
+      lexeme = MakeSlash(nOffset);
+      nOffset = nLast + 1;
+      return lexeme;
+    }
+    if (m_bInTag && !bNameReachesLimit) {
+      int p = nOffset;
+      while (p < nLength && p <= nLimit && !IsDelimiter(pText[p])) ++p;
+      if (p >= nLength || p > nLimit) {
+        bNameReachesLimit = true;
+      } else if (p > nOffset) {
+        m_bInTag = FALSE;
+        lexeme = MakeTagName(nOffset, p - 1);
+        nOffset = p;
+        return lexeme;
+      }
+    }
+    ++nOffset;
+  }
+  return Lexeme(0, TSR_LEXEME_END, 0, 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Block types made from tag names
+
+int CXmlOutlineParser::FindTagType(const CString& strKey) const {
+  if (m_bParsing) {
+    const auto it = m_mapTypes.find(FoldKey(strKey));
+    return it == m_mapTypes.end() ? -1 : it->second;
+  }
+  const std::wstring key = FoldKey(strKey);
+  for (INT_PTR i = 0; i < m_arrBlockTypes.GetSize(); ++i)
+    if (FoldKey(m_arrBlockTypes[i]->m_strReplace) == key) return static_cast<int>(i);
+  return -1;
+}
+
+void CXmlOutlineParser::CollectUnusedTagTypes() {
+  m_bCollected = true;
+  const size_t nTypes = static_cast<size_t>(m_arrBlockTypes.GetSize());
+  std::vector<char> used(nTypes, 0);
+  // Nodes lying inside the range being read leave the tree when this update
+  // ends, replaced by what the parse finds; their types are free for it.
+  std::vector<const CTsrOutlineNode*> stack{m_pUpdateRoot};
+  while (!stack.empty()) {
+    const CTsrOutlineNode* p = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < p->GetChildCount(); ++i) {
+      const CTsrOutlineNode* pChild = p->GetChild(i);
+      if (pChild->CompareRange(m_nParseStart, m_nParseEnd) == 1) continue;
+      if (pChild->m_nBlockType >= 0 && static_cast<size_t>(pChild->m_nBlockType) < nTypes) used[pChild->m_nBlockType] = 1;
+      stack.push_back(pChild);
+    }
+  }
+  m_unused.clear();
+  // Taken from the back: lower indices are handed out first.
+  for (size_t i = nTypes; i-- > 0;)
+    if (m_arrBlockTypes[static_cast<INT_PTR>(i)]->m_bTagMade && !used[i]) m_unused.push_back(static_cast<int>(i));
+}
+
+int CXmlOutlineParser::TakeUnusedTagType(const CString& strKey) {
+  if (!m_pUpdateRoot || !m_bParsing) return -1;
+  if (!m_bCollected) CollectUnusedTagTypes();
+  while (!m_unused.empty()) {
+    const int nIndex = m_unused.back();
+    m_unused.pop_back();
+    // Found again by its old name since the collection: in use after all.
+    if (static_cast<size_t>(nIndex) < m_handedOut.size() && m_handedOut[nIndex]) continue;
+    if (nIndex >= m_arrBlockTypes.GetSize()) continue;
+    BlockType* pType = m_arrBlockTypes[nIndex];
+    if (m_bParsing) {
+      const auto it = m_mapTypes.find(FoldKey(pType->m_strReplace));
+      if (it != m_mapTypes.end() && it->second == nIndex) m_mapTypes.erase(it);
+    }
+    // The first character stays "<", so the base tokenizer's table of marker
+    // starts remains right without knowing of the change.
+    pType->m_strOpen = strKey;
+    pType->m_strClose = strKey;
+    pType->m_strReplace = strKey;
+    return nIndex;
+  }
+  return -1;
+}
+
+Lexeme CXmlOutlineParser::MakeTagBlockLexeme(const Lexeme& first, const Lexeme& last, const CString& strName,
+                                             int nType) {
+  const CString strKey = L"<" + strName + L">";
+  int nIndex = FindTagType(strKey);
+  if (nIndex < 0) {
+    if (m_arrBlockTypes.GetSize() < m_nMaxBlockTypes) {
+      m_arrBlockTypes.Add(new BlockType(strKey, strKey, strKey, TRUE, FALSE, nullptr, TRUE));
+      nIndex = static_cast<int>(m_arrBlockTypes.GetSize()) - 1;
+    } else {
+      nIndex = TakeUnusedTagType(strKey);
+    }
+    if (nIndex >= 0 && m_bParsing) m_mapTypes.emplace(FoldKey(strKey), nIndex);
+  }
+  if (nIndex >= 0 && m_pUpdateRoot) {
+    if (m_handedOut.size() <= static_cast<size_t>(nIndex)) m_handedOut.resize(static_cast<size_t>(nIndex) + 1, 0);
+    m_handedOut[nIndex] = 1;
+  }
+  return Lexeme(nIndex, nType, first.m_nStart, last.m_nEnd, first.m_nData);
+}
+
+// ---------------------------------------------------------------------------
+// Parsing
+
+void CXmlOutlineParser::EmitNode(const Lexeme& lexeme, CObList& lstNodes) {
+  if (!m_bXmlMode) return CTsrOutlineParser::EmitNode(lexeme, lstNodes);
+  if (lexeme.m_nBlockType >= 0 && lexeme.m_nBlockType < m_arrBlockTypes.GetSize())
+    CTsrOutlineParser::EmitNode(lexeme, lstNodes);
+}
+
+void CXmlOutlineParser::UpdateOutlining(const CString& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
+                                        TSR_EDIT_OUTLINE_CHANGES* pChanges) {
+  const UpdateScope scope(*this, pRoot);
+  CTsrOutlineParser::UpdateOutlining(strText, nOffset, nCount, pRoot, pChanges);
+}
+
+void CXmlOutlineParser::ParseRange(const CString& strText, int nStart, int nEnd, CObList& lstNodes) {
+  if (!m_bXmlMode) return CTsrOutlineParser::ParseRange(strText, nStart, nEnd, lstNodes);
+  const ParseScope scope(*this, nStart, nEnd);
+  // The pairing stack lives on the heap: markup may nest a million deep.
+  std::vector<Lexeme> stack{Lexeme()};
+  auto pop = [&]() {
+    const Lexeme top = stack.back();
+    stack.pop_back();
+    return top;
+  };
+  auto name = [&](const Lexeme& lexeme) { return GetTagName(lexeme, strText, nStart, nEnd); };
+  int nOffset = nStart;
+  while (nOffset <= nEnd) {
+    const int nBefore = nOffset;
+    const Lexeme lexeme = GetNextLexeme(strText, nOffset, nEnd);
+    if (lexeme.m_nType == TSR_LEXEME_END) break;
+    if (nOffset <= nBefore) nOffset = nBefore + 1;  // a tokenizer must move on
+    const Lexeme top = stack.back();
+    switch (lexeme.m_nType) {
+      case TSR_LEXEME_BLOCK:
+        EmitNode(lexeme, lstNodes);
+        break;
+      case TSR_LEXEME_BLOCK_START:
+        stack.push_back(lexeme);
+        break;
+      case TSR_LEXEME_BLOCK_END:
+        if (top.m_nType == TSR_LEXEME_BLOCK_START && top.m_nBlockType == lexeme.m_nBlockType) {
+          pop();
+          EmitNode(Lexeme(top.m_nBlockType, TSR_LEXEME_BLOCK, top.m_nStart, lexeme.m_nEnd, top.m_nData), lstNodes);
+        } else {
+          stack.push_back(lexeme);
+        }
+        break;
+      case TSR_LEXEME_TAG:
+        switch (lexeme.m_nBlockType) {
+          case TSR_TAG_OPEN:
+            stack.push_back(lexeme);
+            break;
+          case TSR_TAG_SLASH:
+            if (IsTag(top, TSR_TAG_OPEN)) {
+              pop();
+              stack.push_back(MakeEndTagOpen(top, lexeme));
+            } else {
+              stack.push_back(lexeme);
+            }
+            break;
+          case TSR_TAG_NAME:
+            if (IsTag(top, TSR_TAG_OPEN)) {
+              pop();
+              stack.push_back(MakeStartTagName(top, lexeme));
+            } else if (IsTag(top, TSR_TAG_END_OPEN)) {
+              pop();
+              stack.push_back(MakeEndTagName(top, lexeme));
+            }
+            break;
+          case TSR_TAG_CLOSE:
+            if (IsTag(top, TSR_TAG_SLASH)) {
+              pop();
+              const Lexeme emptyEnd = MakeEmptyElementEnd(top, lexeme);
+              if (IsTag(stack.back(), TSR_TAG_START_NAME)) {
+                const Lexeme start = pop();
+                stack.push_back(MakeTagBlockLexeme(start, emptyEnd, name(start), TSR_LEXEME_BLOCK));
+              } else {
+                stack.push_back(emptyEnd);
+              }
+            } else if (IsTag(top, TSR_TAG_START_NAME)) {
+              pop();
+              stack.push_back(MakeTagBlockLexeme(top, lexeme, name(top), TSR_LEXEME_BLOCK_START));
+            } else if (IsTag(top, TSR_TAG_END_NAME)) {
+              pop();
+              const CString strName = name(top);
+              const Lexeme blockEnd = MakeTagBlockLexeme(top, lexeme, strName, TSR_LEXEME_BLOCK_END);
+              const Lexeme& under = stack.back();
+              if (under.m_nType == TSR_LEXEME_BLOCK_START && under.m_nBlockType == blockEnd.m_nBlockType) {
+                const Lexeme start = pop();
+                EmitNode(MakeTagBlockLexeme(start, blockEnd, strName, TSR_LEXEME_BLOCK), lstNodes);
+              } else {
+                stack.push_back(blockEnd);
+              }
+            }
+            break;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  while (!stack.empty()) EmitNode(pop(), lstNodes);
+}

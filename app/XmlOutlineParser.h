@@ -1,0 +1,90 @@
+// The editor's outline parser: the base parser, plus a tag mode for markup in
+// which a start tag and the end tag of the same name fold as one block.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "outline/TsrOutlineParser.h"
+
+// Tag tokens are TSR_LEXEME_TAG lexemes; their block-type field holds one of these.
+enum : int {
+  TSR_TAG_OPEN = -3,         // "<"
+  TSR_TAG_CLOSE = -4,        // ">"
+  TSR_TAG_SLASH = -5,        // "/"
+  TSR_TAG_NAME = -6,         // the name right after a "<" or "</"
+  TSR_TAG_START_NAME = -7,   // "<" and a name
+  TSR_TAG_END_OPEN = -8,     // "</"
+  TSR_TAG_END_NAME = -9,     // "</" and a name
+  TSR_TAG_EMPTY_END = -10,   // "/>"
+};
+
+class CXmlOutlineParser : public CTsrOutlineParser {
+public:
+  CXmlOutlineParser();
+  ~CXmlOutlineParser() override;
+
+  void UpdateOutlining(const CString& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
+                       TSR_EDIT_OUTLINE_CHANGES* pChanges) override;
+  Lexeme GetNextLexeme(const CString& strText, int& nOffset, int nLimit) override;
+  void EmitNode(const Lexeme& lexeme, CObList& lstNodes) override;
+  void ParseRange(const CString& strText, int nStart, int nEnd, CObList& lstNodes) override;
+
+  void SetXmlMode(BOOL bXmlMode);
+
+  Lexeme MakeTagOpen(int nOffset);
+  Lexeme MakeTagClose(int nOffset);
+  Lexeme MakeSlash(int nOffset);
+  // The data of a name token stands for the name's full offsets; it stays
+  // valid until the next range is parsed in tag mode.
+  Lexeme MakeTagName(int nFirst, int nLast);
+  Lexeme MakeStartTagName(const Lexeme& open, const Lexeme& name);
+  Lexeme MakeEndTagOpen(const Lexeme& open, const Lexeme& slash);
+  Lexeme MakeEndTagName(const Lexeme& endOpen, const Lexeme& name);
+  Lexeme MakeEmptyElementEnd(const Lexeme& slash, const Lexeme& close);
+
+  // The name a lexeme's data stands for, or "" when it lies outside the range or the text.
+  CString GetTagName(const Lexeme& lexeme, const CString& strText, int nRangeStart, int nRangeEnd) const;
+  // A block lexeme of the type made for the name (-1 when no type can be had).
+  Lexeme MakeTagBlockLexeme(const Lexeme& first, const Lexeme& last, const CString& strName, int nType);
+
+  int m_nMaxBlockTypes = 512;
+  BOOL m_bInTag = FALSE;
+  BOOL m_bXmlMode = FALSE;
+
+private:
+  struct ParseScope;
+  struct UpdateScope;
+
+  int CountLanguageTypes() const;
+  bool CanStartToken(wchar_t ch) const;
+  bool IsDelimiter(wchar_t ch) const;
+  int FindTagType(const CString& strKey) const;
+  int TakeUnusedTagType(const CString& strKey);
+  void CollectUnusedTagTypes();
+
+  // Full offsets of the names met since the last parse began; a name's data is
+  // its place here plus one, so that 0 still means "no name".
+  std::vector<std::pair<int, int>> m_names;
+
+  // Valid only while a range is parsed in tag mode: the configuration cannot
+  // change then.
+  bool m_bParsing = false;
+  int m_nLanguageTypes = 0;
+  bool m_asciiStarts[128] = {};
+  std::vector<wchar_t> m_otherStarts;  // sorted
+  bool m_asciiDelimiters[128] = {};
+  std::unordered_map<std::wstring, int> m_mapTypes;  // folded key -> first type with it
+
+  // Valid only during UpdateOutlining: once the array is full, tag-made types
+  // that no node outside the range being read uses go to new names, so that
+  // names met while typing do not hold on to types for good.
+  CTsrOutlineNode* m_pUpdateRoot = nullptr;
+  std::vector<char> m_handedOut;  // by type index, during this update
+  int m_nParseStart = 0;
+  int m_nParseEnd = -1;
+  bool m_bCollected = false;  // m_unused holds the free types of this parse
+  std::vector<int> m_unused;
+};
