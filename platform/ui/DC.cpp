@@ -140,6 +140,18 @@ HDC NewDcHandle(DcData* data) { return reinterpret_cast<HDC>(data); }
 
 void DeleteDcHandle(HDC h) { delete DcFromHandle(h); }
 
+BOOL AttachSurfaceDC(CDC& dc, cairo_surface_t* surface, int cx, int cy, int dpi, bool printing) {
+  if (dc.m_hDC || !surface || cx <= 0 || cy <= 0 || dpi <= 0) return FALSE;
+  auto* d = new DcData;
+  d->SetSurface(surface);
+  d->bounds = CRect(0, 0, cx, cy);
+  d->dpi = dpi;
+  d->printing = printing;
+  d->ApplyClip();
+  dc.AttachData(d, true);
+  return TRUE;
+}
+
 BOOL WriteDCToPng(const CDC& dc, const char* path) {
   DcData* d = dc.GetData();
   if (!d || !d->surface || !path) return FALSE;
@@ -210,10 +222,7 @@ BOOL CDC::CreateCompatibleDC(CDC* pDC) {
   if (m_hDC) return FALSE;
   auto* d = new DcData;
   d->memory = true;
-  if (pDC && pDC->m_pData) {
-    d->dpi = pDC->m_pData->dpi;
-    d->printing = pDC->m_pData->printing;
-  }
+  if (pDC && pDC->m_pData) d->dpi = pDC->m_pData->dpi;
   // Like Windows' memory DC, it starts with a one-pixel bitmap.
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
   d->SetSurface(s);

@@ -7,8 +7,14 @@
 
 class CWnd;
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace tsr {
 struct DcData;
+}
+class CDC;
+namespace tsr {
+BOOL AttachSurfaceDC(CDC& dc, cairo_surface_t* surface, int cx, int cy, int dpi, bool printing);
 }
 
 class CDC : public CObject {
@@ -146,6 +152,7 @@ protected:
   // TRUE when this object created m_hDC and deletes it.
   bool m_bOwnsDC = false;
   void AttachData(tsr::DcData* pData, bool bOwns);
+  friend BOOL tsr::AttachSurfaceDC(CDC& dc, cairo_surface_t* surface, int cx, int cy, int dpi, bool printing);
 };
 
 // Painting in answer to WM_PAINT: clipped to the part that needs painting,
@@ -184,6 +191,9 @@ protected:
 };
 
 namespace tsr {
+// Makes dc draw on a surface of cx by cy pixels at dpi dots per inch (a
+// printed page, for instance); with printing, IsPrinting answers TRUE.
+BOOL AttachSurfaceDC(CDC& dc, cairo_surface_t* surface, int cx, int cy, int dpi, bool printing);
 // Writes what the DC's surface holds (the window or the selected bitmap) to a
 // PNG file; FALSE when it has no pixels or the file cannot be written.
 BOOL WriteDCToPng(const CDC& dc, const char* path);

@@ -150,8 +150,11 @@ void NativeScroll(HWND hWnd, int nBar, UINT code, int pos) {
   if (code == SB_THUMBTRACK) {
     d->tracking[nBar] = true;
     d->sb[nBar].nTrackPos = pos;
-  } else if (code == SB_THUMBPOSITION || code == SB_ENDSCROLL) {
+  } else if (code == SB_THUMBPOSITION) {
     d->sb[nBar].nTrackPos = pos;
+  } else if (code == SB_ENDSCROLL) {
+    d->tracking[nBar] = false;
+    d->sb[nBar].nTrackPos = d->sb[nBar].nPos;
   }
   ::SendMessage(hWnd, nBar == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
                 MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
@@ -388,7 +391,9 @@ BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask) const 
   WindowData* d = Data(m_hWnd);
   if (!d || !lpScrollInfo || (nBar != SB_HORZ && nBar != SB_VERT)) return FALSE;
   const SCROLLINFO& si = d->sb[nBar];
-  const UINT mask = lpScrollInfo->fMask ? lpScrollInfo->fMask : nMask;
+  // As the framework's wrapper does: the mask argument decides what is read.
+  const UINT mask = nMask;
+  lpScrollInfo->fMask = nMask;
   if (mask & SIF_RANGE) {
     lpScrollInfo->nMin = si.nMin;
     lpScrollInfo->nMax = si.nMax;

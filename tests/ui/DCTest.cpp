@@ -4,6 +4,9 @@
 #include <string>
 
 #include "platform/backend/headless/Headless.h"
+#include <cairo.h>
+
+#include "platform/kit/TsrMemDC.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -373,6 +376,34 @@ TEST(DCTest, ViewportOriginMovesDrawingButNotTheClipRegion) {
   CRect box;
   c.dc.GetClipBox(&box);
   EXPECT_EQ(box, CRect(-10, -10, 10, 10));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DCTest, PrintingDCReportsItselfAndItsResolution) {
+  cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 850, 1100);
+  CDC dc;
+  ASSERT_TRUE(tsr::AttachSurfaceDC(dc, page, 850, 1100, 100, true));
+  cairo_surface_destroy(page);
+  EXPECT_TRUE(dc.IsPrinting());
+  EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 100);
+  EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 850);
+  // A point size follows the printer's resolution.
+  CFont font;
+  font.CreatePointFont(120, L"Courier New", &dc);
+  LOGFONT lf;
+  font.GetLogFont(&lf);
+  EXPECT_EQ(lf.lfHeight, -17);
+  // The kit's buffer does not buffer a printed page, and a memory DC made
+  // from a printer DC is not itself printing.
+  CTsrMemDC mem(dc, CRect(0, 0, 100, 100));
+  EXPECT_FALSE(mem.IsMemDC());
+  CDC compat;
+  compat.CreateCompatibleDC(&dc);
+  EXPECT_FALSE(compat.IsPrinting());
+  EXPECT_EQ(compat.GetDeviceCaps(LOGPIXELSX), 100);
 }
 
 }  // namespace

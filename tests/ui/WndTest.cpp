@@ -6,6 +6,7 @@
 
 #include "platform/backend/headless/Headless.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WindowSystem.h"
 
 namespace {
 
@@ -149,18 +150,35 @@ TEST(WndTest, UnhandledMessageFallsThroughToBaseMapThenDefault) {
   EXPECT_EQ(w.GetWindowTextLength(), 8);
 }
 
-TEST(WndTest, RegisteredMessageReachesItsHandler) {
-  static UINT s_msg = RegisterWindowMessage(L"TSR_TEST_REGISTERED");
-  struct CReg : public CWnd {
-    int hits = 0;
-    afx_msg LRESULT OnReg(WPARAM, LPARAM) { return ++hits; }
-    DECLARE_MESSAGE_MAP()
-  };
-  EXPECT_EQ(RegisterWindowMessage(L"TSR_TEST_REGISTERED"), s_msg);
-  EXPECT_EQ(RegisterWindowMessage(L"tsr_test_registered"), s_msg);
-  EXPECT_NE(RegisterWindowMessage(L"TSR_TEST_OTHER"), s_msg);
-  EXPECT_GE(s_msg, 0xC000u);
-  (void)sizeof(CReg);
+const UINT g_registered = RegisterWindowMessage(L"TSR_TEST_REGISTERED");
+
+class CRegistered : public CWnd {
+public:
+  int hits = 0;
+
+protected:
+  afx_msg LRESULT OnRegistered(WPARAM wParam, LPARAM) {
+    ++hits;
+    return static_cast<LRESULT>(wParam + 1);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CRegistered, CWnd)
+  ON_REGISTERED_MESSAGE(g_registered, OnRegistered)
+END_MESSAGE_MAP()
+
+TEST(WndTest, RegisteredMessageHasOneIdPerNameAndReachesItsHandler) {
+  EXPECT_EQ(RegisterWindowMessage(L"TSR_TEST_REGISTERED"), g_registered);
+  EXPECT_EQ(RegisterWindowMessage(L"tsr_test_registered"), g_registered);
+  EXPECT_NE(RegisterWindowMessage(L"TSR_TEST_OTHER"), g_registered);
+  EXPECT_GE(g_registered, 0xC000u);
+  TopWindow top;
+  CRegistered w;
+  w.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &top.frame, 1);
+  EXPECT_EQ(w.SendMessage(g_registered, 41), 42);
+  EXPECT_EQ(w.SendMessage(RegisterWindowMessage(L"TSR_TEST_OTHER"), 41), 0);
+  EXPECT_EQ(w.hits, 1);
 }
 
 TEST(WndTest, TimerFiresAfterItsIntervalAndStopsWhenKilled) {
@@ -306,6 +324,37 @@ TEST(WndTest, ScrollBarAppearsWhenNeededAndShrinksTheClientArea) {
   EXPECT_FALSE(w.GetStyle() & WS_VSCROLL);
   EXPECT_EQ(w.lastSize, CSize(100, 100));
   EXPECT_EQ(w.SetScrollPos(SB_VERT, 10), 0);
+}
+
+class CTracker : public CWnd {
+public:
+  std::vector<std::pair<int, int>> seen;  // track position, position
+
+protected:
+  afx_msg void OnVScroll(UINT, UINT, CScrollBar*) {
+    SCROLLINFO si{sizeof si, 0, 0, 0, 0, 0, 0};
+    GetScrollInfo(SB_VERT, &si, SIF_TRACKPOS | SIF_POS);
+    seen.emplace_back(si.nTrackPos, si.nPos);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTracker, CWnd)
+  ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+TEST(WndTest, ThumbTrackingReportsTheFullTrackPositionBesideTheOldPosition) {
+  TopWindow top;
+  CTracker w;
+  w.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &top.frame, 1);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 200000, 50, 10, 0};
+  w.SetScrollInfo(SB_VERT, &si);
+  // Beyond the 16 bits a scroll message can carry.
+  tsr::NativeScroll(w.m_hWnd, SB_VERT, SB_THUMBTRACK, 100000);
+  tsr::NativeScroll(w.m_hWnd, SB_VERT, SB_ENDSCROLL, 0);
+  ASSERT_EQ(w.seen.size(), 2u);
+  EXPECT_EQ(w.seen[0], std::make_pair(100000, 10));
+  EXPECT_EQ(w.seen[1].first, w.seen[1].second);
 }
 
 TEST(WndTest, ClipboardFormatRoundTripsItsBytes) {
