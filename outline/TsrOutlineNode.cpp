@@ -1,6 +1,7 @@
 #include "outline/TsrOutlineNode.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -331,35 +332,70 @@ void CTsrOutlineNode::InvalidateCache() const {
 }
 
 // ---------------------------------------------------------------------------
-// Following the text
+// Walking a range
 
-void CTsrOutlineNode::OnInsertText(int nOffset, int nCount) {
-  CTsrOutlineBaseNode::OnInsertText(nOffset, nCount);
-  std::vector<CTsrOutlineNode*> stack{this};
+template <typename Node, typename Visit>
+void CTsrOutlineNode::WalkRange(Node* pTop, int nFrom, int nTo, bool bForward, Visit visit) {
+  // Each frame walks the children of one node that can meet the range;
+  // ptrdiff_t so that the backward walk can step below zero.
+  struct Frame {
+    Node* p;
+    std::ptrdiff_t i;
+  };
+  auto first = [&](const CTsrOutlineNode* p) -> std::ptrdiff_t {
+    return bForward ? static_cast<std::ptrdiff_t>(p->FirstChildEndingAtOrAfter(nFrom))
+                    : static_cast<std::ptrdiff_t>(p->FirstChildStartingAfter(nTo)) - 1;
+  };
+  const std::ptrdiff_t nStep = bForward ? 1 : -1;
+  std::vector<Frame> stack{{pTop, first(pTop)}};
   while (!stack.empty()) {
-    CTsrOutlineNode* p = stack.back();
-    stack.pop_back();
-    // Children ending before the offset stay, and so does everything inside them.
-    for (size_t i = p->FirstChildEndingAtOrAfter(nOffset); i < p->m_children.size(); ++i) {
-      CTsrOutlineNode* pChild = p->m_children[i];
-      pChild->ShiftOnInsert(nOffset, nCount);
-      if (!pChild->m_children.empty()) stack.push_back(pChild);
+    Frame& f = stack.back();
+    if (f.i < 0 || f.i >= static_cast<std::ptrdiff_t>(f.p->m_children.size())) {
+      stack.pop_back();
+      continue;
+    }
+    const size_t nIndex = static_cast<size_t>(f.i);
+    CTsrOutlineNode* pChild = f.p->m_children[nIndex];
+    // Siblings are ordered with their ends, so the first one past the range
+    // ends the frame.
+    if (bForward ? pChild->m_nStart > nTo : pChild->m_nEnd < nFrom) {
+      stack.pop_back();
+      continue;
+    }
+    switch (visit(f.p, nIndex, pChild)) {
+      case WalkStep::Next:
+        f.i += nStep;
+        break;
+      case WalkStep::Descend:
+        f.i += nStep;
+        stack.push_back({pChild, first(pChild)});  // f is not used after this
+        break;
+      case WalkStep::Again:
+        break;
+      case WalkStep::Stop:
+        return;
     }
   }
 }
 
+// ---------------------------------------------------------------------------
+// Following the text
+
+void CTsrOutlineNode::OnInsertText(int nOffset, int nCount) {
+  CTsrOutlineBaseNode::OnInsertText(nOffset, nCount);
+  // Children ending before the offset stay, and so does everything inside them.
+  WalkRange(this, nOffset, INT_MAX, true, [&](CTsrOutlineNode*, size_t, CTsrOutlineNode* pChild) {
+    pChild->ShiftOnInsert(nOffset, nCount);
+    return WalkStep::Descend;
+  });
+}
+
 void CTsrOutlineNode::OnDeleteText(int nFrom, int nTo) {
   CTsrOutlineBaseNode::OnDeleteText(nFrom, nTo);
-  std::vector<CTsrOutlineNode*> stack{this};
-  while (!stack.empty()) {
-    CTsrOutlineNode* p = stack.back();
-    stack.pop_back();
-    for (size_t i = p->FirstChildEndingAtOrAfter(nFrom); i < p->m_children.size(); ++i) {
-      CTsrOutlineNode* pChild = p->m_children[i];
-      pChild->ShiftOnDelete(nFrom, nTo);
-      if (!pChild->m_children.empty()) stack.push_back(pChild);
-    }
-  }
+  WalkRange(this, nFrom, INT_MAX, true, [&](CTsrOutlineNode*, size_t, CTsrOutlineNode* pChild) {
+    pChild->ShiftOnDelete(nFrom, nTo);
+    return WalkStep::Descend;
+  });
 }
 
 void CTsrOutlineNode::SetCollapsed(BOOL bCollapse) {
@@ -514,55 +550,25 @@ CTsrOutlineNode* CTsrOutlineNode::FindCollapsedNodeCached(int nOffset) {
 
 CTsrOutlineNode* CTsrOutlineNode::FindCollapsedNodeInRange(int nFrom, int nTo, BOOL bForward) const {
   if (nTo < nFrom) return nullptr;
-  // Each frame walks the children of one node that meet the range; ptrdiff_t
-  // so the backward walk can step below zero.
-  struct Frame {
-    const CTsrOutlineNode* p;
-    std::ptrdiff_t i;
-  };
-  auto first = [&](const CTsrOutlineNode* p) -> std::ptrdiff_t {
-    return bForward ? static_cast<std::ptrdiff_t>(p->FirstChildEndingAtOrAfter(nFrom))
-                    : static_cast<std::ptrdiff_t>(p->FirstChildStartingAfter(nTo)) - 1;
-  };
-  std::vector<Frame> stack{{this, first(this)}};
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(f.p->m_children.size());
-    if (f.i < 0 || f.i >= n) {
-      stack.pop_back();
-      continue;
-    }
-    CTsrOutlineNode* pChild = f.p->m_children[static_cast<size_t>(f.i)];
-    if (pChild->CompareRange(nFrom, nTo) == 0) {
-      stack.pop_back();
-      continue;
-    }
-    f.i += bForward ? 1 : -1;
-    if (pChild->m_bCollapsed) return pChild;
-    stack.push_back({pChild, first(pChild)});
-  }
-  return nullptr;
+  CTsrOutlineNode* pFound = nullptr;
+  WalkRange(this, nFrom, nTo, bForward != FALSE, [&](const CTsrOutlineNode*, size_t, CTsrOutlineNode* pChild) {
+    if (!pChild->m_bCollapsed) return WalkStep::Descend;
+    pFound = pChild;
+    return WalkStep::Stop;
+  });
+  return pFound;
 }
 
 CTsrOutlineNode* CTsrOutlineNode::FindCollapsedNodeAtPoint(CPoint point, int nFrom, int nTo) const {
   if (nTo < nFrom) return nullptr;
-  struct Frame {
-    const CTsrOutlineNode* p;
-    size_t i;
-  };
-  std::vector<Frame> stack{{this, FirstChildEndingAtOrAfter(nFrom)}};
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.i >= f.p->m_children.size() || f.p->m_children[f.i]->m_nStart > nTo) {
-      stack.pop_back();
-      continue;
-    }
-    CTsrOutlineNode* pChild = f.p->m_children[f.i++];
-    if (pChild->m_nEnd < nFrom) continue;
-    if (pChild->m_bCollapsed && pChild->m_rectBox.PtInRect(point)) return pChild;
-    stack.push_back({pChild, pChild->FirstChildEndingAtOrAfter(nFrom)});
-  }
-  return nullptr;
+  CTsrOutlineNode* pFound = nullptr;
+  WalkRange(this, nFrom, nTo, true, [&](const CTsrOutlineNode*, size_t, CTsrOutlineNode* pChild) {
+    if (pChild->m_nEnd < nFrom) return WalkStep::Next;
+    if (!pChild->m_bCollapsed || !pChild->m_rectBox.PtInRect(point)) return WalkStep::Descend;
+    pFound = pChild;
+    return WalkStep::Stop;
+  });
+  return pFound;
 }
 
 CTsrOutlineNode* CTsrOutlineNode::FindInnermostBlockAt(int nOffset) const {
@@ -612,69 +618,35 @@ void CTsrOutlineNode::GetNodesByState(CObList& lstNodes, BOOL bCollapsed, BOOL b
 void CTsrOutlineNode::GetNodesInRangeByState(int nFrom, int nTo, CObList& lstNodes, BOOL bCollapsed,
                                              BOOL bInsideOnly, BOOL bRecursive) const {
   if (nFrom > nTo) return;
-  struct Frame {
-    const CTsrOutlineNode* p;
-    size_t i;
-  };
-  std::vector<Frame> stack{{this, FirstChildEndingAtOrAfter(nFrom)}};
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.i >= f.p->m_children.size() || f.p->m_children[f.i]->m_nStart > nTo) {
-      stack.pop_back();
-      continue;
-    }
-    CTsrOutlineNode* pChild = f.p->m_children[f.i++];
+  WalkRange(this, nFrom, nTo, true, [&](const CTsrOutlineNode*, size_t, CTsrOutlineNode* pChild) {
     const int nRel = pChild->CompareRange(nFrom, nTo);
-    if (nRel == 0 || (bInsideOnly && nRel != 1)) continue;
-    if ((pChild->m_bCollapsed != FALSE) == (bCollapsed != FALSE))
+    if (nRel == 0 || (bInsideOnly && nRel != 1)) return WalkStep::Next;
+    if ((pChild->m_bCollapsed != FALSE) == (bCollapsed != FALSE)) {
       lstNodes.AddTail(pChild);
-    else if (bRecursive && !pChild->m_bCollapsed)
-      stack.push_back({pChild, pChild->FirstChildEndingAtOrAfter(nFrom)});
-  }
+      return WalkStep::Next;
+    }
+    return bRecursive && !pChild->m_bCollapsed ? WalkStep::Descend : WalkStep::Next;
+  });
 }
 
 void CTsrOutlineNode::GetNodesInRange(int nFrom, int nTo, CObList& lstNodes, BOOL bInsideOnly,
                                       BOOL bRecursive) const {
   if (nFrom > nTo) return;
-  struct Frame {
-    const CTsrOutlineNode* p;
-    size_t i;
-  };
-  std::vector<Frame> stack{{this, FirstChildEndingAtOrAfter(nFrom)}};
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.i >= f.p->m_children.size() || f.p->m_children[f.i]->m_nStart > nTo) {
-      stack.pop_back();
-      continue;
-    }
-    CTsrOutlineNode* pChild = f.p->m_children[f.i++];
+  WalkRange(this, nFrom, nTo, true, [&](const CTsrOutlineNode*, size_t, CTsrOutlineNode* pChild) {
     const int nRel = pChild->CompareRange(nFrom, nTo);
-    if (nRel == 0 || (bInsideOnly && nRel != 1)) continue;
+    if (nRel == 0 || (bInsideOnly && nRel != 1)) return WalkStep::Next;
     lstNodes.AddTail(pChild);
-    if (bRecursive) stack.push_back({pChild, pChild->FirstChildEndingAtOrAfter(nFrom)});
-  }
+    return bRecursive ? WalkStep::Descend : WalkStep::Next;
+  });
 }
 
 void CTsrOutlineNode::GetNodesInsideRange(int nFrom, int nTo, CObList& lstNodes) const {
   if (nFrom > nTo) return;
-  struct Frame {
-    const CTsrOutlineNode* p;
-    size_t i;
-  };
-  std::vector<Frame> stack{{this, FirstChildEndingAtOrAfter(nFrom)}};
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.i >= f.p->m_children.size() || f.p->m_children[f.i]->m_nStart > nTo) {
-      stack.pop_back();
-      continue;
-    }
-    CTsrOutlineNode* pChild = f.p->m_children[f.i++];
+  WalkRange(this, nFrom, nTo, true, [&](const CTsrOutlineNode*, size_t, CTsrOutlineNode* pChild) {
     const int nRel = pChild->CompareRange(nFrom, nTo);
-    if (nRel == 1)
-      lstNodes.AddTail(pChild);
-    else if (nRel == 2)
-      stack.push_back({pChild, pChild->FirstChildEndingAtOrAfter(nFrom)});
-  }
+    if (nRel == 1) lstNodes.AddTail(pChild);
+    return nRel == 2 ? WalkStep::Descend : WalkStep::Next;
+  });
 }
 
 int CTsrOutlineNode::CountNodes(BOOL bRecursive) const {
@@ -694,29 +666,15 @@ int CTsrOutlineNode::CountNodes(BOOL bRecursive) const {
 int CTsrOutlineNode::RemoveNodesInRange(int nFrom, int nTo, TSR_EDIT_OUTLINE_CHANGES* pChanges) {
   if (nFrom > nTo) return 0;
   int nRemoved = 0;
-  struct Frame {
-    CTsrOutlineNode* p;
-    size_t i;
-  };
-  std::vector<Frame> stack{{this, FirstChildEndingAtOrAfter(nFrom)}};
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.i >= f.p->m_children.size() || f.p->m_children[f.i]->m_nStart > nTo) {
-      stack.pop_back();
-      continue;
-    }
-    CTsrOutlineNode* pChild = f.p->m_children[f.i];
+  WalkRange(this, nFrom, nTo, true, [&](CTsrOutlineNode* pParent, size_t nIndex, CTsrOutlineNode* pChild) {
     const int nRel = pChild->CompareRange(nFrom, nTo);
-    if (nRel == 1) {
-      nRemoved += 1 + pChild->CountNodes(TRUE);
-      CTsrOutlineNode* pTaken = f.p->RemoveNode(IndexToPos(f.i), pChanges, TRUE);
-      // Without a record to own it, nobody else could free it.
-      if (!pChanges) delete pTaken;
-      continue;
-    }
-    ++f.i;
-    if (nRel == 2) stack.push_back({pChild, pChild->FirstChildEndingAtOrAfter(nFrom)});
-  }
+    if (nRel != 1) return nRel == 2 ? WalkStep::Descend : WalkStep::Next;
+    nRemoved += 1 + pChild->CountNodes(TRUE);
+    CTsrOutlineNode* pTaken = pParent->RemoveNode(IndexToPos(nIndex), pChanges, TRUE);
+    // Without a record to own it, nobody else could free it.
+    if (!pChanges) delete pTaken;
+    return WalkStep::Again;
+  });
   return nRemoved;
 }
 

@@ -163,6 +163,19 @@ private:
   size_t FirstChildStartingAfter(int nOffset) const;
   CTsrOutlineNode* AddNodeImpl(CTsrOutlineNode* pNode, TSR_EDIT_OUTLINE_CHANGES* pChanges);
 
+  // What a range walk does after visiting a child.
+  enum class WalkStep {
+    Next,     // on to the next sibling
+    Descend,  // into the child's children, then on to its next sibling
+    Again,    // the child left its parent's list: the same index holds the next one
+    Stop,
+  };
+  // Depth first, without recursion, over the children below pTop that can meet
+  // [nFrom, nTo], in text order or backwards; visit(parent, index, child)
+  // returns the WalkStep to take.
+  template <typename Node, typename Visit>
+  static void WalkRange(Node* pTop, int nFrom, int nTo, bool bForward, Visit visit);
+
   ChildList m_children;
   CTsrOutlineNode* m_pParent = nullptr;
   CTsrEditCtrl* m_pOwner = nullptr;
