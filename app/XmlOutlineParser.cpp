@@ -51,30 +51,6 @@ struct CXmlOutlineParser::ParseScope {
     x.m_unused.clear();
     x.m_nLanguageTypes = x.CountLanguageTypes();
 
-    std::fill(std::begin(x.m_asciiStarts), std::end(x.m_asciiStarts), false);
-    x.m_otherStarts.clear();
-    auto addStart = [&](const CString& s) {
-      if (s.IsEmpty()) return;
-      const wchar_t ch = s[0];
-      if (static_cast<unsigned>(ch) < 128) {
-        x.m_asciiStarts[ch] = true;
-        x.m_asciiStarts[TsrAsciiLower(ch)] = true;
-        x.m_asciiStarts[TsrAsciiUpper(ch)] = true;
-      } else {
-        x.m_otherStarts.push_back(ch);
-      }
-    };
-    for (POSITION pos = x.m_lstEscapeSequences.GetHeadPosition(); pos;) addStart(x.m_lstEscapeSequences.GetNext(pos));
-    for (int i = 0; i < x.m_nLanguageTypes; ++i) {
-      const BlockType* pType = x.m_arrBlockTypes[i];
-      addStart(pType->m_strOpen);
-      if (pType->m_bNested) addStart(pType->m_strClose);
-    }
-    addStart(TagOpenMarker());
-    addStart(TagCloseMarker());
-    addStart(SlashMarker());
-    std::sort(x.m_otherStarts.begin(), x.m_otherStarts.end());
-
     std::fill(std::begin(x.m_asciiDelimiters), std::end(x.m_asciiDelimiters), false);
     for (int i = 0; i < x.m_strDelimiters.GetLength(); ++i) {
       const wchar_t ch = x.m_strDelimiters[i];
@@ -171,9 +147,8 @@ int CXmlOutlineParser::CountLanguageTypes() const {
   return nTypes;
 }
 
-bool CXmlOutlineParser::CanStartToken(wchar_t ch) const {
-  if (static_cast<unsigned>(ch) < 128) return m_asciiStarts[ch];
-  return std::binary_search(m_otherStarts.begin(), m_otherStarts.end(), ch);
+bool CXmlOutlineParser::CanStartToken(wchar_t ch) {
+  return ch == L'<' || ch == L'>' || ch == L'/' || CanStartMarker(ch);
 }
 
 bool CXmlOutlineParser::IsDelimiter(wchar_t ch) const {
@@ -190,7 +165,7 @@ Lexeme CXmlOutlineParser::GetNextLexeme(const CString& strText, int& nOffset, in
   bool bNameReachesLimit = false;
   while (nOffset >= 0 && nOffset < nLength && nOffset <= nLimit) {
     const wchar_t ch = pText[nOffset];
-    if (m_bParsing && !CanStartToken(ch) && (!m_bInTag || bNameReachesLimit || IsDelimiter(ch))) {
+    if (!CanStartToken(ch) && (!m_bInTag || bNameReachesLimit || IsDelimiter(ch))) {
       ++nOffset;
       continue;
     }

@@ -59,7 +59,7 @@ private:
   struct UpdateScope;
 
   int CountLanguageTypes() const;
-  bool CanStartToken(wchar_t ch) const;
+  bool CanStartToken(wchar_t ch);
   bool IsDelimiter(wchar_t ch) const;
   int FindTagType(const CString& strKey) const;
   int TakeUnusedTagType(const CString& strKey);
@@ -73,8 +73,6 @@ private:
   // change then.
   bool m_bParsing = false;
   int m_nLanguageTypes = 0;
-  bool m_asciiStarts[128] = {};
-  std::vector<wchar_t> m_otherStarts;  // sorted
   bool m_asciiDelimiters[128] = {};
   std::unordered_map<std::wstring, int> m_mapTypes;  // folded key -> first type with it
 

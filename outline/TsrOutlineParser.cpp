@@ -267,28 +267,38 @@ BOOL CTsrOutlineParser::TryBlockType(const CString& strText, int& nOffset, int n
   return FALSE;
 }
 
-Lexeme CTsrOutlineParser::GetNextLexeme(const CString& strText, int& nOffset, int nLimit) {
+void CTsrOutlineParser::RefreshIndex() {
   Index& index = *m_pIndex;
   // Block types may be added to the array directly (a derived parser does), so
   // the table is checked against the counts as well.
-  if (index.nBuiltGeneration != index.nGeneration || index.nTypes != m_arrBlockTypes.GetSize() ||
-      index.nEscapes != m_lstEscapeSequences.GetCount()) {
-    std::fill(std::begin(index.ascii), std::end(index.ascii), false);
-    index.other.clear();
-    for (POSITION pos = m_lstEscapeSequences.GetHeadPosition(); pos;) {
-      const CString& s = m_lstEscapeSequences.GetNext(pos);
-      if (!s.IsEmpty()) index.AddStart(s[0]);
-    }
-    for (INT_PTR i = 0; i < m_arrBlockTypes.GetSize(); ++i) {
-      const BlockType* p = m_arrBlockTypes[i];
-      if (!p->m_strOpen.IsEmpty()) index.AddStart(p->m_strOpen[0]);
-      if (p->m_bNested && !p->m_strClose.IsEmpty()) index.AddStart(p->m_strClose[0]);
-    }
-    std::sort(index.other.begin(), index.other.end());
-    index.nTypes = m_arrBlockTypes.GetSize();
-    index.nEscapes = m_lstEscapeSequences.GetCount();
-    index.nBuiltGeneration = index.nGeneration;
+  if (index.nBuiltGeneration == index.nGeneration && index.nTypes == m_arrBlockTypes.GetSize() &&
+      index.nEscapes == m_lstEscapeSequences.GetCount())
+    return;
+  std::fill(std::begin(index.ascii), std::end(index.ascii), false);
+  index.other.clear();
+  for (POSITION pos = m_lstEscapeSequences.GetHeadPosition(); pos;) {
+    const CString& s = m_lstEscapeSequences.GetNext(pos);
+    if (!s.IsEmpty()) index.AddStart(s[0]);
   }
+  for (INT_PTR i = 0; i < m_arrBlockTypes.GetSize(); ++i) {
+    const BlockType* p = m_arrBlockTypes[i];
+    if (!p->m_strOpen.IsEmpty()) index.AddStart(p->m_strOpen[0]);
+    if (p->m_bNested && !p->m_strClose.IsEmpty()) index.AddStart(p->m_strClose[0]);
+  }
+  std::sort(index.other.begin(), index.other.end());
+  index.nTypes = m_arrBlockTypes.GetSize();
+  index.nEscapes = m_lstEscapeSequences.GetCount();
+  index.nBuiltGeneration = index.nGeneration;
+}
+
+BOOL CTsrOutlineParser::CanStartMarker(wchar_t ch) {
+  RefreshIndex();
+  return m_pIndex->CanStart(ch);
+}
+
+Lexeme CTsrOutlineParser::GetNextLexeme(const CString& strText, int& nOffset, int nLimit) {
+  RefreshIndex();
+  const Index& index = *m_pIndex;
   const int nLength = strText.GetLength();
   const wchar_t* pText = strText.GetString();
   const int nTypes = static_cast<int>(m_arrBlockTypes.GetSize());

@@ -90,6 +90,10 @@ public:
   // Tries one block type at nOffset as the tokenizer does; a tokenizer of a
   // derived parser may reuse it. On success nOffset is past the lexeme.
   BOOL TryBlockType(const CString& strText, int& nOffset, int nLimit, int nIndex, Lexeme& lexeme);
+  // FALSE when no escape sequence and no open marker (or close marker of a
+  // nesting type) can begin with the character, in either case when case does
+  // not count; a derived tokenizer may pass such characters over.
+  BOOL CanStartMarker(wchar_t ch);
 
   CArray<BlockType*, BlockType*> m_arrBlockTypes;  // owned
   CStringList m_lstEscapeSequences;
@@ -99,5 +103,6 @@ public:
 
 private:
   struct Index;
+  void RefreshIndex();
   std::unique_ptr<Index> m_pIndex;
 };
