@@ -311,6 +311,19 @@ public:
   BOOL DeleteText(int nStart, int nEnd, BOOL bRedraw = FALSE);
   BOOL DeleteSelectedText(BOOL bRedraw = TRUE, BOOL bCopy = FALSE, BOOL bLinkNext = FALSE);
   BOOL IsBlockDelimiterNear(int nOffset);
+  // Changes the rows of [nFrom, nTo]; with stored strings it replays an
+  // indentation record instead of computing the row texts.
+  BOOL IndentText(int nFrom, int nTo, BOOL bIndent, BOOL bColumnMode, BOOL bSetSelection, CStringArray& arrRows,
+                  BOOL bUseStoredStrings);
+
+  // ---- undo history ----------------------------------------------------------------
+  // One entry per step, in the order Undo (or Redo) would take them: the type
+  // of the newest record of each step.
+  void GetUndoActionTypes(CDWordArray& arrTypes) const;
+  void GetRedoActionTypes(CDWordArray& arrTypes) const;
+  // Called right after the text was written: the current state becomes the
+  // one that undo and redo report as unmodified.
+  void MarkSavePoint();
 
   // ---- outline queries -------------------------------------------------------------
   CTsrOutlineNode* FindCollapsedBlockAt(int nOffset);
@@ -536,6 +549,9 @@ protected:
   BOOL m_bNothingToRedo = FALSE;
   BOOL m_bNothingToUndo = FALSE;
   BOOL m_bUndoPhase = TRUE;
+  // The saved text can no longer be reached by undo or redo, so neither may
+  // clear the modified flag before the next save.
+  BOOL m_bSavePointLost = FALSE;
   CMap<CString, LPCTSTR, TSR_EDIT_SYNTAX_COLOR, TSR_EDIT_SYNTAX_COLOR&> m_mapWordColors;
   CList<TSR_EDIT_COLOR_BLOCK, TSR_EDIT_COLOR_BLOCK&> m_lstColorBlocks;
   CStringList m_lstEscapeSequences;

@@ -273,8 +273,13 @@ BOOL CTsrEditCtrl::InsertTextBlock(LPCTSTR lpszText, int nOffset, BOOL bRedraw, 
   }
 
   // The block is not recorded for undo; older records would then name
-  // offsets that the block has moved, so they go.
-  if (bChanged) EmptyUndoList();
+  // offsets that the block has moved, so they go, and with them the way back
+  // to the saved text. The text is not the saved one any more either.
+  if (bChanged) {
+    EmptyUndoList();
+    m_bSavePointLost = TRUE;
+    m_bModified = TRUE;
+  }
 
   if (bAppended) {
     UpdateScrollBars();

@@ -60,3 +60,5 @@ void CTsrEditCtrl::OnKillFocus(CWnd* pNewWnd) {
   HideCaret();
   ::DestroyCaret();
 }
+
+BOOL CTsrEditCtrl::IndentText(int, int, BOOL, BOOL, BOOL, CStringArray&, BOOL) { return FALSE; }
