@@ -169,9 +169,10 @@ void CTsrEditCtrl::InitControl() {
 
   m_OutlineRoot.SetOwner(this, &m_OutlineCache);
   m_OutlineCache.SetTextSource(&m_strText);
-  if (m_pOutlineParser == nullptr) {
-    m_pOutlineParser = CreateOutlineParser();
-  } else {
+  // A parser made here needs the built-in block types and the control's
+  // delimiters just as much as one supplied beforehand does.
+  if (m_pOutlineParser == nullptr) m_pOutlineParser = CreateOutlineParser();
+  if (m_pOutlineParser != nullptr) {
     m_pOutlineParser->SetDefaultBlockTypes();
     m_pOutlineParser->m_strDelimiters = m_strWordDelimiters;
   }

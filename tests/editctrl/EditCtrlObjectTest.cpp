@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "outline/TsrOutlineParser.h"
 #include "tests/support/EditCtrlFixture.h"
 
 namespace {
@@ -35,6 +36,14 @@ TEST_F(EditCtrlObjectTest, CreatedControlIsEmptyWithScrollBarsAndTheCaretAtTheTe
   EXPECT_NE(dwStyle & WS_HSCROLL, 0u);
   EXPECT_EQ(m_pEdit->SendMessage(WM_GETDLGCODE), DLGC_WANTALLKEYS);
   EXPECT_EDIT_INVARIANTS(*m_pEdit);
+}
+
+TEST_F(EditCtrlObjectTest, CreatedControlsParserKnowsTheBuiltInBlocksAndTheControlsDelimiters) {
+  CTsrOutlineParser* pParser = m_pEdit->GetOutlineParser();
+  ASSERT_NE(pParser, nullptr);
+  ASSERT_EQ(pParser->m_arrBlockTypes.GetSize(), 4);
+  EXPECT_EQ(pParser->GetBlockType(3)->m_strOpen, L"{");
+  EXPECT_EQ(pParser->m_strDelimiters, m_pEdit->m_strWordDelimiters);
 }
 
 TEST_F(EditCtrlObjectTest, BorderStyleBecomesTheControlsOwnBorder) {

@@ -15,6 +15,7 @@ class CTestEditCtrl : public CTsrEditCtrl {
 public:
   using CTsrEditCtrl::HasCollapsedBlocks;
   using CTsrEditCtrl::m_bExtraPage;
+  using CTsrEditCtrl::m_strWordDelimiters;
   using CTsrEditCtrl::m_bModified;
   using CTsrEditCtrl::m_bOutlining;
   using CTsrEditCtrl::m_lstColorBlocks;
