@@ -7,6 +7,7 @@ void LineStartIndex::Reset(std::wstring_view text) {
   for (size_t p = text.find(L'\n'); p != std::wstring_view::npos; p = text.find(L'\n', p + 1))
     m_lf.push_back(static_cast<int>(p));
   m_nTextLength = static_cast<int>(text.size());
+  ++m_nVersion;
 }
 
 void LineStartIndex::OnInsert(int pos, std::wstring_view inserted) {
@@ -19,6 +20,7 @@ void LineStartIndex::OnInsert(int pos, std::wstring_view inserted) {
     added.push_back(pos + static_cast<int>(p));
   m_lf.insert(first, added.begin(), added.end());
   m_nTextLength += len;
+  ++m_nVersion;
 }
 
 void LineStartIndex::OnDelete(int pos, int count) {
@@ -28,6 +30,7 @@ void LineStartIndex::OnDelete(int pos, int count) {
   for (auto it = last; it != m_lf.end(); ++it) *it -= count;
   m_lf.erase(first, last);
   m_nTextLength -= count;
+  ++m_nVersion;
 }
 
 void LineStartIndex::OnReplace(int pos, wchar_t oldCh, wchar_t newCh) {
@@ -35,6 +38,7 @@ void LineStartIndex::OnReplace(int pos, wchar_t oldCh, wchar_t newCh) {
   auto it = std::lower_bound(m_lf.begin(), m_lf.end(), pos);
   if (newCh == L'\n') m_lf.insert(it, pos);
   else if (it != m_lf.end() && *it == pos) m_lf.erase(it);
+  ++m_nVersion;
 }
 
 int LineStartIndex::CountBefore(int nOffset) const noexcept {

@@ -18,6 +18,8 @@ public:
   // The text length the index describes. A text whose length differs was
   // changed behind the index's back and must be indexed again.
   int TextLength() const noexcept { return m_nTextLength; }
+  // Changes whenever a line feed moves, appears or goes.
+  unsigned Version() const noexcept { return m_nVersion; }
 
   int Count() const noexcept { return static_cast<int>(m_lf.size()); }
   // Line feeds at offsets below nOffset.
@@ -32,4 +34,5 @@ public:
 private:
   std::vector<int> m_lf;
   int m_nTextLength = 0;
+  unsigned m_nVersion = 0;
 };

@@ -75,6 +75,9 @@ CTsrEditCtrl::CTsrEditCtrl()
   m_lstURLPrefixes.AddTail(CString(L"ftp://"));
   m_lstURLPrefixes.AddTail(CString(L"mailto:"));
   m_OutlineCache.SetTextSource(&m_strText);
+  // The tree reports its changes to the cache from the start, window or not;
+  // the owner follows when the window exists.
+  m_OutlineRoot.SetOwner(nullptr, &m_OutlineCache);
 }
 
 CTsrEditCtrl::~CTsrEditCtrl() {

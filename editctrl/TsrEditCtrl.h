@@ -3,6 +3,9 @@
 // outline tree and its parser. Every other part of the editor extends it.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/ui/Ui.h"
 
 #include "editctrl/LineStartIndex.h"
@@ -328,7 +331,26 @@ public:
   // ---- outline queries -------------------------------------------------------------
   CTsrOutlineNode* FindCollapsedBlockAt(int nOffset);
   CTsrOutlineNode* FindCollapsedBlockInRange(int nFrom, int nTo, BOOL bForward);
+  // The collapsed block whose box holds a client point, on nOffset's row.
+  CTsrOutlineNode* HitTestCollapsedBlock(CPoint point, int nOffset);
+  // From a row's line, visible row and start offset to the next visible row's;
+  // the offset becomes -1 after the last row.
+  void NextVisibleLine(int& nLine, int& nVisibleRow, int& nOffset);
   void RecalcHiddenRows(TSR_EDIT_OUTLINE_CHANGES& changes);
+
+  // ---- outline commands and switches ---------------------------------------------
+  CTsrOutlineNode* AddOutlineBlock(int nStart, int nEnd, int nNameOffset, BOOL bCollapsed, LPCTSTR lpszReplace);
+  // nLine is 1-based and counts hidden lines.
+  void ExpandBlocksOnLine(int nLine);
+  void EnableOutlining(BOOL bEnable = TRUE);
+  // -1 for either end stands for that end of the text.
+  void UpdateOutliningRange(int nStart, int nEnd);
+  void HideSelection();
+  void ToggleOutliningExpansion();
+  void StopHidingCurrent();
+  void ToggleAllOutlining();
+  void StartAutoOutlining();
+  void StopOutlining();
   COutlineCasheManager& GetOutlineCache() { return m_OutlineCache; }
   CTsrOutlineNode& GetOutlineRoot() { return m_OutlineRoot; }
   CTsrOutlineParser* GetOutlineParser() const { return m_pOutlineParser; }
@@ -402,6 +424,9 @@ protected:
   void RecalcFirstVisibleRow();
   int HiddenLineFeedsBefore(int nOffset);
   BOOL HasCollapsedBlocks();
+  // A character replaced in overwrite mode: shifts nothing, but may open or
+  // close a block, or turn a hidden line feed into a letter.
+  void UpdateOutlineOnReplace(int nOffset, wchar_t chReplaced);
   // Line-number margin width recomputed; the layout follows when it changed.
   BOOL MarginCheck();
   void RedrawTextArea();
@@ -584,7 +609,36 @@ private:
   // Some escape sequence ends at nPos of the text.
   BOOL EscapeSequenceEndsAt(std::wstring_view text, size_t nPos) const;
 
+  // ---- outline bookkeeping ------------------------------------------------------------
+  // An outermost collapsed block, cut to the text, with the line feeds hidden by
+  // the blocks before it.
+  struct CollapsedSpan {
+    int nStart;
+    int nEnd;
+    int nHiddenBefore;
+  };
+  // The outermost collapsed blocks in text order, remade when the tree or the
+  // line feeds changed: row arithmetic asks for hidden line feeds on every call.
+  const std::vector<CollapsedSpan>& CollapsedSpans();
+  int HiddenLineFeedsInTree();
+  // Sets the hidden row count from the tree; TRUE when it changed.
+  BOOL SyncHiddenRows();
+  // Scroll bars and the rows of the view's top after the hidden rows changed.
+  void AfterHiddenRowsChanged();
+  // The deletion whose tree change waits for the text to be cut.
+  void FinishPendingDelete();
+  BOOL CanReparse(int nOffset, int nCount) const;
+  void ReparseOutline(int nOffset, int nCount, BOOL bRedraw);
+  // The selection as an inclusive range inside the text; FALSE without one.
+  BOOL GetOutlineSelection(int& nStart, int& nEnd) const;
+
   LineStartIndex m_lineIndex;
+  std::vector<CollapsedSpan> m_collapsedSpans;
+  int m_nSpansHidden = 0;
+  BOOL m_bSpansBuilt = FALSE;
+  unsigned m_nSpansTreeVersion = 0;
+  unsigned m_nSpansTextVersion = 0;
+  std::unique_ptr<TSR_EDIT_OUTLINE_CHANGES> m_pPendingDelete;
 };
 
 // Takes the first element <lpszName>...</lpszName> out of strText, counting the

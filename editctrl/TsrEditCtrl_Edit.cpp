@@ -50,6 +50,7 @@ BOOL CTsrEditCtrl::InsertChar(wchar_t ch, BOOL bRedraw) {
   const int nLength = m_strText.GetLength();
   const BOOL bReplace = GetOverwriteMode() && m_nCaretOffset < nLength && m_strText[m_nCaretOffset] != L'\n';
   const int nOffset = m_nCaretOffset;
+  const wchar_t chReplaced = bReplace ? m_strText[nOffset] : L'\0';
 
   AddTypingUndoAction(ch, TSR_UNDO_TYPE_INSERT, nOffset, !bReplace);
   const BOOL bDelimiterBefore = IsBlockDelimiterNear(nOffset);
@@ -63,7 +64,10 @@ BOOL CTsrEditCtrl::InsertChar(wchar_t ch, BOOL bRedraw) {
   // A line feed handed in here is still a row of its own.
   if (ch == L'\n') ++m_nRowCount;
 
-  UpdateAutoOutlining(nOffset, 1);
+  if (bReplace)
+    UpdateOutlineOnReplace(nOffset, chReplaced);
+  else
+    UpdateAutoOutlining(nOffset, 1);
   NotifyTextChanged(nOffset, CString(ch), TRUE);
   UpdateScrollBars();
 

@@ -48,9 +48,10 @@ BOOL CTsrEditCtrl::MoveToTextEnd(BOOL bRedraw) { return SetCaret(m_strText.GetLe
 BOOL CTsrEditCtrl::MovePageUp(BOOL) { return Fail(TSR_OP_MOVE_PAGE_UP); }
 BOOL CTsrEditCtrl::MovePageDown(BOOL) { return Fail(TSR_OP_MOVE_PAGE_DOWN); }
 
-BOOL CTsrEditCtrl::GoToLine(int nLine, BOOL /*bExpand*/, BOOL bRedraw) {
+BOOL CTsrEditCtrl::GoToLine(int nLine, BOOL bExpand, BOOL bRedraw) {
   const int nOffset = RowToOffset(nLine - 1, FALSE);
   if (nOffset < 0) return FALSE;
+  if (bExpand) ExpandBlocksOnLine(nLine);
   return SetCaret(nOffset, TRUE, bRedraw);
 }
 

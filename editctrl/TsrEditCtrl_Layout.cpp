@@ -53,18 +53,22 @@ int CTsrEditCtrl::RowToOffset(int nRow, BOOL bVisibleOnly) {
     const int nLF = lines.Nth(nRow - 1);
     return nLF < 0 ? -1 : nLF + 1;
   }
-  int nCounted = 0;
-  int nLF = lines.NextAtOrAfter(0);
-  while (nLF >= 0) {
-    CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
-    if (pBlock != nullptr) {
-      nLF = lines.NextAtOrAfter(std::max(pBlock->m_nEnd, nLF) + 1);
-      continue;
-    }
-    if (++nCounted == nRow) return nLF + 1;
-    nLF = lines.NextAtOrAfter(nLF + 1);
+  // The visible line feeds up to the nth one grow with n by one at each
+  // visible one, so the row's line feed is the first n where they reach nRow.
+  auto visibleUpTo = [&](int n) {
+    const int nLF = lines.Nth(n);
+    return n + 1 - HiddenLineFeedsBefore(nLF + 1);
+  };
+  int lo = 0;
+  int hi = lines.Count();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (visibleUpTo(mid) >= nRow)
+      hi = mid;
+    else
+      lo = mid + 1;
   }
-  return -1;
+  return lo < lines.Count() ? lines.Nth(lo) + 1 : -1;
 }
 
 int CTsrEditCtrl::SkipRowBlanks(int nOffset, BOOL bSkipHidden) {
@@ -136,7 +140,7 @@ int CTsrEditCtrl::ColumnToOffset(int nColumn, int nOffsetInRow, BOOL bOffsetIsRo
     if (bSkip) {
       if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(i)) {
         nCol += pBlock->m_strReplace.GetLength();
-        if (nCol > nColumn) return pBlock->m_nEnd;
+        if (nCol > nColumn) return std::min(pBlock->m_nEnd, m_strText.GetLength());
         i = std::max(pBlock->m_nEnd, i) + 1;
         continue;
       }
@@ -259,7 +263,21 @@ int CTsrEditCtrl::HitTest(CPoint& point, BOOL bUpdatePoint, BOOL bAllowOutside) 
     nResultX = -1;
     if (nRowEnd > nRowStart) {
       CTsrEditTextDC dc(this);
-      const int nRowWidth = GetTextSize(dc.Get(), m_strText.GetString() + nRowStart, nRowEnd - nRowStart).cx;
+      // The row as shown: a collapsed block is as wide as its box, not as
+      // the text it hides.
+      int nRowWidth = 0;
+      for (int nPos = nRowStart; nPos < nRowEnd;) {
+        CTsrOutlineNode* pBlock = FindCollapsedBlockInRange(nPos, nRowEnd - 1, TRUE);
+        if (pBlock == nullptr) {
+          nRowWidth += GetTextSize(dc.Get(), m_strText.GetString() + nPos, nRowEnd - nPos).cx;
+          break;
+        }
+        if (pBlock->m_nStart > nPos)
+          nRowWidth += GetTextSize(dc.Get(), m_strText.GetString() + nPos, pBlock->m_nStart - nPos).cx;
+        CalcCollapsedTextRect(dc.Get(), CPoint(nLeft + nRowWidth, nResultY), pBlock);
+        nRowWidth += pBlock->m_rectBox.Width();
+        nPos = std::max(pBlock->m_nEnd + 1, nPos + 1);
+      }
       if (nRowWidth > 0 && point.x >= nLeft + nRowWidth) {
         nResult = nRowEnd;
         nResultX = nLeft + nRowWidth;

@@ -1,5 +1,6 @@
-// The outline tree in the control: collapsed-block queries, hidden rows and
-// keeping the tree in step with edits.
+// The outline tree in the control: collapsed-block queries, keeping the tree
+// and the hidden row count in step with edits, collapsing and expanding, and
+// the outline commands and switches.
 #include <algorithm>
 
 #include "editctrl/TsrEditCtrl.h"
@@ -7,162 +8,453 @@
 
 namespace {
 
-// Index of the last child whose start is at or before nOffset, or -1.
-int LastChildStartingAtOrBefore(const CTsrOutlineNode* pParent, int nOffset) {
-  int lo = 0;
-  int hi = pParent->GetChildCount();
-  while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    if (pParent->GetChild(mid)->m_nStart <= nOffset)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo - 1;
-}
-
-CTsrOutlineNode* FindInRange(const CTsrOutlineNode* pParent, int nFrom, int nTo, BOOL bForward) {
-  const int nCount = pParent->GetChildCount();
-  for (int k = 0; k < nCount; ++k) {
-    CTsrOutlineNode* pChild = pParent->GetChild(bForward ? k : nCount - 1 - k);
-    if (pChild->m_nStart > nTo || pChild->m_nEnd < nFrom) continue;
-    if (pChild->m_bCollapsed) return pChild;
-    if (CTsrOutlineNode* pFound = FindInRange(pChild, nFrom, nTo, bForward)) return pFound;
-  }
-  return nullptr;
-}
-
-// Calls fn for every outermost collapsed node below pParent that starts
-// before nBefore.
+// Calls fn for every collapsed node below pParent that has no collapsed
+// ancestor, in text order.
 template <class Fn>
-void ForEachOutermostCollapsed(const CTsrOutlineNode* pParent, int nBefore, Fn&& fn) {
+void ForEachOutermostCollapsed(const CTsrOutlineNode* pParent, Fn&& fn) {
   const int nCount = pParent->GetChildCount();
   for (int k = 0; k < nCount; ++k) {
     CTsrOutlineNode* pChild = pParent->GetChild(k);
-    if (pChild->m_nStart >= nBefore) break;
     if (pChild->m_bCollapsed)
       fn(pChild);
     else
-      ForEachOutermostCollapsed(pChild, nBefore, fn);
+      ForEachOutermostCollapsed(pChild, fn);
   }
+}
+
+CTsrOutlineNode* AsNode(CObject* p) { return static_cast<CTsrOutlineNode*>(p); }
+
+// The node still hangs in the tree below pRoot.
+bool IsInTree(const CTsrOutlineNode* pNode, const CTsrOutlineNode* pRoot) {
+  while (pNode != nullptr && pNode != pRoot) pNode = pNode->GetParent();
+  return pNode == pRoot;
 }
 
 }  // namespace
 
+// ---- the index of outermost collapsed blocks -------------------------------------------
+
+const std::vector<CTsrEditCtrl::CollapsedSpan>& CTsrEditCtrl::CollapsedSpans() {
+  const LineStartIndex& lines = Lines();
+  const unsigned nTree = m_OutlineCache.GetInvalidationCount();
+  if (m_bSpansBuilt && nTree == m_nSpansTreeVersion && lines.Version() == m_nSpansTextVersion)
+    return m_collapsedSpans;
+
+  // With outlining off the tree does not follow the text, so its ranges are
+  // cut to the text before they are counted.
+  const int nLast = m_strText.GetLength() - 1;
+  m_collapsedSpans.clear();
+  m_nSpansHidden = 0;
+  ForEachOutermostCollapsed(&m_OutlineRoot, [&](const CTsrOutlineNode* pNode) {
+    const int nStart = std::max(pNode->m_nStart, 0);
+    const int nEnd = std::min(pNode->m_nEnd, nLast);
+    if (nStart > nEnd) return;
+    m_collapsedSpans.push_back({nStart, nEnd, m_nSpansHidden});
+    m_nSpansHidden += lines.CountBefore(nEnd + 1) - lines.CountBefore(nStart);
+  });
+  m_bSpansBuilt = TRUE;
+  m_nSpansTreeVersion = nTree;
+  m_nSpansTextVersion = lines.Version();
+  return m_collapsedSpans;
+}
+
+int CTsrEditCtrl::HiddenLineFeedsInTree() {
+  CollapsedSpans();
+  return m_nSpansHidden;
+}
+
 BOOL CTsrEditCtrl::HasCollapsedBlocks() { return m_bOutlining && m_OutlineRoot.GetChildCount() > 0; }
-
-CTsrOutlineNode* CTsrEditCtrl::FindCollapsedBlockAt(int nOffset) {
-  if (!m_bOutlining || nOffset < 0) return nullptr;
-  // Children are ordered and do not overlap, so one child per level can hold
-  // the offset; the first collapsed one on the way down is the outermost.
-  const CTsrOutlineNode* pParent = &m_OutlineRoot;
-  for (;;) {
-    const int i = LastChildStartingAtOrBefore(pParent, nOffset);
-    if (i < 0) return nullptr;
-    CTsrOutlineNode* pChild = pParent->GetChild(i);
-    if (pChild->m_nEnd < nOffset) return nullptr;
-    if (pChild->m_bCollapsed) return pChild;
-    pParent = pChild;
-  }
-}
-
-CTsrOutlineNode* CTsrEditCtrl::FindCollapsedBlockInRange(int nFrom, int nTo, BOOL bForward) {
-  if (!m_bOutlining || nTo < nFrom) return nullptr;
-  return FindInRange(&m_OutlineRoot, nFrom, nTo, bForward);
-}
 
 int CTsrEditCtrl::HiddenLineFeedsBefore(int nOffset) {
   if (!HasCollapsedBlocks()) return 0;
+  const std::vector<CollapsedSpan>& spans = CollapsedSpans();
+  // The last block starting before nOffset; those before it lie wholly before.
+  auto it = std::upper_bound(spans.begin(), spans.end(), nOffset - 1,
+                             [](int nPos, const CollapsedSpan& span) { return nPos < span.nStart; });
+  if (it == spans.begin()) return 0;
+  const CollapsedSpan& span = *(it - 1);
   const LineStartIndex& lines = Lines();
-  int nHidden = 0;
-  ForEachOutermostCollapsed(&m_OutlineRoot, nOffset, [&](const CTsrOutlineNode* pNode) {
-    const int nLast = std::min(pNode->m_nEnd, nOffset - 1);
-    if (nLast >= pNode->m_nStart) nHidden += lines.CountBefore(nLast + 1) - lines.CountBefore(pNode->m_nStart);
-  });
-  return nHidden;
+  const int nLast = std::min(span.nEnd, nOffset - 1);
+  return span.nHiddenBefore + lines.CountBefore(nLast + 1) - lines.CountBefore(span.nStart);
 }
 
+BOOL CTsrEditCtrl::SyncHiddenRows() {
+  if (!m_bOutlining) return FALSE;
+  const int nHidden = HiddenLineFeedsInTree();
+  if (nHidden == m_nHiddenRowCount) return FALSE;
+  m_nHiddenRowCount = nHidden;
+  return TRUE;
+}
+
+void CTsrEditCtrl::AfterHiddenRowsChanged() {
+  UpdateScrollBars();
+  // A top row swallowed by a block that collapsed is shown from the row
+  // that now holds the block.
+  m_nTopRowOffset = GetRowStart(std::clamp(m_nTopRowOffset, 0, m_strText.GetLength()), TRUE);
+  RecalcFirstVisibleRow();
+}
+
+// ---- queries ----------------------------------------------------------------------
+
+CTsrOutlineNode* CTsrEditCtrl::FindCollapsedBlockAt(int nOffset) {
+  // No node hides what lies beyond the text, whatever a stale tree says.
+  if (!m_bOutlining || nOffset < 0 || nOffset >= m_strText.GetLength()) return nullptr;
+  return m_OutlineRoot.FindCollapsedNodeCached(nOffset);
+}
+
+CTsrOutlineNode* CTsrEditCtrl::FindCollapsedBlockInRange(int nFrom, int nTo, BOOL bForward) {
+  if (!m_bOutlining) return nullptr;
+  nTo = std::min(nTo, m_strText.GetLength() - 1);
+  if (nTo < nFrom) return nullptr;
+  return m_OutlineRoot.FindCollapsedNodeInRange(nFrom, nTo, bForward);
+}
+
+CTsrOutlineNode* CTsrEditCtrl::HitTestCollapsedBlock(CPoint point, int nOffset) {
+  if (!m_bOutlining || nOffset < 0) return nullptr;
+  nOffset = std::min(nOffset, m_strText.GetLength());
+  const int nRowStart = GetRowStart(nOffset, TRUE);
+  const int nRowEnd = GetRowEnd(nOffset, TRUE);
+  // Boxes are laid out as if the view were not scrolled sideways.
+  point.x += m_nFirstVisibleColumn * m_nMaxCharWidth;
+  return m_OutlineRoot.FindCollapsedNodeAtPoint(point, nRowStart, nRowEnd);
+}
+
+void CTsrEditCtrl::NextVisibleLine(int& nLine, int& nVisibleRow, int& nOffset) {
+  if (nOffset < 0) return;
+  const int nLength = m_strText.GetLength();
+  if (nOffset >= nLength) {
+    nOffset = -1;
+    return;
+  }
+  const LineStartIndex& lines = Lines();
+  int nLF = lines.NextAtOrAfter(nOffset);
+  while (nLF >= 0) {
+    CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
+    if (pBlock == nullptr) break;
+    // Every line feed from here to the block's end is hidden: count them all
+    // at once, so a large block costs no more than a small one.
+    const int nLast = std::min(pBlock->m_nEnd, nLength - 1);
+    nLine += lines.CountBefore(nLast + 1) - lines.CountBefore(nLF);
+    nLF = lines.NextAtOrAfter(nLast + 1);
+  }
+  ++nLine;
+  ++nVisibleRow;
+  nOffset = nLF < 0 ? -1 : nLF + 1;
+}
+
+// ---- following edits ------------------------------------------------------------------
+
 void CTsrEditCtrl::UpdateOutlineOnInsert(int nStart, int nEnd) {
+  FinishPendingDelete();
   if (!m_bOutlining) return;
   m_OutlineRoot.OnInsertText(nStart, nEnd - nStart);
   m_OutlineCache.Invalidate();
+  // Line feeds typed inside a collapsed block are hidden with it.
+  if (SyncHiddenRows()) AfterHiddenRowsChanged();
 }
 
 void CTsrEditCtrl::UpdateOutlineOnDelete(int nStart, int nEnd) {
+  FinishPendingDelete();
   if (!m_bOutlining) return;
-  TSR_EDIT_OUTLINE_CHANGES changes(nStart, nEnd + 1);
-  m_OutlineRoot.RemoveNodesInRange(nStart, nEnd, &changes);
+  auto pChanges = std::make_unique<TSR_EDIT_OUTLINE_CHANGES>(nStart, nEnd + 1);
+  m_OutlineRoot.RemoveNodesInRange(nStart, nEnd, pChanges.get());
   m_OutlineRoot.OnDeleteText(nStart, nEnd);
   m_OutlineCache.Invalidate();
-  RecalcHiddenRows(changes);
-  OnOutlineChanges(changes, FALSE);
+  // The tree now describes the text as it will be once the text is cut, which
+  // happens next: rows, hidden line feeds and the repaint are worked out then.
+  m_pPendingDelete = std::move(pChanges);
 }
 
-void CTsrEditCtrl::UpdateAutoOutlining(int nOffset, int nCount, BOOL bRedraw) {
-  if (!m_bOutlining || !m_bAutoOutlining || m_pOutlineParser == nullptr || !m_bOutlineOnTheFly) return;
-  if (nOffset < 0 || nCount < 0 || nOffset + nCount > m_strText.GetLength()) return;
-  if (nCount == 1) {
-    const wchar_t ch = m_strText[nOffset];
-    BOOL bInEscape = FALSE;
-    for (POSITION pos = m_pOutlineParser->m_lstEscapeSequences.GetHeadPosition(); pos != nullptr && !bInEscape;)
-      bInEscape = m_pOutlineParser->m_lstEscapeSequences.GetNext(pos).Find(ch) >= 0;
-    if (!bInEscape && !m_pOutlineParser->IsBlockChar(ch)) return;
-  }
+void CTsrEditCtrl::FinishPendingDelete() {
+  if (!m_pPendingDelete) return;
+  const std::unique_ptr<TSR_EDIT_OUTLINE_CHANGES> pChanges = std::move(m_pPendingDelete);
+  m_OutlineCache.Invalidate();
+  // Removed blocks and the hidden text that was cut both leave the count.
+  if (SyncHiddenRows()) AfterHiddenRowsChanged();
+  OnOutlineChanges(*pChanges, FALSE);
+}
+
+BOOL CTsrEditCtrl::CanReparse(int nOffset, int nCount) const {
+  if (!m_bOutlining || !m_bAutoOutlining || m_pOutlineParser == nullptr || !m_bOutlineOnTheFly) return FALSE;
+  return nOffset >= 0 && nCount >= 0 && nOffset <= m_strText.GetLength() - nCount;
+}
+
+void CTsrEditCtrl::ReparseOutline(int nOffset, int nCount, BOOL bRedraw) {
   TSR_EDIT_OUTLINE_CHANGES changes(nOffset, nOffset + nCount + 1);
   m_pOutlineParser->UpdateOutlining(m_strText, nOffset, nCount, &m_OutlineRoot, &changes);
   RecalcHiddenRows(changes);
   OnOutlineChanges(changes, bRedraw);
 }
 
+void CTsrEditCtrl::UpdateAutoOutlining(int nOffset, int nCount, BOOL bRedraw) {
+  FinishPendingDelete();
+  if (!CanReparse(nOffset, nCount)) return;
+  // An ordinary letter can neither open nor close a block.
+  if (nCount == 1 && !m_pOutlineParser->IsBlockChar(m_strText[nOffset])) return;
+  ReparseOutline(nOffset, nCount, bRedraw);
+}
+
+void CTsrEditCtrl::UpdateOutlineOnReplace(int nOffset, wchar_t chReplaced) {
+  FinishPendingDelete();
+  if (!m_bOutlining || nOffset < 0 || nOffset >= m_strText.GetLength()) return;
+  // A line feed turned into a letter, or the other way round, inside a
+  // collapsed block changes what it hides.
+  if (SyncHiddenRows()) AfterHiddenRowsChanged();
+  // Overwriting a marker character removes it as deleting it would, even
+  // when the new character is an ordinary one.
+  if (CanReparse(nOffset, 1) && m_pOutlineParser->IsBlockChar(chReplaced) &&
+      !m_pOutlineParser->IsBlockChar(m_strText[nOffset])) {
+    ReparseOutline(nOffset, 1, FALSE);
+    return;
+  }
+  UpdateAutoOutlining(nOffset, 1, FALSE);
+}
+
 void CTsrEditCtrl::RecalcHiddenRows(TSR_EDIT_OUTLINE_CHANGES& changes) {
   if (changes.m_lstRemoved.IsEmpty() && changes.m_lstAdded.IsEmpty()) return;
-  auto hiddenIn = [this](const CObList& lstNodes) {
-    int nSum = 0;
-    auto count = [&](const CTsrOutlineNode* pNode) {
-      nSum += CountCharInRange(pNode->m_nStart, pNode->m_nEnd, L'\n', FALSE);
-    };
-    for (POSITION pos = lstNodes.GetHeadPosition(); pos != nullptr;) {
-      auto* pNode = static_cast<CTsrOutlineNode*>(lstNodes.GetNext(pos));
-      if (pNode->m_bCollapsed)
-        count(pNode);
-      else
-        ForEachOutermostCollapsed(pNode, INT_MAX, count);
-    }
-    return nSum;
-  };
-  m_nHiddenRowCount += hiddenIn(changes.m_lstAdded) - hiddenIn(changes.m_lstRemoved);
-  UpdateScrollBars();
-  m_nFirstVisibleRow = OffsetToRow(m_nTopRowOffset, TRUE, TRUE);
-  m_nHiddenRowsAbove = OffsetToRow(m_nTopRowOffset, TRUE, FALSE) - m_nFirstVisibleRow;
+  // Counted from the outermost collapsed blocks now in the tree rather than
+  // summed over the listed nodes: a listed node may lie inside a collapsed
+  // block that stays, or an added one may take in collapsed blocks that were
+  // there before, and the sums would count their line feeds twice.
+  SyncHiddenRows();
+  AfterHiddenRowsChanged();
 }
 
 void CTsrEditCtrl::OnOutlineChanges(TSR_EDIT_OUTLINE_CHANGES& changes, BOOL bRedraw) {
   for (POSITION pos = changes.m_lstAdded.GetHeadPosition(); pos != nullptr;) {
-    auto* pNode = static_cast<CTsrOutlineNode*>(changes.m_lstAdded.GetNext(pos));
+    CTsrOutlineNode* pNode = AsNode(changes.m_lstAdded.GetNext(pos));
     changes.m_nStart = std::min(changes.m_nStart, pNode->GetHeaderStart());
     changes.m_nEnd = std::max(changes.m_nEnd, pNode->m_nEnd);
     OnAddOutlineNode(pNode);
   }
   for (POSITION pos = changes.m_lstRemoved.GetHeadPosition(); pos != nullptr;) {
-    auto* pNode = static_cast<CTsrOutlineNode*>(changes.m_lstRemoved.GetNext(pos));
+    CTsrOutlineNode* pNode = AsNode(changes.m_lstRemoved.GetNext(pos));
     changes.m_nStart = std::min(changes.m_nStart, pNode->GetHeaderStart());
     changes.m_nEnd = std::max(changes.m_nEnd, pNode->m_nEnd);
     OnRemoveOutlineNode(pNode);
   }
-  while (!changes.m_lstRemoved.IsEmpty()) delete changes.m_lstRemoved.RemoveHead();
+  // The hot node may be about to be deleted with the removed ones.
+  if (!changes.m_lstRemoved.IsEmpty() && !IsInTree(m_pHotOutlineNode, &m_OutlineRoot)) m_pHotOutlineNode = nullptr;
+  while (!changes.m_lstRemoved.IsEmpty()) delete AsNode(changes.m_lstRemoved.RemoveHead());
 
   if (m_hWnd == nullptr) return;
   if (bRedraw) {
     RedrawText(changes.m_nStart, m_strText.GetLength() - 1);
   } else {
     CPoint point;
-    OffsetToPoint(std::max(changes.m_nStart, 0), point);
+    OffsetToPoint(std::clamp(changes.m_nStart, 0, m_strText.GetLength()), point);
     CRect rect;
     GetClientRect(&rect);
     rect.top = std::max(point.y, rect.top);
-    InvalidateRect(&rect, TRUE);
+    if (rect.top < rect.bottom) InvalidateRect(&rect, TRUE);
   }
 }
 
-BOOL CTsrEditCtrl::ToggleOutlineNode(CTsrOutlineBaseNode*) { return FALSE; }
-BOOL CTsrEditCtrl::ToggleOutlineAtOffset(int) { return FALSE; }
+// ---- collapsing and expanding ------------------------------------------------------------
+
+BOOL CTsrEditCtrl::ToggleOutlineNode(CTsrOutlineBaseNode* pNode) {
+  if (pNode == nullptr) return FALSE;
+  FinishPendingDelete();
+  RemoveSelection(FALSE, TRUE, FALSE);
+  pNode->SetCollapsed(!pNode->m_bCollapsed);
+  m_OutlineCache.Invalidate();
+  SyncHiddenRows();
+  AfterHiddenRowsChanged();
+  const int nStart = std::clamp(pNode->m_nStart, 0, m_strText.GetLength());
+  RedrawText(nStart, m_strText.GetLength() - 1);
+  SetCaret(GetRowStart(nStart, TRUE), TRUE, TRUE);
+  return TRUE;
+}
+
+BOOL CTsrEditCtrl::ToggleOutlineAtOffset(int nOffset) {
+  if (nOffset < 0) return FALSE;
+  FinishPendingDelete();
+  nOffset = std::min(nOffset, m_strText.GetLength());
+  const int nRowStart = GetRowStart(nOffset, TRUE);
+  const int nRowEnd = GetRowEnd(nOffset, TRUE);
+  CObList lstNodes;
+  m_OutlineRoot.GetNodesInRange(nRowStart, nRowEnd, lstNodes, FALSE, TRUE);
+  // Pre-order: an outer block starting on the row comes before the ones in it.
+  for (POSITION pos = lstNodes.GetHeadPosition(); pos != nullptr;) {
+    CTsrOutlineNode* pNode = AsNode(lstNodes.GetNext(pos));
+    if (pNode->IsComplete() && pNode->m_nStart >= nRowStart) return ToggleOutlineNode(pNode);
+  }
+  return FALSE;
+}
+
+void CTsrEditCtrl::ExpandBlocksOnLine(int nLine) {
+  if (!m_bOutlining || nLine < 1) return;
+  FinishPendingDelete();
+  const int nLineStart = RowToOffset(nLine - 1, FALSE);
+  if (nLineStart < 0) return;
+  int nFrom = nLineStart;
+  int nTo = GetRowEnd(nLineStart, FALSE);
+  CObList lstNodes;
+  m_OutlineRoot.GetNodesInRange(nFrom, nTo, lstNodes, FALSE, TRUE);
+  for (POSITION pos = lstNodes.GetHeadPosition(); pos != nullptr;) {
+    CTsrOutlineNode* pNode = AsNode(lstNodes.GetNext(pos));
+    if (!pNode->m_bCollapsed) continue;
+    nFrom = std::min(nFrom, pNode->m_nStart);
+    nTo = std::max(nTo, pNode->m_nEnd);
+  }
+  nFrom = std::max(nFrom, 0);
+  nTo = std::min(nTo, m_strText.GetLength() - 1);
+  for (POSITION pos = lstNodes.GetHeadPosition(); pos != nullptr;) {
+    CTsrOutlineNode* pNode = AsNode(lstNodes.GetNext(pos));
+    if (pNode->m_bCollapsed) pNode->SetCollapsed(FALSE);
+  }
+  SyncHiddenRows();
+  AfterHiddenRowsChanged();
+  RedrawText(nFrom, m_strText.GetLength() - 1);
+}
+
+// ---- switches ----------------------------------------------------------------------------
+
+void CTsrEditCtrl::EnableOutlining(BOOL bEnable) {
+  if (!bEnable == !m_bOutlining) return;
+  FinishPendingDelete();
+  m_bOutlining = bEnable ? TRUE : FALSE;
+  if (m_bOutlining) {
+    // While outlining was off the text moved under the tree and commands may
+    // have folded blocks without hiding anything: count afresh.
+    m_OutlineCache.Invalidate();
+    SyncHiddenRows();
+  }
+  AfterHiddenRowsChanged();
+  if (m_hWnd != nullptr) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  SetCaret(m_nCaretOffset, FALSE, TRUE);
+}
+
+void CTsrEditCtrl::UpdateOutliningRange(int nStart, int nEnd) {
+  if (nStart == -1) nStart = 0;
+  if (nEnd == -1) nEnd = m_strText.GetLength() - 1;
+  UpdateAutoOutlining(nStart, nEnd - nStart + 1, TRUE);
+}
+
+void CTsrEditCtrl::StartAutoOutlining() {
+  m_bAutoOutlining = TRUE;
+  UpdateOutliningRange(0, m_strText.GetLength() - 1);
+  ToggleAllOutlining();
+  UpdateScrollBars();
+}
+
+void CTsrEditCtrl::StopOutlining() {
+  FinishPendingDelete();
+  m_bAutoOutlining = FALSE;
+  m_OutlineRoot.DeleteAllChildren();
+  m_OutlineCache.Invalidate();
+  m_pHotOutlineNode = nullptr;
+  m_nHiddenRowCount = 0;
+  AfterHiddenRowsChanged();
+  if (m_hWnd != nullptr) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  SetCaret(m_nCaretOffset, FALSE, TRUE);
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+BOOL CTsrEditCtrl::GetOutlineSelection(int& nStart, int& nEnd) const {
+  if (m_nSelAnchor < 0 || m_nSelEnd < 0) return FALSE;
+  nStart = std::min(m_nSelAnchor, m_nSelEnd);
+  nEnd = std::max(m_nSelAnchor, m_nSelEnd) - 1;
+  return nStart >= 0 && nEnd < m_strText.GetLength() && nStart <= nEnd;
+}
+
+CTsrOutlineNode* CTsrEditCtrl::AddOutlineBlock(int nStart, int nEnd, int nNameOffset, BOOL bCollapsed,
+                                               LPCTSTR lpszReplace) {
+  const int nLength = m_strText.GetLength();
+  if (nEnd < 0 || nEnd > nLength || nStart < 0 || nStart > nEnd) return nullptr;
+  FinishPendingDelete();
+  // The row of a block that ends at a line feed stays a row of its own.
+  if (nEnd < nLength && m_strText[nEnd] == L'\n' && nEnd > nStart + 1) --nEnd;
+
+  CTsrOutlineBaseNode block;
+  block.m_nStart = nStart;
+  block.m_nEnd = nEnd;
+  block.m_nNameOffset = std::clamp(nNameOffset, 0, nStart);
+  block.m_bCollapsed = bCollapsed ? TRUE : FALSE;
+  block.m_strReplace = lpszReplace != nullptr ? CString(lpszReplace) : CString(L"...");
+  block.m_nBlockType = TSR_OUTLINE_USER_BLOCK;
+  block.m_nKind = TSR_OUTLINE_COMPLETE;
+
+  TSR_EDIT_OUTLINE_CHANGES changes(nStart, nEnd + 1);
+  CTsrOutlineNode* pNode = m_OutlineRoot.AddNodeCopy(&block, &changes);
+  // A block it overlapped left the tree and showed what it hid, outside
+  // [nStart, nEnd] too: the count covers the whole tree.
+  SyncHiddenRows();
+  AfterHiddenRowsChanged();
+  OnOutlineChanges(changes, TRUE);
+  return pNode;
+}
+
+void CTsrEditCtrl::HideSelection() {
+  int nStart = 0;
+  int nEnd = 0;
+  if (!GetOutlineSelection(nStart, nEnd)) return;
+  AddOutlineBlock(nStart, nEnd, 0, TRUE, nullptr);
+  RedrawText(nStart, m_strText.GetLength() - 1);
+  SetCaret(nEnd + 1, TRUE, TRUE);
+}
+
+void CTsrEditCtrl::ToggleOutliningExpansion() {
+  FinishPendingDelete();
+  int nStart = 0;
+  int nEnd = 0;
+  if (GetOutlineSelection(nStart, nEnd) && m_OutlineRoot.ToggleNodesInRange(nStart, nEnd) > 0) {
+    SyncHiddenRows();
+    AfterHiddenRowsChanged();
+    RedrawText(nStart, m_strText.GetLength() - 1);
+    SetCaret(m_nCaretOffset, TRUE, TRUE);
+    return;
+  }
+  const int nCaret = m_nCaretOffset;
+  if (nCaret < 0 || nCaret > m_strText.GetLength()) return;
+  CTsrOutlineNode* pBlock = m_OutlineRoot.FindInnermostBlockAt(nCaret);
+  if (pBlock == nullptr) return;
+  pBlock->SetCollapsed(!pBlock->m_bCollapsed);
+  SyncHiddenRows();
+  AfterHiddenRowsChanged();
+  const int nBlockStart = std::clamp(pBlock->m_nStart, 0, m_strText.GetLength());
+  RedrawText(nBlockStart, m_strText.GetLength() - 1);
+  SetCaret(nCaret == pBlock->m_nEnd + 1 ? nCaret : nBlockStart, TRUE, TRUE);
+}
+
+void CTsrEditCtrl::StopHidingCurrent() {
+  if (m_bAutoOutlining) return;
+  FinishPendingDelete();
+  int nStart = 0;
+  int nEnd = 0;
+  if (GetOutlineSelection(nStart, nEnd)) {
+    TSR_EDIT_OUTLINE_CHANGES changes(nStart, nEnd + 1);
+    if (m_OutlineRoot.RemoveNodesInRange(nStart, nEnd, &changes) > 0) {
+      SyncHiddenRows();
+      AfterHiddenRowsChanged();
+      OnOutlineChanges(changes, TRUE);
+      SetCaret(m_nCaretOffset, TRUE, TRUE);
+      return;
+    }
+  }
+  const int nCaret = m_nCaretOffset;
+  if (nCaret < 0 || nCaret > m_strText.GetLength()) return;
+  // The block found at the caret is the one that goes, also when the caret
+  // stands just behind it and so inside the block around it.
+  CTsrOutlineNode* pBlock = m_OutlineRoot.FindInnermostBlockAt(nCaret);
+  if (pBlock == nullptr || pBlock->GetParent() == nullptr) return;
+  CTsrOutlineNode* pParent = pBlock->GetParent();
+  TSR_EDIT_OUTLINE_CHANGES changes(pBlock->m_nStart, pBlock->m_nEnd + 1);
+  pParent->RemoveNode(pParent->FindChild(pBlock), &changes, FALSE);
+  SyncHiddenRows();
+  AfterHiddenRowsChanged();
+  OnOutlineChanges(changes, TRUE);
+  SetCaret(m_nCaretOffset, TRUE, TRUE);
+}
+
+void CTsrEditCtrl::ToggleAllOutlining() {
+  FinishPendingDelete();
+  m_OutlineRoot.ToggleAllNodes();
+  SyncHiddenRows();
+  // The top row offset stays, so the text at the top stays at the top.
+  AfterHiddenRowsChanged();
+  CTsrOutlineNode* pBlock = FindCollapsedBlockAt(m_nCaretOffset);
+  SetCaret(pBlock != nullptr ? pBlock->m_nStart : m_nCaretOffset, TRUE, FALSE);
+  if (m_hWnd != nullptr) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}

@@ -57,10 +57,11 @@ BOOL CTsrEditCtrl::ScrollText(int nBar, UINT nCode, int nPosition) {
     const LineStartIndex& lines = Lines();
     const int nOldTop = m_nTopRowOffset;
     // A row start counts unless it lies inside a collapsed block that does
-    // not start there.
-    auto counts = [this](int nRowStart) {
+    // not start there; the row starts after it inside that block are passed
+    // in one step, whatever the size of the block.
+    auto hiddenBy = [this](int nRowStart) -> CTsrOutlineNode* {
       CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nRowStart);
-      return pBlock == nullptr || pBlock->m_nStart == nRowStart;
+      return (pBlock == nullptr || pBlock->m_nStart == nRowStart) ? nullptr : pBlock;
     };
     int nTop = std::clamp(m_nTopRowOffset, 0, nLength);
     if (nNew > nOld) {
@@ -71,7 +72,11 @@ BOOL CTsrEditCtrl::ScrollText(int nBar, UINT nCode, int nPosition) {
           return FALSE;
         }
         int nLF = lines.NextAtOrAfter(nTop);
-        while (nLF >= 0 && !counts(nLF + 1)) nLF = lines.NextAtOrAfter(nLF + 1);
+        while (nLF >= 0) {
+          CTsrOutlineNode* pBlock = hiddenBy(nLF + 1);
+          if (pBlock == nullptr) break;
+          nLF = lines.NextAtOrAfter(std::max(pBlock->m_nEnd, nLF + 1));
+        }
         if (nLF < 0) {
           nTop = nLength;
           break;
@@ -85,11 +90,12 @@ BOOL CTsrEditCtrl::ScrollText(int nBar, UINT nCode, int nPosition) {
         while (nPos >= 2) {
           const int nLF = lines.PrevBefore(nPos - 1);
           if (nLF < 0) break;
-          if (counts(nLF + 1)) {
+          CTsrOutlineNode* pBlock = hiddenBy(nLF + 1);
+          if (pBlock == nullptr) {
             nFound = nLF + 1;
             break;
           }
-          nPos = nLF + 1;
+          nPos = std::min(pBlock->m_nStart, nLF) + 1;
         }
         if (nFound < 0) {
           nTop = 0;

@@ -25,7 +25,14 @@ public:
   void FillRange(int nFirst, int nLast, CTsrOutlineNode* pValue);
   void Clear();
 
-  void Invalidate() { m_bInvalid = TRUE; }
+  void Invalidate() {
+    m_bInvalid = TRUE;
+    ++m_nInvalidations;
+  }
+  // Grows with every Invalidate, that is with every change of the tree; a
+  // lookup outside the window does not count. Lets a reader that keeps its own
+  // summary of the tree see that it is out of date.
+  unsigned GetInvalidationCount() const { return m_nInvalidations; }
   BOOL IsValid() const { return !m_bInvalid; }
   int GetWindowStart() const { return m_nWindowStart; }
   int GetWindowLength() const { return m_nWindowLength; }
@@ -40,4 +47,5 @@ public:
 
 private:
   const CString* m_pText = nullptr;
+  unsigned m_nInvalidations = 0;
 };
