@@ -1,0 +1,92 @@
+// Checks shared by the tests of the outline tree in the edit control: counts
+// made the slow way, straight from the text and the tree, to hold the
+// control's own bookkeeping against.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/outline/OutlineTestUtil.h"
+#include "tests/support/EditCtrlFixture.h"
+
+namespace outline_ctrl_test {
+
+// For each offset of the text: it lies inside an outermost collapsed block.
+inline std::vector<bool> HiddenMask(CTestEditCtrl& ctrl) {
+  const int nLength = ctrl.GetTextLength();
+  std::vector<bool> hidden(static_cast<size_t>(nLength), false);
+  CObList lstNodes;
+  ctrl.m_OutlineRoot.GetNodesByState(lstNodes, TRUE, TRUE);
+  for (POSITION pos = lstNodes.GetHeadPosition(); pos != nullptr;) {
+    auto* pNode = static_cast<CTsrOutlineNode*>(lstNodes.GetNext(pos));
+    for (int i = std::max(pNode->m_nStart, 0); i <= pNode->m_nEnd && i < nLength; ++i)
+      hidden[static_cast<size_t>(i)] = true;
+  }
+  return hidden;
+}
+
+// Line feeds inside the outermost collapsed blocks, counted character by character.
+inline int RecountHiddenRows(CTestEditCtrl& ctrl) {
+  const std::vector<bool> hidden = HiddenMask(ctrl);
+  int n = 0;
+  for (int i = 0; i < ctrl.GetTextLength(); ++i)
+    if (hidden[static_cast<size_t>(i)] && ctrl.GetText()[i] == L'\n') ++n;
+  return n;
+}
+
+// Everything the control keeps about collapsed blocks agrees with the text
+// and the tree: the hidden row count, the visible row of every offset, the
+// rows of the view's top, and a click one pixel into each probed offset's
+// place finds that offset again. Returns "" when it does.
+inline std::string OutlineStateProblem(CTestEditCtrl& ctrl, const std::vector<int>& probes) {
+  if (std::string s = outline_test::TreeProblem(ctrl.m_OutlineRoot); !s.empty()) return "tree: " + s;
+  const CString& strText = ctrl.GetText();
+  const int nLength = strText.GetLength();
+  const bool bOutlining = ctrl.IsOutliningEnabled() != FALSE;
+  const std::vector<bool> hidden = bOutlining ? HiddenMask(ctrl) : std::vector<bool>(static_cast<size_t>(nLength));
+
+  if (bOutlining && ctrl.GetHiddenRowCount() != RecountHiddenRows(ctrl))
+    return "hidden rows " + std::to_string(ctrl.GetHiddenRowCount()) + ", recount " +
+           std::to_string(RecountHiddenRows(ctrl));
+
+  // Visible rows before each offset, the slow way.
+  std::vector<int> visibleRow(static_cast<size_t>(nLength) + 1, 0);
+  for (int i = 0; i < nLength; ++i)
+    visibleRow[static_cast<size_t>(i) + 1] =
+        visibleRow[static_cast<size_t>(i)] + (strText[i] == L'\n' && !hidden[static_cast<size_t>(i)] ? 1 : 0);
+
+  const int nTop = ctrl.GetTopRowOffset();
+  if (nTop < 0 || nTop > nLength) return "top row offset " + std::to_string(nTop) + " outside the text";
+  if (ctrl.GetFirstVisibleRow() != visibleRow[static_cast<size_t>(nTop)])
+    return "first visible row " + std::to_string(ctrl.GetFirstVisibleRow()) + " but the top offset " +
+           std::to_string(nTop) + " is on visible row " + std::to_string(visibleRow[static_cast<size_t>(nTop)]);
+
+  for (int nOffset : probes) {
+    if (nOffset < 0 || nOffset > nLength) continue;
+    const std::string at = " at offset " + std::to_string(nOffset);
+    const int nRow = ctrl.OffsetToRow(nOffset, FALSE, TRUE);
+    if (nRow != visibleRow[static_cast<size_t>(nOffset)])
+      return "visible row " + std::to_string(nRow) + at + ", counted " +
+             std::to_string(visibleRow[static_cast<size_t>(nOffset)]);
+    const int nRowStart = ctrl.GetRowStart(nOffset, TRUE);
+    if (ctrl.RowToOffset(nRow, TRUE) != nRowStart)
+      return "row " + std::to_string(nRow) + " starts at " + std::to_string(ctrl.RowToOffset(nRow, TRUE)) +
+             " but the row start" + at + " is " + std::to_string(nRowStart);
+    // Offsets inside a collapsed block have no place of their own.
+    if (nOffset < nLength && hidden[static_cast<size_t>(nOffset)]) {
+      CTsrOutlineNode* pBlock = ctrl.FindCollapsedBlockAt(nOffset);
+      if (pBlock == nullptr) return "no collapsed block found" + at;
+      if (pBlock->m_nStart != nOffset) continue;
+    }
+    CPoint point;
+    ctrl.OffsetToPoint(nOffset, point);
+    CPoint probe(point.x + 1, point.y + 1);
+    const int nHit = ctrl.HitTest(probe, FALSE, TRUE);
+    if (nHit != nOffset) return "a click on its place finds " + std::to_string(nHit) + at;
+  }
+  return "";
+}
+
+}  // namespace outline_ctrl_test
