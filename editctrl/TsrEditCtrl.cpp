@@ -134,6 +134,11 @@ void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
     m_lineIndex.OnReplace(nPos, chOld, ch);
   else
     m_lineIndex.Reset(m_strText.view());
+  // A line feed made above the view keeps the same row at its top.
+  if (nPos < m_nTopRowOffset && (chOld == L'\n') != (ch == L'\n')) {
+    m_nFirstVisibleRow += ch == L'\n' ? 1 : -1;
+    if (m_hWnd != nullptr) SetScrollPos(SB_VERT, m_nFirstVisibleRow, FALSE);
+  }
 }
 
 void CTsrEditCtrl::TextAssign(const CString& strText) {

@@ -319,7 +319,8 @@ BOOL CTsrEditCtrl::DeleteChar(BOOL bRedraw, BOOL bLinkNext) {
 
   AddUndoTextAction(strChar, TSR_UNDO_TYPE_DELETE, nOffset, FALSE, bLinkNext);
   const BOOL bDelimiterBefore = IsBlockDelimiterNear(nOffset);
-  if (bLineEnd) UpdateLinesOnDelete(nOffset, nOffset + 1, strChar);
+  // Any character cut above the view moves the view's top, not only a line end.
+  UpdateLinesOnDelete(nOffset, nOffset + 1, strChar);
   UpdateOutlineOnDelete(nOffset, nOffset + 1);
   TextDelete(nOffset, 1);
   UpdateAutoOutlining(nOffset, 0);
@@ -328,6 +329,8 @@ BOOL CTsrEditCtrl::DeleteChar(BOOL bRedraw, BOOL bLinkNext) {
   BOOL bRepainted = FALSE;
   if (bLineEnd) {
     UpdateScrollBars();
+    // A row joined above the view moves the view's top up by a row.
+    RecalcFirstVisibleRow();
     if (MarginCheck()) {
       SetCaret(m_nCaretOffset, TRUE, FALSE);
       RedrawWhole();

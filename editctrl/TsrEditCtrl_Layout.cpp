@@ -9,6 +9,25 @@
 
 namespace {
 bool IsBlank(wchar_t ch) { return ch == L' ' || ch == L'\n' || ch == L'\t'; }
+
+// Width of the text [nFrom, nTo) drawn nAt pixels right of its row's start.
+// A measured run sets its tab stops from its own start; behind a collapsed
+// block the stops still count from the row's start, as the painter and the
+// hit test count them.
+int RowPieceWidth(CTsrEditCtrl& ctrl, CDC* pDC, int nFrom, int nTo, int nAt) {
+  const CString& strText = ctrl.GetText();
+  if (nAt == 0) return ctrl.GetTextSize(pDC, strText.GetString() + nFrom, nTo - nFrom).cx;
+  const int nTab = ctrl.GetTabWidth();
+  int nWidth = 0;
+  for (int nPos = nFrom; nPos < nTo;) {
+    int nStop = nPos;
+    while (nStop < nTo && strText[nStop] != L'\t') ++nStop;
+    if (nStop > nPos) nWidth += ctrl.GetTextSize(pDC, strText.GetString() + nPos, nStop - nPos).cx;
+    if (nStop < nTo) nWidth += nTab > 0 ? nTab - (nAt + nWidth) % nTab : 0;
+    nPos = nStop + 1;
+  }
+  return nWidth;
+}
 }  // namespace
 
 // ---- rows ------------------------------------------------------------------------
@@ -191,11 +210,10 @@ BOOL CTsrEditCtrl::OffsetToPoint(int nOffset, CPoint& point, CPoint* pColumnAndR
     for (int nPos = nRowStart; nPos < nOffset;) {
       CTsrOutlineNode* pBlock = FindCollapsedBlockInRange(nPos, nOffset, TRUE);
       if (pBlock == nullptr) {
-        nWidth += GetTextSize(dc.Get(), m_strText.GetString() + nPos, nOffset - nPos).cx;
+        nWidth += RowPieceWidth(*this, dc.Get(), nPos, nOffset, nWidth);
         break;
       }
-      if (pBlock->m_nStart > nPos)
-        nWidth += GetTextSize(dc.Get(), m_strText.GetString() + nPos, pBlock->m_nStart - nPos).cx;
+      if (pBlock->m_nStart > nPos) nWidth += RowPieceWidth(*this, dc.Get(), nPos, pBlock->m_nStart, nWidth);
       if (nOffset == pBlock->m_nStart) break;
       CalcCollapsedTextRect(dc.Get(), CPoint(pBlock->m_rectBox.left + 1, pBlock->m_rectBox.top), pBlock);
       nWidth += pBlock->m_rectBox.Width();
@@ -269,11 +287,10 @@ int CTsrEditCtrl::HitTest(CPoint& point, BOOL bUpdatePoint, BOOL bAllowOutside) 
       for (int nPos = nRowStart; nPos < nRowEnd;) {
         CTsrOutlineNode* pBlock = FindCollapsedBlockInRange(nPos, nRowEnd - 1, TRUE);
         if (pBlock == nullptr) {
-          nRowWidth += GetTextSize(dc.Get(), m_strText.GetString() + nPos, nRowEnd - nPos).cx;
+          nRowWidth += RowPieceWidth(*this, dc.Get(), nPos, nRowEnd, nRowWidth);
           break;
         }
-        if (pBlock->m_nStart > nPos)
-          nRowWidth += GetTextSize(dc.Get(), m_strText.GetString() + nPos, pBlock->m_nStart - nPos).cx;
+        if (pBlock->m_nStart > nPos) nRowWidth += RowPieceWidth(*this, dc.Get(), nPos, pBlock->m_nStart, nRowWidth);
         CalcCollapsedTextRect(dc.Get(), CPoint(nLeft + nRowWidth, nResultY), pBlock);
         nRowWidth += pBlock->m_rectBox.Width();
         nPos = std::max(pBlock->m_nEnd + 1, nPos + 1);

@@ -56,13 +56,9 @@ BOOL CTsrEditCtrl::ScrollText(int nBar, UINT nCode, int nPosition) {
     const int nLength = m_strText.GetLength();
     const LineStartIndex& lines = Lines();
     const int nOldTop = m_nTopRowOffset;
-    // A row start counts unless it lies inside a collapsed block that does
-    // not start there; the row starts after it inside that block are passed
-    // in one step, whatever the size of the block.
-    auto hiddenBy = [this](int nRowStart) -> CTsrOutlineNode* {
-      CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nRowStart);
-      return (pBlock == nullptr || pBlock->m_nStart == nRowStart) ? nullptr : pBlock;
-    };
+    // A row starts after a visible line feed. The line feeds of a collapsed
+    // block, its last character included, are passed in one step, whatever
+    // the size of the block.
     int nTop = std::clamp(m_nTopRowOffset, 0, nLength);
     if (nNew > nOld) {
       for (int nStep = 0; nStep < nNew - nOld; ++nStep) {
@@ -73,9 +69,9 @@ BOOL CTsrEditCtrl::ScrollText(int nBar, UINT nCode, int nPosition) {
         }
         int nLF = lines.NextAtOrAfter(nTop);
         while (nLF >= 0) {
-          CTsrOutlineNode* pBlock = hiddenBy(nLF + 1);
+          CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
           if (pBlock == nullptr) break;
-          nLF = lines.NextAtOrAfter(std::max(pBlock->m_nEnd, nLF + 1));
+          nLF = lines.NextAtOrAfter(std::max(pBlock->m_nEnd, nLF) + 1);
         }
         if (nLF < 0) {
           nTop = nLength;
@@ -90,7 +86,7 @@ BOOL CTsrEditCtrl::ScrollText(int nBar, UINT nCode, int nPosition) {
         while (nPos >= 2) {
           const int nLF = lines.PrevBefore(nPos - 1);
           if (nLF < 0) break;
-          CTsrOutlineNode* pBlock = hiddenBy(nLF + 1);
+          CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
           if (pBlock == nullptr) {
             nFound = nLF + 1;
             break;

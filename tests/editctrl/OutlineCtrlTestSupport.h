@@ -84,9 +84,40 @@ inline std::string OutlineStateProblem(CTestEditCtrl& ctrl, const std::vector<in
     ctrl.OffsetToPoint(nOffset, point);
     CPoint probe(point.x + 1, point.y + 1);
     const int nHit = ctrl.HitTest(probe, FALSE, TRUE);
-    if (nHit != nOffset) return "a click on its place finds " + std::to_string(nHit) + at;
+    if (nHit != nOffset)
+      return "a click at (" + std::to_string(probe.x) + ", " + std::to_string(probe.y) + ") finds " +
+             std::to_string(nHit) + at;
   }
   return "";
+}
+
+// The text with its line feeds shown, the blocks (a '*' marks a collapsed
+// one) and the view's top, for a failure message.
+inline std::string DescribeOutline(CTestEditCtrl& ctrl) {
+  std::string s = "text \"";
+  for (wchar_t ch : ctrl.GetText().str()) {
+    if (ch == L'\n')
+      s += "\\n";
+    else if (ch == L'\t')
+      s += "\\t";
+    else
+      s += static_cast<char>(ch < 128 ? ch : '?');
+  }
+  s += "\"\nblocks";
+  CObList lstNodes;
+  ctrl.m_OutlineRoot.GetAllNodes(lstNodes, TRUE);
+  for (POSITION pos = lstNodes.GetHeadPosition(); pos != nullptr;) {
+    auto* p = static_cast<CTsrOutlineNode*>(lstNodes.GetNext(pos));
+    int nDepth = 0;
+    for (const CTsrOutlineNode* q = p->GetParent(); q != nullptr && !q->IsRoot(); q = q->GetParent()) ++nDepth;
+    s += " " + std::string(static_cast<size_t>(nDepth), '>') + "[" + std::to_string(p->m_nStart) + "," +
+         std::to_string(p->m_nEnd) + "]" + (p->m_bCollapsed ? "*" : "");
+  }
+  s += "\ntop " + std::to_string(ctrl.GetTopRowOffset()) + ", first visible row " +
+       std::to_string(ctrl.GetFirstVisibleRow()) + ", first visible column " +
+       std::to_string(ctrl.GetFirstVisibleColumn()) + ", hidden " + std::to_string(ctrl.GetHiddenRowCount()) +
+       ", outlining " + (ctrl.IsOutliningEnabled() ? "on" : "off");
+  return s;
 }
 
 }  // namespace outline_ctrl_test
