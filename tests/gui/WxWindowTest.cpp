@@ -40,6 +40,7 @@ public:
   int paints = 0;
   int timers = 0;
   int posted = 0;
+  std::string focusLog;  // + for WM_SETFOCUS, - for WM_KILLFOCUS
   CRect textBox;  // client coordinates of the measured text
   // Runs once, on the first move with the left button down.
   std::function<void()> onDrag;
@@ -85,6 +86,8 @@ protected:
   }
 
   afx_msg void OnTimer(UINT_PTR) { ++timers; }
+  afx_msg void OnSetFocus(CWnd*) { focusLog += "+"; }
+  afx_msg void OnKillFocus(CWnd*) { focusLog += "-"; }
 
   afx_msg void OnVScroll(UINT code, UINT, CScrollBar*) {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
@@ -111,6 +114,8 @@ private:
 BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
   ON_WM_PAINT()
   ON_WM_TIMER()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
   ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
@@ -362,6 +367,37 @@ TEST_F(GuiWindow, PostedMessagesAndTimersRunFromTheEventLoop) {
   const int seen = probe.timers;
   tsr::wx::RunUntil([] { return false; }, 150);
   EXPECT_EQ(probe.timers, seen) << "no WM_TIMER after KillTimer";
+}
+
+TEST_F(GuiWindow, FrameMovedAndResizedOnTheDesktopTellsTheWindow) {
+  ASSERT_EQ(gui::Run({"xdotool", "windowmove", "--sync", xid, "200", "150"}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "windowsize", "--sync", xid, "380", "260"}).exitCode, 0);
+  CRect wr;
+  EXPECT_TRUE(gui::Eventually([&] {
+    frame.GetWindowRect(&wr);
+    return wr == CRect(200, 150, 580, 410);
+  })) << wr.left << "," << wr.top << " " << wr.Width() << "x" << wr.Height();
+  // Mouse positions still map to the right client point after the move.
+  const CPoint client(40, 30);
+  MovePointerTo(client);
+  ASSERT_EQ(gui::Run({"xdotool", "click", "1"}).exitCode, 0);
+  ASSERT_TRUE(gui::Eventually([&] { return !probe.Messages({WM_LBUTTONUP}).empty(); }));
+  EXPECT_EQ(CPoint(static_cast<DWORD>(probe.input.front().lParam)), client);
+}
+
+TEST_F(GuiWindow, FocusLeavesWithTheKeyboardAndComesBack) {
+  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", xid}).exitCode, 0);
+  probe.focusLog.clear();
+  // The keyboard goes to the bare desktop, with the pointer there too (the
+  // X server gives the keys to the window under the pointer otherwise).
+  ASSERT_EQ(gui::Run({"xdotool", "mousemove", "--sync", "1200", "760"}).exitCode, 0);
+  const auto root = gui::Run({"xdotool", "search", "--maxdepth", "0", "--name", ""});
+  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", root.out.substr(0, root.out.find('\n'))}).exitCode, 0);
+  EXPECT_TRUE(gui::Eventually([&] { return probe.focusLog == "-"; })) << probe.focusLog;
+  EXPECT_EQ(CWnd::GetFocus(), nullptr);
+  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", xid}).exitCode, 0);
+  EXPECT_TRUE(gui::Eventually([&] { return probe.focusLog == "-+"; })) << probe.focusLog;
+  EXPECT_EQ(CWnd::GetFocus(), &probe) << "the window that had the focus gets it back";
 }
 
 class GuiScrollWindow : public GuiWindow {
