@@ -76,6 +76,9 @@ public:
   virtual bool ClipboardPublish(const std::vector<ClipFormat>& formats) = 0;
   virtual std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString& name) = 0;
   virtual bool ClipboardHas(UINT id, const CString& name) = 0;
+  // The program closed the clipboard: a backend that hands the content on
+  // once per copy does it now.
+  virtual void ClipboardClosed() {}
 
   // Runs a drag of the data to completion (tsr::DropSession does the
   // program's own windows' side of it).

@@ -148,6 +148,7 @@ BOOL CloseClipboard() {
   auto& s = Clip();
   if (!s.open) return FALSE;
   s.open = false;
+  tsr::GetBackend().ClipboardClosed();
   return TRUE;
 }
 

@@ -145,6 +145,7 @@ public:
     return wxb::ClipboardGet(id, name);
   }
   bool ClipboardHas(UINT id, const CString& name) override { return wxb::ClipboardHas(id, name); }
+  void ClipboardClosed() override { wxb::ClipboardClosed(); }
   DragResult DoDragDrop(std::shared_ptr<const TransferData> data, DWORD allowed) override {
     return RunDrag(std::move(data), allowed);
   }

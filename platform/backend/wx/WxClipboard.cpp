@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <cwchar>
+#include <map>
+#include <utility>
 
 #include "platform/backend/wx/WxBackend.h"
 
@@ -56,39 +58,78 @@ wxDataObjectComposite* MakeDataObject(const TransferData& formats) {
   return all;
 }
 
+namespace {
+
+// A copy is one EmptyClipboard and a SetClipboardData per format; the
+// desktop hears of it once, when the clipboard is closed, since every change
+// of the desktop's clipboard owner travels through the X server and stale
+// news of earlier ones must not meet a later copy.
+struct Pending {
+  bool waiting = false;
+  std::vector<UiBackend::ClipFormat> formats;
+};
+
+Pending& Unpublished() {
+  static Pending p;
+  return p;
+}
+
+const UiBackend::ClipFormat* PendingFormat(UINT id) {
+  for (const auto& f : Unpublished().formats)
+    if (f.id == id) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
 bool ClipboardPublish(const std::vector<UiBackend::ClipFormat>& formats) {
+  Unpublished() = Pending{true, formats};
+  return true;
+}
+
+void ClipboardClosed() {
+  Pending p = std::exchange(Unpublished(), Pending{});
+  if (!p.waiting) return;
   wxClipboardLocker lock;
-  if (!lock) return false;
-  if (formats.empty()) {
-    wxTheClipboard->Clear();
-    return true;
-  }
-  return wxTheClipboard->SetData(MakeDataObject(formats));
+  if (!lock) return;
+  if (p.formats.empty()) wxTheClipboard->Clear();
+  else wxTheClipboard->SetData(MakeDataObject(p.formats));
 }
 
 std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString& name) {
   // ANSI text is made from the Unicode text by the window system.
   if (id == CF_TEXT) return std::nullopt;
+  if (Unpublished().waiting) {
+    const auto* f = PendingFormat(id);
+    return f ? std::optional<std::vector<BYTE>>(f->data) : std::nullopt;
+  }
   const wxDataFormat fmt = FormatOf(id, name);
   if (fmt.GetType() == wxDF_INVALID) return std::nullopt;
   wxClipboardLocker lock;
   if (!lock || !wxTheClipboard->IsSupported(fmt)) return std::nullopt;
+  // The toolkit can deliver an answer after it gave up waiting for it, into
+  // the object it was reading into: those objects live for good.
   if (id == CF_UNICODETEXT) {
-    wxTextDataObject t;
-    if (!wxTheClipboard->GetData(t)) return std::nullopt;
-    std::wstring w = t.GetText().ToStdWstring();
+    static auto* text = new wxTextDataObject;
+    text->SetText(wxString());
+    if (!wxTheClipboard->GetData(*text)) return std::nullopt;
+    std::wstring w = text->GetText().ToStdWstring();
     w.push_back(L'\0');
     const auto* p = reinterpret_cast<const BYTE*>(w.data());
     return std::vector<BYTE>(p, p + w.size() * sizeof(wchar_t));
   }
-  wxCustomDataObject o(fmt);
-  if (!wxTheClipboard->GetData(o)) return std::nullopt;
-  const auto* p = static_cast<const BYTE*>(o.GetData());
-  return p ? std::vector<BYTE>(p, p + o.GetSize()) : std::vector<BYTE>{};
+  static auto* sinks = new std::map<wxString, wxCustomDataObject*>;
+  wxCustomDataObject*& o = (*sinks)[fmt.GetId()];
+  if (!o) o = new wxCustomDataObject(fmt);
+  o->SetData(0, nullptr);
+  if (!wxTheClipboard->GetData(*o)) return std::nullopt;
+  const auto* p = static_cast<const BYTE*>(o->GetData());
+  return p ? std::vector<BYTE>(p, p + o->GetSize()) : std::vector<BYTE>{};
 }
 
 bool ClipboardHas(UINT id, const CString& name) {
   if (id == CF_TEXT) return false;
+  if (Unpublished().waiting) return PendingFormat(id) != nullptr;
   const wxDataFormat fmt = FormatOf(id, name);
   if (fmt.GetType() == wxDF_INVALID) return false;
   wxClipboardLocker lock;

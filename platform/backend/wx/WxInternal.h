@@ -121,6 +121,7 @@ wxDataObjectComposite* MakeDataObject(const TransferData& formats);
 bool ClipboardPublish(const std::vector<UiBackend::ClipFormat>& formats);
 std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString& name);
 bool ClipboardHas(UINT id, const CString& name);
+void ClipboardClosed();
 DragResult RunDrag(std::shared_ptr<const TransferData> data, DWORD allowedEffects);
 void SetDropTarget(HWND hwnd, bool registered);
 

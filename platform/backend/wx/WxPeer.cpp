@@ -316,8 +316,15 @@ void WxPeer::Place() {
   m_syncing = true;
   const CRect r = d->rect;
   if (m_frame) {
+    // The desktop may put a title bar above the client area: the frame goes
+    // where the client area lands on the window's position.
     const CPoint at = WindowOriginOnScreen(d);
-    if (m_frame->GetPosition() != wxPoint(at.x, at.y)) m_frame->Move(at.x, at.y);
+    if (!m_frame->IsShown()) {
+      m_frame->Move(at.x, at.y);
+    } else if (const wxPoint now = m_canvas->GetScreenPosition(); now != wxPoint(at.x, at.y)) {
+      const wxPoint frameAt = m_frame->GetPosition();
+      m_frame->Move(at.x - (now.x - frameAt.x), at.y - (now.y - frameAt.y));
+    }
     if (m_frame->GetClientSize() != AtLeastOne(r.Width(), r.Height())) m_frame->SetClientSize(AtLeastOne(r.Width(), r.Height()));
     m_canvas->SetSize(0, 0, std::max(r.Width(), 1), std::max(r.Height(), 1));
   } else {
