@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/ui/WindowData.h"
 
@@ -20,6 +21,33 @@ wxWeakRef<Canvas> g_nativeFocus;  // the canvas holding the toolkit's focus
 HWND g_focusBeforeLeaving = nullptr;
 bool g_focusCheckScheduled = false;
 LPARAM g_lastKeyDownFlags = 1;
+
+// A key down waits for the character the toolkit makes of it right after,
+// so that both reach the loop together, as TranslateMessage pairs them.
+struct PendingKey {
+  bool waiting = false;
+  UINT message = 0;
+  WPARAM vk = 0;
+  LPARAM flags = 0;
+};
+PendingKey g_pendingKey;
+bool g_keyFlushScheduled = false;
+
+void FlushKey(wchar_t typed = 0) {
+  if (!g_pendingKey.waiting) return;
+  const PendingKey k = std::exchange(g_pendingKey, PendingKey{});
+  DeliverKey(k.message, k.vk, k.flags, typed);
+}
+
+// A key that types nothing: the toolkit says so by saying nothing more.
+void ScheduleKeyFlush() {
+  if (g_keyFlushScheduled || !wxTheApp) return;
+  g_keyFlushScheduled = true;
+  wxTheApp->CallAfter([] {
+    g_keyFlushScheduled = false;
+    FlushKey();
+  });
+}
 
 HWND TopLevelOf(HWND h) {
   for (WindowData* d = Data(h); d; d = Data(d->parent)) {
@@ -128,6 +156,7 @@ void Canvas::OnPaint(wxPaintEvent&) {
 
 void Canvas::OnKeyDown(wxKeyEvent& e) {
   e.Skip();  // lets the toolkit go on to the character event
+  FlushKey();
   const int vk = VirtualKey(e);
   if (!vk) return;
   const LPARAM flags = KeyFlags(e, vk, false);
@@ -136,11 +165,13 @@ void Canvas::OnKeyDown(wxKeyEvent& e) {
   // Alt makes keys system keys, unless Control is down too (AltGr); F10 is
   // the menu key.
   const bool sys = (e.AltDown() && !e.RawControlDown()) || vk == VK_MENU || vk == VK_F10;
-  DeliverKey(sys ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), flags);
+  g_pendingKey = PendingKey{true, static_cast<UINT>(sys ? WM_SYSKEYDOWN : WM_KEYDOWN), static_cast<WPARAM>(vk), flags};
+  ScheduleKeyFlush();
 }
 
 void Canvas::OnKeyUp(wxKeyEvent& e) {
   e.Skip();
+  FlushKey();
   const int vk = VirtualKey(e);
   if (!vk) return;
   const LPARAM flags = KeyFlags(e, vk, true);
@@ -159,17 +190,22 @@ void Canvas::OnChar(wxKeyEvent& e) {
       case WXK_TAB: ch = L'\t'; break;
       case WXK_RETURN: case WXK_NUMPAD_ENTER: ch = L'\r'; break;
       case WXK_ESCAPE: ch = 0x1B; break;
-      default: return;
+      default: FlushKey(); return;
     }
   }
-  if (vk == VK_DELETE) return;  // Windows types nothing for Delete
+  if (vk == VK_DELETE) {  // Windows types nothing for Delete
+    FlushKey();
+    return;
+  }
   const bool ctrl = e.RawControlDown();
   const bool alt = e.AltDown();
-  if (ctrl && !alt) {
-    ch = ControlChar(ch, vk);
-    if (!ch) return;
+  if (ctrl && !alt) ch = ControlChar(ch, vk);
+  if (g_pendingKey.waiting) {
+    FlushKey(static_cast<wchar_t>(ch));
+  } else if (ch) {
+    // Composed late (a dead key, an input method): a character of its own.
+    DeliverKey(alt && !ctrl ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), g_lastKeyDownFlags);
   }
-  DeliverKey(alt && !ctrl ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), g_lastKeyDownFlags);
 }
 
 POINT Canvas::ScreenPoint(const wxMouseEvent& e) const {
@@ -179,6 +215,7 @@ POINT Canvas::ScreenPoint(const wxMouseEvent& e) const {
 
 void Canvas::OnMouse(wxMouseEvent& e) {
   e.Skip();
+  FlushKey();
   if (!m_hwnd) return;
   g_hover = this;
   UINT message = 0;
@@ -208,6 +245,7 @@ void Canvas::OnMouse(wxMouseEvent& e) {
 }
 
 void Canvas::OnWheel(wxMouseEvent& e) {
+  FlushKey();
   if (!m_hwnd) return;
   g_hover = this;
   NoteMouseButtons(e);
