@@ -1,6 +1,7 @@
 #include "platform/base/Resources.h"
 
 #include <algorithm>
+#include <string>
 #include <cwctype>
 #include <cstring>
 #include <cwchar>
@@ -38,6 +39,16 @@ const wchar_t* FindStringResource(UINT nID) {
   const res::StringEntry* end = res::g_strings + res::g_stringCount;
   const auto* it = std::lower_bound(begin, end, nID, [](const res::StringEntry& e, UINT id) { return e.id < id; });
   return (it != end && it->id == nID) ? it->text : nullptr;
+}
+
+CString LoadUtf16Resource(LPCWSTR lpName, LPCWSTR lpType) {
+  HRSRC res = FindResource(AfxGetResourceHandle(), lpName, lpType);
+  if (!res) return CString();
+  const DWORD size = SizeofResource(AfxGetResourceHandle(), res);
+  const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(AfxGetResourceHandle(), res)));
+  std::u16string units(size / 2, u'\0');
+  for (DWORD i = 0; i < size / 2; ++i) units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  return CString(Utf16ToWide(units));
 }
 
 }  // namespace tsr

@@ -2,6 +2,7 @@
 // id and type, and the string table.
 #pragma once
 
+#include "platform/base/CString.h"
 #include "platform/base/Win32.h"
 
 namespace tsr::res {
@@ -30,6 +31,11 @@ extern const unsigned g_stringCount;
 
 namespace tsr {
 const wchar_t* FindStringResource(UINT nID);
+
+// A resource that holds UTF-16 little-endian text (byte-order mark and all), as
+// wide text; empty when there is no such resource. Resources are UTF-16 as on
+// Windows, while wchar_t is 32 bits here, so their text is converted on the way in.
+CString LoadUtf16Resource(LPCWSTR lpName, LPCWSTR lpType);
 }
 
 // The Windows calls over that table. Names and types are compared without case,

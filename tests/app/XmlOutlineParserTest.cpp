@@ -11,15 +11,7 @@ namespace {
 
 using outline_test::Harness;
 
-CString DefinitionText(const wchar_t* name) {
-  HRSRC res = FindResource(AfxGetResourceHandle(), name, RT_RCDATA);
-  if (!res) return CString();
-  const DWORD size = SizeofResource(AfxGetResourceHandle(), res);
-  const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(AfxGetResourceHandle(), res)));
-  std::u16string units(size / 2, u'\0');
-  for (DWORD i = 0; i < size / 2; ++i) units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-  return CString(tsr::Utf16ToWide(units));
-}
+CString DefinitionText(const wchar_t* name) { return tsr::LoadUtf16Resource(name, RT_RCDATA); }
 
 class DefinitionCtrl : public CTsrEditCtrl {
 public:

@@ -105,13 +105,7 @@ namespace tsr::test {
 // resource's UTF-16 text, byte-order mark included.
 inline CString DefinitionText(const char* name) {
   const std::wstring wname(name, name + std::char_traits<char>::length(name));
-  HRSRC res = FindResource(AfxGetResourceHandle(), wname.c_str(), RT_RCDATA);
-  if (!res) return CString();
-  const DWORD size = SizeofResource(AfxGetResourceHandle(), res);
-  const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(AfxGetResourceHandle(), res)));
-  std::u16string units(size / 2, u'\0');
-  for (DWORD i = 0; i < size / 2; ++i) units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-  return CString(tsr::Utf16ToWide(units));
+  return tsr::LoadUtf16Resource(wname.c_str(), RT_RCDATA);
 }
 
 }  // namespace tsr::test
