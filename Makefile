@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CORPUS ?= $(CURDIR)/build/corpus
 
-.PHONY: all deps test run release bench clean
+.PHONY: all deps format-check test run release bench clean
 
 all: release
 
@@ -18,7 +18,10 @@ build/release/CMakeCache.txt: | deps
 build/bench/CMakeCache.txt: | deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTSR_BUILD_TESTS=OFF -DTSR_BUILD_BENCH=ON
 
-test: deps build/asan/CMakeCache.txt
+format-check: deps
+	@bash scripts/check-format.sh
+
+test: deps format-check build/asan/CMakeCache.txt
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 

@@ -5,9 +5,9 @@
 namespace {
 
 struct Language {
-  LPCTSTR key;          // in section "Languages"
+  LPCTSTR key;  // in section "Languages"
   LPCTSTR defaultList;
-  LPCTSTR resource;     // raw-data resource of the definition
+  LPCTSTR resource;  // raw-data resource of the definition
   LANGUAGEID id;
 };
 
@@ -30,7 +30,8 @@ void CLanguageManager::LoadLanguages() {
   m_mapExtensions.RemoveAll();
   auto* pApp = DYNAMIC_DOWNCAST(CTessarineApp, AfxGetApp());
   for (const Language& lang : kLanguages) {
-    CString strList = pApp ? pApp->GetSettingString(L"Languages", lang.key, lang.defaultList) : CString(lang.defaultList);
+    CString strList =
+        pApp ? pApp->GetSettingString(L"Languages", lang.key, lang.defaultList) : CString(lang.defaultList);
     AddExtensions(strList, lang.resource);
     m_mapLanguageIds.SetAt(lang.resource, lang.id);
   }

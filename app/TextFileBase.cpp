@@ -24,8 +24,8 @@ void CTextFileBase::AnsiToWide(const char* pszText, std::wstring& out, UINT nCod
   out.resize(static_cast<size_t>(std::max(got, 0)));
 }
 
-void CTextFileBase::WideToAnsi(const wchar_t* pszText, std::string& out, UINT nCodePage, char cDefaultChar,
-                               int nLength, int* pnLost) {
+void CTextFileBase::WideToAnsi(const wchar_t* pszText, std::string& out, UINT nCodePage, char cDefaultChar, int nLength,
+                               int* pnLost) {
   out.clear();
   if (pnLost) *pnLost = 0;
   if (!pszText) return;

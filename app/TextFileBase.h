@@ -25,8 +25,8 @@ public:
   // nLength of -1 converts up to the terminating zero; with a length, zero
   // bytes or characters inside the text are converted like any other.
   static void AnsiToWide(const char* pszText, std::wstring& out, UINT nCodePage, int nLength = -1);
-  static void WideToAnsi(const wchar_t* pszText, std::string& out, UINT nCodePage, char cDefaultChar,
-                         int nLength = -1, int* pnLost = nullptr);
+  static void WideToAnsi(const wchar_t* pszText, std::string& out, UINT nCodePage, char cDefaultChar, int nLength = -1,
+                         int* pnLost = nullptr);
 
   void ConvertToWide(const char* pszText, std::wstring& out, int nLength = -1) const {
     AnsiToWide(pszText, out, m_nCodePage, nLength);

@@ -83,15 +83,19 @@ wchar_t CTextFileRead::DecodeUtf8() {
   int more;
   char32_t cp;
   int lo = 0x80, hi = 0xBF;  // range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) { more = 1; cp = b0 & 0x1F; }
-  else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    more = 2; cp = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;        // overlong
-    else if (b0 == 0xED) hi = 0x9F;   // surrogates
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    more = 1;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    more = 2;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;       // overlong
+    else if (b0 == 0xED) hi = 0x9F;  // surrogates
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    more = 3; cp = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;        // overlong
-    else if (b0 == 0xF4) hi = 0x8F;   // above U+10FFFF
+    more = 3;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;       // overlong
+    else if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
   } else {
     return REPLACEMENT;
   }
@@ -133,8 +137,7 @@ wchar_t CTextFileRead::DecodeUtf16() {
   if (u == -2) return REPLACEMENT;
   if (u >= 0xD800 && u <= 0xDBFF) {
     const int low = unit();
-    if (low >= 0xDC00 && low <= 0xDFFF)
-      return static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+    if (low >= 0xDC00 && low <= 0xDFFF) return static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
     if (low != -1) m_nPendingUnit = low;
     return REPLACEMENT;
   }

@@ -7,9 +7,7 @@
 
 namespace {
 
-bool IsTag(const Lexeme& lexeme, int nKind) {
-  return lexeme.m_nType == TSR_LEXEME_TAG && lexeme.m_nBlockType == nKind;
-}
+bool IsTag(const Lexeme& lexeme, int nKind) { return lexeme.m_nType == TSR_LEXEME_TAG && lexeme.m_nBlockType == nKind; }
 
 // Tag names compare without regard to case, folding only a to z like every
 // other marker comparison of the parser.
@@ -235,7 +233,8 @@ void CXmlOutlineParser::CollectUnusedTagTypes() {
     for (int i = 0; i < p->GetChildCount(); ++i) {
       const CTsrOutlineNode* pChild = p->GetChild(i);
       if (pChild->CompareRange(m_nParseStart, m_nParseEnd) == 1) continue;
-      if (pChild->m_nBlockType >= 0 && static_cast<size_t>(pChild->m_nBlockType) < nTypes) used[pChild->m_nBlockType] = 1;
+      if (pChild->m_nBlockType >= 0 && static_cast<size_t>(pChild->m_nBlockType) < nTypes)
+        used[pChild->m_nBlockType] = 1;
       stack.push_back(pChild);
     }
   }
@@ -323,12 +322,8 @@ void CXmlOutlineParser::ParseRange(const CString& strText, int nStart, int nEnd,
     if (nOffset <= nBefore) nOffset = nBefore + 1;  // a tokenizer must move on
     const Lexeme top = stack.back();
     switch (lexeme.m_nType) {
-      case TSR_LEXEME_BLOCK:
-        EmitNode(lexeme, lstNodes);
-        break;
-      case TSR_LEXEME_BLOCK_START:
-        stack.push_back(lexeme);
-        break;
+      case TSR_LEXEME_BLOCK: EmitNode(lexeme, lstNodes); break;
+      case TSR_LEXEME_BLOCK_START: stack.push_back(lexeme); break;
       case TSR_LEXEME_BLOCK_END:
         if (top.m_nType == TSR_LEXEME_BLOCK_START && top.m_nBlockType == lexeme.m_nBlockType) {
           pop();
@@ -339,9 +334,7 @@ void CXmlOutlineParser::ParseRange(const CString& strText, int nStart, int nEnd,
         break;
       case TSR_LEXEME_TAG:
         switch (lexeme.m_nBlockType) {
-          case TSR_TAG_OPEN:
-            stack.push_back(lexeme);
-            break;
+          case TSR_TAG_OPEN: stack.push_back(lexeme); break;
           case TSR_TAG_SLASH:
             if (IsTag(top, TSR_TAG_OPEN)) {
               pop();
@@ -385,12 +378,10 @@ void CXmlOutlineParser::ParseRange(const CString& strText, int nStart, int nEnd,
               }
             }
             break;
-          default:
-            break;
+          default: break;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   while (!stack.empty()) EmitNode(pop(), lstNodes);

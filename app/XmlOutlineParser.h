@@ -11,14 +11,14 @@
 
 // Tag tokens are TSR_LEXEME_TAG lexemes; their block-type field holds one of these.
 enum : int {
-  TSR_TAG_OPEN = -3,         // "<"
-  TSR_TAG_CLOSE = -4,        // ">"
-  TSR_TAG_SLASH = -5,        // "/"
-  TSR_TAG_NAME = -6,         // the name right after a "<" or "</"
-  TSR_TAG_START_NAME = -7,   // "<" and a name
-  TSR_TAG_END_OPEN = -8,     // "</"
-  TSR_TAG_END_NAME = -9,     // "</" and a name
-  TSR_TAG_EMPTY_END = -10,   // "/>"
+  TSR_TAG_OPEN = -3,        // "<"
+  TSR_TAG_CLOSE = -4,       // ">"
+  TSR_TAG_SLASH = -5,       // "/"
+  TSR_TAG_NAME = -6,        // the name right after a "<" or "</"
+  TSR_TAG_START_NAME = -7,  // "<" and a name
+  TSR_TAG_END_OPEN = -8,    // "</"
+  TSR_TAG_END_NAME = -9,    // "</" and a name
+  TSR_TAG_EMPTY_END = -10,  // "/>"
 };
 
 class CXmlOutlineParser : public CTsrOutlineParser {

@@ -28,8 +28,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CPlaceholderWnd, CWnd)
-  ON_WM_PAINT()
-  ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 }  // namespace

@@ -16,8 +16,8 @@ std::string CorpusPath(const char* name);
 }  // namespace tsr::bench
 
 // In a benchmark body: skip with a message when the corpus file is not there.
-#define TSR_BENCH_REQUIRE_CORPUS(state, name, var)                                          \
-  auto var##_opt = ::tsr::bench::ReadCorpusFile(name);                                     \
+#define TSR_BENCH_REQUIRE_CORPUS(state, name, var)                                        \
+  auto var##_opt = ::tsr::bench::ReadCorpusFile(name);                                    \
   if (!var##_opt) {                                                                       \
     (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
     return;                                                                               \

@@ -104,7 +104,11 @@ void BM_LoadLongKeywordGroup(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadPowerShellDefinition)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadLongKeywordGroup)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLongKeywordGroup)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 // 100 rows from the end: near the end of the file, as a person scrolled down sees it.
 BENCHMARK(BM_ColorAreasOfOneScreen)->Arg(100)->Unit(benchmark::kMicrosecond);

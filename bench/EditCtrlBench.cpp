@@ -38,12 +38,12 @@ CTsrEditCtrl* BenchEdit() {
   return fixture ? fixture->edit.get() : nullptr;
 }
 
-#define TSR_BENCH_EDIT(state, var)                                                          \
-  CTsrEditCtrl* var##_ptr = BenchEdit();                                                    \
-  if (var##_ptr == nullptr) {                                                               \
+#define TSR_BENCH_EDIT(state, var)                                                        \
+  CTsrEditCtrl* var##_ptr = BenchEdit();                                                  \
+  if (var##_ptr == nullptr) {                                                             \
     (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
-    return;                                                                                 \
-  }                                                                                         \
+    return;                                                                               \
+  }                                                                                       \
   CTsrEditCtrl& var = *var##_ptr
 
 void BM_TypeCharInMiddle(benchmark::State& state) {

@@ -52,11 +52,11 @@ OutlineFixture* BenchFixture() {
   return fixture.get();
 }
 
-#define TSR_BENCH_OUTLINE(state, var)                                                       \
-  OutlineFixture* var = BenchFixture();                                                     \
-  if (var == nullptr) {                                                                     \
+#define TSR_BENCH_OUTLINE(state, var)                                                     \
+  OutlineFixture* var = BenchFixture();                                                   \
+  if (var == nullptr) {                                                                   \
     (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
-    return;                                                                                 \
+    return;                                                                               \
   }
 
 // Typing one character near the end, then asking where the caret is.

@@ -19,7 +19,8 @@ CString NamespaceText() {
   for (int i = 0; i < kClasses; ++i) {
     const std::wstring n = std::to_wstring(i);
     s += L"// class number " + n + L"\nclass C" + n + L" : public Base {\npublic:\n";
-    s += L"  int Get" + n + L"(int a) const {\n    if (a > " + n + L") {\n      return a; /* high */\n    }\n"
+    s += L"  int Get" + n + L"(int a) const {\n    if (a > " + n +
+         L") {\n      return a; /* high */\n    }\n"
          L"    return \"x{\" == 0;\n  }\n";
     s += L"  void Set" + n + L"(int v) { m_v = v; }\nprivate:\n  int m_v;\n};\n";
   }

@@ -40,13 +40,11 @@ std::string ScratchDir() {
   return folder.path;
 }
 
-CString ScratchFile(TEXTENCODING e) {
-  return CString::FromUtf8(ScratchDir() + "/c_like." + EncodingName(e));
-}
+CString ScratchFile(TEXTENCODING e) { return CString::FromUtf8(ScratchDir() + "/c_like." + EncodingName(e)); }
 
 // The corpus as the editor holds it: one wide string with LF line ends.
 const std::wstring* CorpusText() {
-  static const std::wstring* text = [] () -> const std::wstring* {
+  static const std::wstring* text = []() -> const std::wstring* {
     auto bytes = tsr::bench::ReadCorpusFile("c_like.c");
     return bytes ? new std::wstring(tsr::AnsiToWide(*bytes)) : nullptr;
   }();

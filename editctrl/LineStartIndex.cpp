@@ -45,9 +45,7 @@ int LineStartIndex::CountBefore(int nOffset) const noexcept {
   return static_cast<int>(std::lower_bound(m_lf.begin(), m_lf.end(), nOffset) - m_lf.begin());
 }
 
-int LineStartIndex::Nth(int n) const noexcept {
-  return (n >= 0 && n < Count()) ? m_lf[static_cast<size_t>(n)] : -1;
-}
+int LineStartIndex::Nth(int n) const noexcept { return (n >= 0 && n < Count()) ? m_lf[static_cast<size_t>(n)] : -1; }
 
 int LineStartIndex::NextAtOrAfter(int nOffset) const noexcept {
   auto it = std::lower_bound(m_lf.begin(), m_lf.end(), nOffset);

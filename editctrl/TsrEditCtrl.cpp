@@ -27,38 +27,38 @@ constexpr wchar_t kDefaultWordDelimiters[] = L" \t\n,./?<>;:\"'{[}]~`%^&*()-+=!"
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTsrEditCtrl, CWnd)
-  ON_WM_CREATE()
-  ON_WM_ERASEBKGND()
-  ON_WM_PAINT()
-  ON_WM_SETCURSOR()
-  ON_WM_KEYDOWN()
-  ON_WM_SIZE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_CHAR()
-  ON_WM_LBUTTONUP()
-  ON_WM_MOUSEMOVE()
-  ON_WM_VSCROLL()
-  ON_WM_HSCROLL()
-  ON_WM_MOUSEWHEEL()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_KILLFOCUS()
-  ON_WM_SETFOCUS()
-  ON_WM_RBUTTONDOWN()
-  ON_WM_TIMER()
-  ON_WM_SYSCOLORCHANGE()
-  ON_WM_GETDLGCODE()
-  ON_WM_NCPAINT()
-  ON_WM_NCCALCSIZE()
-  ON_WM_DESTROY()
-  ON_MESSAGE(WM_SETFONT, OnSetFont)
-  ON_MESSAGE(WM_GETFONT, OnGetFont)
-  ON_NOTIFY_EX_RANGE(TTN_GETDISPINFOW, 0, 0xFFFF, OnToolTipGetDispInfo)
-  ON_MESSAGE(WM_SETTEXT, OnSetText)
-  ON_MESSAGE(WM_GETTEXT, OnGetText)
-  ON_WM_STYLECHANGING()
-  ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
-  ON_REGISTERED_MESSAGE(g_nUpdateToolTipsMessage, OnUpdateToolTips)
-  ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
+ON_WM_CREATE()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_SETCURSOR()
+ON_WM_KEYDOWN()
+ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+ON_WM_CHAR()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_VSCROLL()
+ON_WM_HSCROLL()
+ON_WM_MOUSEWHEEL()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_KILLFOCUS()
+ON_WM_SETFOCUS()
+ON_WM_RBUTTONDOWN()
+ON_WM_TIMER()
+ON_WM_SYSCOLORCHANGE()
+ON_WM_GETDLGCODE()
+ON_WM_NCPAINT()
+ON_WM_NCCALCSIZE()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_SETFONT, OnSetFont)
+ON_MESSAGE(WM_GETFONT, OnGetFont)
+ON_NOTIFY_EX_RANGE(TTN_GETDISPINFOW, 0, 0xFFFF, OnToolTipGetDispInfo)
+ON_MESSAGE(WM_SETTEXT, OnSetText)
+ON_MESSAGE(WM_GETTEXT, OnGetText)
+ON_WM_STYLECHANGING()
+ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
+ON_REGISTERED_MESSAGE(g_nUpdateToolTipsMessage, OnUpdateToolTips)
+ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
 END_MESSAGE_MAP()
 
 CTsrEditCtrl::CTsrEditCtrl()
@@ -102,10 +102,8 @@ void CTsrEditCtrl::TextInsert(int nPos, const CString& strText) {
   const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
   nPos = std::clamp(nPos, 0, m_strText.GetLength());
   m_strText.str().insert(static_cast<size_t>(nPos), strText.str());
-  if (bInStep)
-    m_lineIndex.OnInsert(nPos, strText.view());
-  else
-    m_lineIndex.Reset(m_strText.view());
+  if (bInStep) m_lineIndex.OnInsert(nPos, strText.view());
+  else m_lineIndex.Reset(m_strText.view());
   // Text inserted above the view keeps the same row at its top.
   if (nPos < m_nTopRowOffset) {
     m_nTopRowOffset += strText.GetLength();
@@ -119,10 +117,8 @@ void CTsrEditCtrl::TextDelete(int nPos, int nCount) {
   nPos = std::clamp(nPos, 0, m_strText.GetLength());
   nCount = std::clamp(nCount, 0, m_strText.GetLength() - nPos);
   m_strText.str().erase(static_cast<size_t>(nPos), static_cast<size_t>(nCount));
-  if (bInStep)
-    m_lineIndex.OnDelete(nPos, nCount);
-  else
-    m_lineIndex.Reset(m_strText.view());
+  if (bInStep) m_lineIndex.OnDelete(nPos, nCount);
+  else m_lineIndex.Reset(m_strText.view());
 }
 
 void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
@@ -130,10 +126,8 @@ void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
   const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
   const wchar_t chOld = m_strText[nPos];
   m_strText.SetAt(nPos, ch);
-  if (bInStep)
-    m_lineIndex.OnReplace(nPos, chOld, ch);
-  else
-    m_lineIndex.Reset(m_strText.view());
+  if (bInStep) m_lineIndex.OnReplace(nPos, chOld, ch);
+  else m_lineIndex.Reset(m_strText.view());
   // A line feed made above the view keeps the same row at its top.
   if (nPos < m_nTopRowOffset && (chOld == L'\n') != (ch == L'\n')) {
     m_nFirstVisibleRow += ch == L'\n' ? 1 : -1;
@@ -262,11 +256,8 @@ BOOL CTsrEditCtrl::PreTranslateMessage(MSG* pMsg) {
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONUP:
     case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONUP:
-      RelayToolTipEvent(pMsg);
-      break;
-    default:
-      break;
+    case WM_NCMBUTTONUP: RelayToolTipEvent(pMsg); break;
+    default: break;
   }
   return CWnd::PreTranslateMessage(pMsg);
 }

@@ -137,7 +137,9 @@ public:
   virtual BOOL MakeSelection(int nMove);
   virtual BOOL RemoveSelection(BOOL bCaretToStart = TRUE, BOOL bKeepCaret = FALSE, BOOL bRedraw = TRUE);
   virtual BOOL IndentSelection(BOOL bIndent);
-  virtual void SetSel(int nStart, int nEnd, BOOL bNoCaretMove = FALSE) { SetSelection(nStart, nEnd, bNoCaretMove, TRUE); }
+  virtual void SetSel(int nStart, int nEnd, BOOL bNoCaretMove = FALSE) {
+    SetSelection(nStart, nEnd, bNoCaretMove, TRUE);
+  }
   virtual void SetSelection(int nStart, int nEnd, BOOL bNoCaretMove = FALSE, BOOL bRedraw = TRUE);
   virtual BOOL Copy();
   virtual BOOL Cut();
@@ -239,7 +241,10 @@ public:
   int GetCurColumn() const { return m_nCaretColumn; }
   wchar_t GetCharAt(int nOffset, BOOL bCheckRange = TRUE) const;
   void SetModified(BOOL bModified = TRUE) { m_bModified = bModified; }
-  void GetSel(int& nAnchor, int& nEnd) const { nAnchor = m_nSelAnchor; nEnd = m_nSelEnd; }
+  void GetSel(int& nAnchor, int& nEnd) const {
+    nAnchor = m_nSelAnchor;
+    nEnd = m_nSelEnd;
+  }
   void SetGradientMarkers(BOOL bGradient = TRUE) { m_bGradientMarkers = bGradient; }
   BOOL IsIntelliSenseEnabled() const { return m_bIntelliSenseEnabled; }
   BOOL SetIntelliSenseEnabled(BOOL bEnable) {
@@ -282,9 +287,7 @@ public:
   int GetRowStart(int nOffset, BOOL bSkipHidden = TRUE);
   int GetRowEnd(int nOffset, BOOL bSkipHidden = TRUE);
   int GetCurRowStart(BOOL bSkipHidden = TRUE) { return GetRowStart(m_nCaretOffset, bSkipHidden); }
-  int GetCurRowTextStart(BOOL bSkipHidden = TRUE) {
-    return SkipRowBlanks(GetCurRowStart(bSkipHidden), bSkipHidden);
-  }
+  int GetCurRowTextStart(BOOL bSkipHidden = TRUE) { return SkipRowBlanks(GetCurRowStart(bSkipHidden), bSkipHidden); }
   int GetRowColumns(int nOffset, int* pRowEnd = nullptr, BOOL bSkipHidden = TRUE);
   int RowToOffset(int nRow, BOOL bVisibleOnly = TRUE);
   int SkipRowBlanks(int nOffset, BOOL bSkipHidden = TRUE);

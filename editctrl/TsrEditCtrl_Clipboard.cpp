@@ -7,9 +7,7 @@ BOOL CTsrEditCtrl::CanCopy() {
   return m_bCopyWholeText || m_bCopyLine || (m_nSelAnchor >= 0 && m_nSelEnd >= 0 && m_nSelAnchor != m_nSelEnd);
 }
 
-BOOL CTsrEditCtrl::CanCut() {
-  return m_nSelAnchor >= 0 && m_nSelEnd >= 0 && m_nSelAnchor != m_nSelEnd && !m_bReadOnly;
-}
+BOOL CTsrEditCtrl::CanCut() { return m_nSelAnchor >= 0 && m_nSelEnd >= 0 && m_nSelAnchor != m_nSelEnd && !m_bReadOnly; }
 
 BOOL CTsrEditCtrl::Copy() {
   if (!CanCopy() || (m_nSelAnchor < 0) != (m_nSelEnd < 0)) return Fail(TSR_OP_COPY);

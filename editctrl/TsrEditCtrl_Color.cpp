@@ -32,9 +32,7 @@ public:
     for (wchar_t ch : chars)
       if (static_cast<unsigned>(ch) < 128) m_ascii[ch] = true;
   }
-  bool Has(wchar_t ch) const {
-    return static_cast<unsigned>(ch) < 128 ? m_ascii[ch] : Contains(m_chars, ch);
-  }
+  bool Has(wchar_t ch) const { return static_cast<unsigned>(ch) < 128 ? m_ascii[ch] : Contains(m_chars, ch); }
   bool AnyOf(std::wstring_view s) const {
     return std::any_of(s.begin(), s.end(), [this](wchar_t ch) { return Has(ch); });
   }
@@ -181,7 +179,8 @@ void CTsrEditCtrl::BuildColorAreas(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_ARE
   const int nLast = std::min(nEnd, m_strText.GetLength() - 1);
   if (nFirst > nLast) return;
 
-  const std::wstring_view text = m_strText.view().substr(static_cast<size_t>(nFirst), static_cast<size_t>(nLast - nFirst + 1));
+  const std::wstring_view text =
+      m_strText.view().substr(static_cast<size_t>(nFirst), static_cast<size_t>(nLast - nFirst + 1));
   const size_t n = text.size();
   std::wstring upper;  // made when the first block that ignores case is examined
   auto textFor = [&](const TSR_EDIT_COLOR_BLOCK& block) -> std::wstring_view {
@@ -356,8 +355,7 @@ int CTsrEditCtrl::FindWholeTextBlockEnd(int nOffset, const TSR_EDIT_COLOR_BLOCK&
   return -1;
 }
 
-BOOL CTsrEditCtrl::FindEnclosingCharPair(int nOffset, wchar_t chOpen, wchar_t chClose, int& nOpenPos,
-                                         int& nClosePos) {
+BOOL CTsrEditCtrl::FindEnclosingCharPair(int nOffset, wchar_t chOpen, wchar_t chClose, int& nOpenPos, int& nClosePos) {
   const std::wstring_view text = m_strText.view();
   if (nOffset < 0 || nOffset >= static_cast<int>(text.size())) return FALSE;
   int nBack = nOffset;

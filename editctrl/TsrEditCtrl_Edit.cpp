@@ -64,18 +64,14 @@ BOOL CTsrEditCtrl::InsertChar(wchar_t ch, BOOL bRedraw) {
   // A line feed handed in here is still a row of its own.
   if (ch == L'\n') ++m_nRowCount;
 
-  if (bReplace)
-    UpdateOutlineOnReplace(nOffset, chReplaced);
-  else
-    UpdateAutoOutlining(nOffset, 1);
+  if (bReplace) UpdateOutlineOnReplace(nOffset, chReplaced);
+  else UpdateAutoOutlining(nOffset, 1);
   NotifyTextChanged(nOffset, CString(ch), TRUE);
   UpdateScrollBars();
 
   if (bRedraw) {
-    if (bDelimiterBefore || IsBlockDelimiterNear(nOffset))
-      RedrawTextArea();
-    else
-      RedrawRow(nOffset);
+    if (bDelimiterBefore || IsBlockDelimiterNear(nOffset)) RedrawTextArea();
+    else RedrawRow(nOffset);
   }
   MoveRight(TRUE);
 
@@ -134,10 +130,8 @@ BOOL CTsrEditCtrl::InsertText(LPCTSTR lpszText, int nOffset, BOOL bRedraw, BOOL 
   const int nRowLength = GetRowEnd(nEnd, FALSE) - nRowStart;
   const BOOL bBreak = nRowLength >= m_nMaxLineLength;
 
-  if (bEmptyUndo)
-    EmptyUndoList();
-  else
-    AddUndoTextAction(strText, TSR_UNDO_TYPE_INSERT, nPos, TRUE, bLinkNext || bBreak);
+  if (bEmptyUndo) EmptyUndoList();
+  else AddUndoTextAction(strText, TSR_UNDO_TYPE_INSERT, nPos, TRUE, bLinkNext || bBreak);
 
   int nExtra = 0;
   if (bBreak) {
@@ -338,12 +332,9 @@ BOOL CTsrEditCtrl::DeleteChar(BOOL bRedraw, BOOL bLinkNext) {
     }
   }
   if (bRedraw && !bRepainted) {
-    if (bDelimiterBefore || IsBlockDelimiterNear(nOffset))
-      RedrawWhole();
-    else if (bLineEnd)
-      RedrawRowsFrom(nOffset);
-    else
-      RedrawRow(nOffset);
+    if (bDelimiterBefore || IsBlockDelimiterNear(nOffset)) RedrawWhole();
+    else if (bLineEnd) RedrawRowsFrom(nOffset);
+    else RedrawRow(nOffset);
   }
   m_nRememberedColumn = m_nCaretColumn;
   return TRUE;

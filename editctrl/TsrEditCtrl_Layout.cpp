@@ -82,10 +82,8 @@ int CTsrEditCtrl::RowToOffset(int nRow, BOOL bVisibleOnly) {
   int hi = lines.Count();
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (visibleUpTo(mid) >= nRow)
-      hi = mid;
-    else
-      lo = mid + 1;
+    if (visibleUpTo(mid) >= nRow) hi = mid;
+    else lo = mid + 1;
   }
   return lo < lines.Count() ? lines.Nth(lo) + 1 : -1;
 }
@@ -151,8 +149,8 @@ int CTsrEditCtrl::RowToVisibleRow(int nRow, BOOL /*bFromTop*/) {
 
 int CTsrEditCtrl::ColumnToOffset(int nColumn, int nOffsetInRow, BOOL bOffsetIsRowEnd, BOOL bSkipCollapsed) {
   const int nRowStart = GetRowStart(nOffsetInRow, bSkipCollapsed);
-  const int nRowEnd = bOffsetIsRowEnd ? std::clamp(nOffsetInRow, 0, m_strText.GetLength())
-                                      : GetRowEnd(nOffsetInRow, bSkipCollapsed);
+  const int nRowEnd =
+      bOffsetIsRowEnd ? std::clamp(nOffsetInRow, 0, m_strText.GetLength()) : GetRowEnd(nOffsetInRow, bSkipCollapsed);
   const BOOL bSkip = bSkipCollapsed && HasCollapsedBlocks();
   int nCol = 0;
   for (int i = nRowStart; i < nRowEnd;) {
@@ -381,8 +379,7 @@ BOOL CTsrEditCtrl::SetCaret(int nOffset, BOOL bScrollToCaret, BOOL bRedrawOnScro
     }
     int nDy = 0;
     if (m_nLineHeight > 0) {
-      if (m_ptCaret.y < m_rectText.top + m_nLineHeight)
-        nDy = (m_ptCaret.y - m_rectText.top) / m_nLineHeight;
+      if (m_ptCaret.y < m_rectText.top + m_nLineHeight) nDy = (m_ptCaret.y - m_rectText.top) / m_nLineHeight;
       else if (m_ptCaret.y >= m_rectText.bottom - 2 * m_nLineHeight)
         nDy = (m_ptCaret.y - m_rectText.bottom + 2 * m_nLineHeight) / m_nLineHeight;
     }
@@ -401,7 +398,8 @@ BOOL CTsrEditCtrl::SetCaret(int nOffset, BOOL bScrollToCaret, BOOL bRedrawOnScro
     MoveSystemCaret(m_ptCaret);
     OnSetCaret();
   }
-  if (bRedrawOnScroll && bScrolled && m_hWnd != nullptr) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  if (bRedrawOnScroll && bScrolled && m_hWnd != nullptr)
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   return TRUE;
 }
 

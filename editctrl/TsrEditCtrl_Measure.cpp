@@ -84,8 +84,9 @@ int CTsrEditCtrl::DrawTabbedText(CDC* pDC, LPCTSTR lpszText, CRect& rect, int nT
 
   const int nOldMode = pDC->SetBkMode(TRANSPARENT);
   nHeight = 0;
-  const int nWidth = WalkRun(pDC, lpszText, nLength, m_nTabWidth, nShift, nHeight,
-                             [&](int nStart, int nCount, int x) { pDC->TextOut(rect.left + x, rect.top, lpszText + nStart, nCount); });
+  const int nWidth = WalkRun(pDC, lpszText, nLength, m_nTabWidth, nShift, nHeight, [&](int nStart, int nCount, int x) {
+    pDC->TextOut(rect.left + x, rect.top, lpszText + nStart, nCount);
+  });
   pDC->SetBkMode(nOldMode);
   return nWidth;
 }

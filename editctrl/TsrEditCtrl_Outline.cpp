@@ -15,10 +15,8 @@ void ForEachOutermostCollapsed(const CTsrOutlineNode* pParent, Fn&& fn) {
   const int nCount = pParent->GetChildCount();
   for (int k = 0; k < nCount; ++k) {
     CTsrOutlineNode* pChild = pParent->GetChild(k);
-    if (pChild->m_bCollapsed)
-      fn(pChild);
-    else
-      ForEachOutermostCollapsed(pChild, fn);
+    if (pChild->m_bCollapsed) fn(pChild);
+    else ForEachOutermostCollapsed(pChild, fn);
   }
 }
 
@@ -37,8 +35,7 @@ bool IsInTree(const CTsrOutlineNode* pNode, const CTsrOutlineNode* pRoot) {
 const std::vector<CTsrEditCtrl::CollapsedSpan>& CTsrEditCtrl::CollapsedSpans() {
   const LineStartIndex& lines = Lines();
   const unsigned nTree = m_OutlineCache.GetInvalidationCount();
-  if (m_bSpansBuilt && nTree == m_nSpansTreeVersion && lines.Version() == m_nSpansTextVersion)
-    return m_collapsedSpans;
+  if (m_bSpansBuilt && nTree == m_nSpansTreeVersion && lines.Version() == m_nSpansTextVersion) return m_collapsedSpans;
 
   // With outlining off the tree does not follow the text, so its ranges are
   // cut to the text before they are counted.

@@ -69,9 +69,9 @@ void CTsrEditCtrl::OnFillBackground(CDC* pDC) {
   GetClientRect(&rectClient);
   pDC->FillSolidRect(&rectClient, GetEditBackColor());
   const COLORREF clr = GetEditBackColor();
-  const double dLightness =
-      (std::max({GetRValue(clr), GetGValue(clr), GetBValue(clr)}) + std::min({GetRValue(clr), GetGValue(clr), GetBValue(clr)})) /
-      510.0;
+  const double dLightness = (std::max({GetRValue(clr), GetGValue(clr), GetBValue(clr)}) +
+                             std::min({GetRValue(clr), GetGValue(clr), GetBValue(clr)})) /
+                            510.0;
   m_bDarkBackground = dLightness < 0.7;
 }
 
@@ -85,7 +85,8 @@ void CTsrEditCtrl::OnDrawMarkerBar(CDC* pDC, CRect rect) {
 }
 
 void CTsrEditCtrl::OnDrawLineNumbersBar(CDC* pDC, CRect rect) {
-  const COLORREF clrBack = m_clrBackLineNumbers != static_cast<COLORREF>(-1) ? m_clrBackLineNumbers : GetEditBackColor();
+  const COLORREF clrBack =
+      m_clrBackLineNumbers != static_cast<COLORREF>(-1) ? m_clrBackLineNumbers : GetEditBackColor();
   pDC->FillSolidRect(&rect, clrBack);
 }
 

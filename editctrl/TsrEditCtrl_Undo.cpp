@@ -299,13 +299,9 @@ BOOL CTsrEditCtrl::ExecuteUndoAction(TSR_EDIT_UNDO_ACTION* pAction, BOOL bUndo, 
 
 // ---- state -----------------------------------------------------------------------------
 
-BOOL CTsrEditCtrl::CanUndo() const {
-  return !(m_posUndo == nullptr && (!m_bNothingToRedo || m_lstUndo.IsEmpty()));
-}
+BOOL CTsrEditCtrl::CanUndo() const { return !(m_posUndo == nullptr && (!m_bNothingToRedo || m_lstUndo.IsEmpty())); }
 
-BOOL CTsrEditCtrl::CanRedo() const {
-  return !(m_posUndo == nullptr && (!m_bNothingToUndo || m_lstUndo.IsEmpty()));
-}
+BOOL CTsrEditCtrl::CanRedo() const { return !(m_posUndo == nullptr && (!m_bNothingToUndo || m_lstUndo.IsEmpty())); }
 
 void CTsrEditCtrl::EmptyUndoList() {
   while (!m_lstUndo.IsEmpty()) {
@@ -354,9 +350,7 @@ void CTsrEditCtrl::MarkSavePoint() {
   }
   for (POSITION pos = m_lstUndo.GetHeadPosition(); pos != nullptr;) {
     TSR_EDIT_UNDO_ACTION* pAction = m_lstUndo.GetNext(pos);
-    if (pAction == pNewest)
-      pAction->m_dwFlags |= TSR_UNDO_FLAG_SAVED;
-    else
-      pAction->m_dwFlags &= ~TSR_UNDO_FLAG_SAVED;
+    if (pAction == pNewest) pAction->m_dwFlags |= TSR_UNDO_FLAG_SAVED;
+    else pAction->m_dwFlags &= ~TSR_UNDO_FLAG_SAVED;
   }
 }

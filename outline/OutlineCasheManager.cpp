@@ -52,8 +52,8 @@ void COutlineCasheManager::FillFromNodes(int nFrom, int nTo, const CObList& lstN
     return;
   }
   m_nWindowStart = std::max(nFrom, 0);
-  m_nWindowLength = static_cast<int>(std::min<long long>(m_arrSlots.GetSize(),
-                                                         static_cast<long long>(nTo) - m_nWindowStart + 1));
+  m_nWindowLength =
+      static_cast<int>(std::min<long long>(m_arrSlots.GetSize(), static_cast<long long>(nTo) - m_nWindowStart + 1));
   long long p = 0;
   auto fill = [&](long long nFirst, long long nLast, CTsrOutlineNode* pValue) {
     if (nLast < 0 || nFirst > INT_MAX) return;

@@ -112,10 +112,8 @@ void CTsrOutlineBaseNode::ShiftOnDelete(int nFrom, int nTo) {
   const int nHeaderStart = GetHeaderStart();
   if (m_nStart > nTo) {
     if (nHeaderStart <= nTo) {
-      if (nHeaderStart > nFrom)
-        m_nNameOffset = m_nStart - nTo;
-      else
-        m_nNameOffset = std::max(0, m_nNameOffset - nRemoved);
+      if (nHeaderStart > nFrom) m_nNameOffset = m_nStart - nTo;
+      else m_nNameOffset = std::max(0, m_nNameOffset - nRemoved);
     }
     Move(-nRemoved);
   } else if (nFrom <= m_nStart && m_nEnd <= nTo) {
@@ -142,8 +140,7 @@ void CTsrOutlineBaseNode::SerializeFields(CArchive& ar) {
   ar >> nStart >> nEnd >> nNameOffset >> nCollapsed >> strReplace >> nBlockType >> nKind;
   // A new node (and the root) has no range; anything else must be a real one.
   const bool bNoRange = nStart == -1 && nEnd == -1;
-  if (bNoRange ? nNameOffset != 0 : (nStart < 0 || nEnd < nStart || nNameOffset < 0 || nNameOffset > nStart))
-    BadData();
+  if (bNoRange ? nNameOffset != 0 : (nStart < 0 || nEnd < nStart || nNameOffset < 0 || nNameOffset > nStart)) BadData();
   if (nKind != TSR_OUTLINE_COMPLETE && nKind != TSR_OUTLINE_START_FRAGMENT && nKind != TSR_OUTLINE_END_FRAGMENT)
     BadData();
   if (nCollapsed != FALSE && (nCollapsed != TRUE || nKind != TSR_OUTLINE_COMPLETE)) BadData();
@@ -267,10 +264,8 @@ size_t CTsrOutlineNode::FirstChildEndingAtOrAfter(int nOffset) const {
   size_t lo = 0, hi = m_children.size();
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
-    if (m_children[mid]->m_nEnd < nOffset)
-      lo = mid + 1;
-    else
-      hi = mid;
+    if (m_children[mid]->m_nEnd < nOffset) lo = mid + 1;
+    else hi = mid;
   }
   return lo;
 }
@@ -279,10 +274,8 @@ size_t CTsrOutlineNode::FirstChildStartingAfter(int nOffset) const {
   size_t lo = 0, hi = m_children.size();
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
-    if (m_children[mid]->m_nStart <= nOffset)
-      lo = mid + 1;
-    else
-      hi = mid;
+    if (m_children[mid]->m_nStart <= nOffset) lo = mid + 1;
+    else hi = mid;
   }
   return lo;
 }
@@ -363,17 +356,13 @@ void CTsrOutlineNode::WalkRange(Node* pTop, int nFrom, int nTo, bool bForward, V
       continue;
     }
     switch (visit(f.p, nIndex, pChild)) {
-      case WalkStep::Next:
-        f.i += nStep;
-        break;
+      case WalkStep::Next: f.i += nStep; break;
       case WalkStep::Descend:
         f.i += nStep;
         stack.push_back({pChild, first(pChild)});  // f is not used after this
         break;
-      case WalkStep::Again:
-        break;
-      case WalkStep::Stop:
-        return;
+      case WalkStep::Again: break;
+      case WalkStep::Stop: return;
     }
   }
 }
@@ -504,10 +493,8 @@ CTsrOutlineNode* CTsrOutlineNode::RemoveNode(POSITION pos, TSR_EDIT_OUTLINE_CHAN
   if (pChanges) {
     // Whatever leaves the tree must not stay listed as added: the record's
     // owner deletes it, and the added list would then hold a freed node.
-    if (bWithSubtree)
-      pChanges->ForgetAddedSubtree(pChild);
-    else
-      pChanges->RemoveAddedNode(pChild);
+    if (bWithSubtree) pChanges->ForgetAddedSubtree(pChild);
+    else pChanges->RemoveAddedNode(pChild);
     pChanges->AddRemovedNode(pChild);
   }
   if (!bWithSubtree) {
@@ -615,8 +602,8 @@ void CTsrOutlineNode::GetNodesByState(CObList& lstNodes, BOOL bCollapsed, BOOL b
   GetNodesInRangeByState(INT32_MIN, INT32_MAX, lstNodes, bCollapsed, FALSE, bRecursive);
 }
 
-void CTsrOutlineNode::GetNodesInRangeByState(int nFrom, int nTo, CObList& lstNodes, BOOL bCollapsed,
-                                             BOOL bInsideOnly, BOOL bRecursive) const {
+void CTsrOutlineNode::GetNodesInRangeByState(int nFrom, int nTo, CObList& lstNodes, BOOL bCollapsed, BOOL bInsideOnly,
+                                             BOOL bRecursive) const {
   if (nFrom > nTo) return;
   WalkRange(this, nFrom, nTo, true, [&](const CTsrOutlineNode*, size_t, CTsrOutlineNode* pChild) {
     const int nRel = pChild->CompareRange(nFrom, nTo);
@@ -629,8 +616,7 @@ void CTsrOutlineNode::GetNodesInRangeByState(int nFrom, int nTo, CObList& lstNod
   });
 }
 
-void CTsrOutlineNode::GetNodesInRange(int nFrom, int nTo, CObList& lstNodes, BOOL bInsideOnly,
-                                      BOOL bRecursive) const {
+void CTsrOutlineNode::GetNodesInRange(int nFrom, int nTo, CObList& lstNodes, BOOL bInsideOnly, BOOL bRecursive) const {
   if (nFrom > nTo) return;
   WalkRange(this, nFrom, nTo, true, [&](const CTsrOutlineNode*, size_t, CTsrOutlineNode* pChild) {
     const int nRel = pChild->CompareRange(nFrom, nTo);
@@ -809,10 +795,9 @@ void CTsrOutlineNode::SerializeChildren(CArchive& ar) {
           pChild->Serialize(ar);
         }
         // The searches rely on ordered, disjoint children inside their parent.
-        const bool bInside = pParent->IsRoot() || (pParent->m_nStart <= pChild->m_nStart &&
-                                                   pChild->m_nEnd <= pParent->m_nEnd);
-        const bool bAfterPrev =
-            pParent->m_children.empty() || pParent->m_children.back()->m_nEnd < pChild->m_nStart;
+        const bool bInside =
+            pParent->IsRoot() || (pParent->m_nStart <= pChild->m_nStart && pChild->m_nEnd <= pParent->m_nEnd);
+        const bool bAfterPrev = pParent->m_children.empty() || pParent->m_children.back()->m_nEnd < pChild->m_nStart;
         if (pChild->m_nStart < 0 || !bInside || !bAfterPrev) BadData();
       } catch (...) {
         delete pChild;

@@ -50,14 +50,14 @@ public:
   BOOL IsCollapsed() const { return m_bCollapsed; }
 
   int m_nStart = -1;
-  int m_nEnd = -1;          // inclusive
-  int m_nNameOffset = 0;    // header length: the header is [start - name offset, start)
+  int m_nEnd = -1;        // inclusive
+  int m_nNameOffset = 0;  // header length: the header is [start - name offset, start)
   BOOL m_bCollapsed = FALSE;
   CString m_strReplace;
-  CRect m_rectBox;          // where the folded block's replace text was last laid out
+  CRect m_rectBox;  // where the folded block's replace text was last laid out
   int m_nBlockType = TSR_OUTLINE_NO_BLOCK_TYPE;
   int m_nKind = TSR_OUTLINE_COMPLETE;
-  DWORD_PTR m_dwData = 0;   // the application's word; archived as 32 bits
+  DWORD_PTR m_dwData = 0;  // the application's word; archived as 32 bits
 
 protected:
   // The shift rules of a single node, without any children.
@@ -147,7 +147,10 @@ private:
     CTsrOutlineNode* back() const { return m_buf[m_end - 1]; }
     void insert(size_t i, CTsrOutlineNode* p);
     void erase(size_t i, size_t n = 1);
-    void clear() { m_buf.clear(); m_begin = m_end = 0; }
+    void clear() {
+      m_buf.clear();
+      m_begin = m_end = 0;
+    }
 
   private:
     std::vector<CTsrOutlineNode*> m_buf;

@@ -92,7 +92,11 @@ struct CTsrOutlineParser::Index {
 
 BlockType::BlockType(const CString& strOpen, const CString& strClose, const CString& strReplace, BOOL bNested,
                      BOOL bIgnore, const CStringList* pKeywords, BOOL bTagMade)
-    : m_strOpen(strOpen), m_strClose(strClose), m_strReplace(strReplace), m_bNested(bNested), m_bIgnore(bIgnore),
+    : m_strOpen(strOpen),
+      m_strClose(strClose),
+      m_strReplace(strReplace),
+      m_bNested(bNested),
+      m_bIgnore(bIgnore),
       m_bTagMade(bTagMade) {
   if (pKeywords) m_lstKeywords.AddTail(pKeywords);
 }
@@ -124,8 +128,8 @@ void CTsrOutlineParser::AddBlockType(LPCTSTR lpszOpen, LPCTSTR lpszClose, LPCTST
     AddEscapeSequence(lpszOpen);
     return;
   }
-  m_arrBlockTypes.Add(new BlockType(lpszOpen ? lpszOpen : L"", lpszClose, lpszReplace ? lpszReplace : L"...",
-                                    bNested, bIgnore, pKeywords, FALSE));
+  m_arrBlockTypes.Add(new BlockType(lpszOpen ? lpszOpen : L"", lpszClose, lpszReplace ? lpszReplace : L"...", bNested,
+                                    bIgnore, pKeywords, FALSE));
   ++m_pIndex->nGeneration;
 }
 
@@ -192,8 +196,8 @@ BOOL CTsrOutlineParser::MatchToken(const CString& strText, int nOffset, const CS
     for (int i = 0; i < nMarker && !bHasDelimiter; ++i) bHasDelimiter = isDelimiter(pMarker[i]);
     if (!bHasDelimiter) {
       const bool bBefore = nOffset > 0 && nOffset - 1 < nLength && !isDelimiter(pText[nOffset - 1]);
-      const bool bAfter = nOffset + nMatched < nLength && nOffset + nMatched >= 0 &&
-                          !isDelimiter(pText[nOffset + nMatched]);
+      const bool bAfter =
+          nOffset + nMatched < nLength && nOffset + nMatched >= 0 && !isDelimiter(pText[nOffset + nMatched]);
       if (bBefore || bAfter) {
         nLast = nOffset;
         return FALSE;
@@ -346,12 +350,8 @@ void CTsrOutlineParser::ParseRange(const CString& strText, int nStart, int nEnd,
     if (lexeme.m_nType == TSR_LEXEME_END) break;
     if (nOffset <= nBefore) nOffset = nBefore + 1;  // a tokenizer must move on
     switch (lexeme.m_nType) {
-      case TSR_LEXEME_BLOCK:
-        EmitNode(lexeme, lstNodes);
-        break;
-      case TSR_LEXEME_BLOCK_START:
-        stack.push_back(lexeme);
-        break;
+      case TSR_LEXEME_BLOCK: EmitNode(lexeme, lstNodes); break;
+      case TSR_LEXEME_BLOCK_START: stack.push_back(lexeme); break;
       case TSR_LEXEME_BLOCK_END: {
         const Lexeme& top = stack.back();
         if (top.m_nType == TSR_LEXEME_BLOCK_START && top.m_nBlockType == lexeme.m_nBlockType) {
@@ -363,8 +363,7 @@ void CTsrOutlineParser::ParseRange(const CString& strText, int nStart, int nEnd,
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   while (!stack.empty()) {
@@ -411,8 +410,7 @@ void CTsrOutlineParser::FixNodeBounds(const CString& strText, int nStart, int nE
     if (pLast && pLast->m_nEnd < pNode->m_nStart && pLast->m_nEnd > nStart) nLimit = pLast->m_nEnd;
     CString strKeyword;
     int nNameOffset = FindHeaderKeyword(strText, pNode->m_nStart, nLimit, pType, lstProcessed, strKeyword);
-    const int nNewStart =
-        AdjustStartOffset(strText, pNode->m_nStart, pNode->m_nStart - nNameOffset, lstProcessed);
+    const int nNewStart = AdjustStartOffset(strText, pNode->m_nStart, pNode->m_nStart - nNameOffset, lstProcessed);
     nNameOffset += nNewStart - pNode->m_nStart;
     pNode->m_nStart = nNewStart;
     pNode->m_nNameOffset = nNameOffset;

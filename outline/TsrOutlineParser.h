@@ -19,7 +19,7 @@ struct BlockType {
   BlockType& operator=(const BlockType&) = delete;
 
   CString m_strOpen;
-  CString m_strClose;     // "\n" ends the block at the end of its line
+  CString m_strClose;  // "\n" ends the block at the end of its line
   CString m_strReplace;
   BOOL m_bNested = FALSE;  // paired by a stack; otherwise read in one piece
   BOOL m_bIgnore = FALSE;  // only masks text (strings, comments); never a node
@@ -46,7 +46,7 @@ struct Lexeme {
   int m_nType = 0;
   int m_nBlockType = 0;
   int m_nStart = 0;
-  int m_nEnd = 0;   // inclusive
+  int m_nEnd = 0;  // inclusive
   int m_nData = 0;
 };
 

@@ -20,7 +20,9 @@ CArchive::~CArchive() {
   }
 }
 
-void CArchive::Fail(int cause) const { AfxThrowArchiveException(cause, m_pFile ? m_pFile->GetFilePath().GetString() : nullptr); }
+void CArchive::Fail(int cause) const {
+  AfxThrowArchiveException(cause, m_pFile ? m_pFile->GetFilePath().GetString() : nullptr);
+}
 
 UINT CArchive::GetObjectSchema() {
   const UINT s = m_nObjectSchema;

@@ -59,21 +59,52 @@ public:
   CArchive& operator<<(wchar_t v) { return PutLE(static_cast<DWORD>(v)); }
   CArchive& operator<<(const CString& s);
   CArchive& operator<<(LPCTSTR s) { return *this << CString(s); }
-  CArchive& operator<<(const CObject* pOb) { WriteObject(pOb); return *this; }
+  CArchive& operator<<(const CObject* pOb) {
+    WriteObject(pOb);
+    return *this;
+  }
 
   CArchive& operator>>(BYTE& v) { return Get(&v, 1); }
   CArchive& operator>>(WORD& v) { return GetLE(v); }
-  CArchive& operator>>(short& v) { WORD w; GetLE(w); v = static_cast<short>(w); return *this; }
+  CArchive& operator>>(short& v) {
+    WORD w;
+    GetLE(w);
+    v = static_cast<short>(w);
+    return *this;
+  }
   CArchive& operator>>(DWORD& v) { return GetLE(v); }
-  CArchive& operator>>(int& v) { DWORD d; GetLE(d); v = static_cast<int>(d); return *this; }
-  CArchive& operator>>(LONGLONG& v) { ULONGLONG d; GetLE(d); v = static_cast<LONGLONG>(d); return *this; }
+  CArchive& operator>>(int& v) {
+    DWORD d;
+    GetLE(d);
+    v = static_cast<int>(d);
+    return *this;
+  }
+  CArchive& operator>>(LONGLONG& v) {
+    ULONGLONG d;
+    GetLE(d);
+    v = static_cast<LONGLONG>(d);
+    return *this;
+  }
   CArchive& operator>>(ULONGLONG& v) { return GetLE(v); }
-  CArchive& operator>>(bool& v) { BYTE b; *this >> b; v = b != 0; return *this; }
+  CArchive& operator>>(bool& v) {
+    BYTE b;
+    *this >> b;
+    v = b != 0;
+    return *this;
+  }
   CArchive& operator>>(float& v);
   CArchive& operator>>(double& v);
-  CArchive& operator>>(wchar_t& v) { DWORD d; GetLE(d); v = static_cast<wchar_t>(d); return *this; }
+  CArchive& operator>>(wchar_t& v) {
+    DWORD d;
+    GetLE(d);
+    v = static_cast<wchar_t>(d);
+    return *this;
+  }
   CArchive& operator>>(CString& s);
-  CArchive& operator>>(CObject*& pOb) { pOb = ReadObject(nullptr); return *this; }
+  CArchive& operator>>(CObject*& pOb) {
+    pOb = ReadObject(nullptr);
+    return *this;
+  }
 
   // Upper bound on a single string or count read from data, so that a corrupt
   // length fails cleanly instead of exhausting memory.
@@ -102,10 +133,13 @@ private:
   CFile* m_pFile;
   UINT m_nMode;
   std::vector<BYTE> m_buf;
-  size_t m_bufPos = 0;   // next byte to read (loading) or used bytes (storing)
-  size_t m_bufLen = 0;   // bytes in the buffer when loading
+  size_t m_bufPos = 0;  // next byte to read (loading) or used bytes (storing)
+  size_t m_bufLen = 0;  // bytes in the buffer when loading
   UINT m_nObjectSchema = static_cast<UINT>(-1);
   bool m_closed = false;
 };
 
-inline CArchive& operator<<(CArchive& ar, const CObject& ob) { ar.WriteObject(&ob); return ar; }
+inline CArchive& operator<<(CArchive& ar, const CObject& ob) {
+  ar.WriteObject(&ob);
+  return ar;
+}

@@ -118,7 +118,10 @@ int CString::Delete(int nIndex, int nCount) {
 int CString::Replace(wchar_t chOld, wchar_t chNew) {
   int n = 0;
   for (auto& c : m_str)
-    if (c == chOld) { c = chNew; ++n; }
+    if (c == chOld) {
+      c = chNew;
+      ++n;
+    }
   return n;
 }
 
@@ -216,23 +219,27 @@ CString& CString::Trim(wchar_t ch) { return TrimRight(ch).TrimLeft(ch); }
 CString& CString::Trim(const wchar_t* pszTargets) { return TrimRight(pszTargets).TrimLeft(pszTargets); }
 
 CString CString::Tokenize(const wchar_t* pszTokens, int& iStart) const {
-  if (iStart < 0 || iStart > GetLength()) { iStart = -1; return CString(); }
+  if (iStart < 0 || iStart > GetLength()) {
+    iStart = -1;
+    return CString();
+  }
   if (!pszTokens || !*pszTokens) {
     if (iStart < GetLength()) return Mid(iStart);
     iStart = -1;
     return CString();
   }
   const size_t from = m_str.find_first_not_of(pszTokens, static_cast<size_t>(iStart));
-  if (from == std::wstring::npos) { iStart = -1; return CString(); }
+  if (from == std::wstring::npos) {
+    iStart = -1;
+    return CString();
+  }
   size_t to = m_str.find_first_of(pszTokens, from);
   if (to == std::wstring::npos) to = m_str.size();
   iStart = static_cast<int>(to < m_str.size() ? to + 1 : to);
   return CString(m_str.substr(from, to - from));
 }
 
-int CString::Compare(const wchar_t* psz) const noexcept {
-  return std::wcscmp(m_str.c_str(), psz ? psz : L"");
-}
+int CString::Compare(const wchar_t* psz) const noexcept { return std::wcscmp(m_str.c_str(), psz ? psz : L""); }
 
 int CString::CompareNoCase(const wchar_t* psz) const noexcept {
   const wchar_t* a = m_str.c_str();
@@ -255,11 +262,17 @@ std::wstring AdaptFormat(const wchar_t* fmt) {
     out.push_back(*p);
     if (*p != L'%') continue;
     ++p;
-    if (*p == L'%') { out.push_back(L'%'); continue; }
+    if (*p == L'%') {
+      out.push_back(L'%');
+      continue;
+    }
     // flags, width, precision
     while (*p && std::wcschr(L"-+ #0123456789.*", *p)) out.push_back(*p++);
     bool sized = false;
-    while (*p && std::wcschr(L"hlLqjzt", *p)) { out.push_back(*p++); sized = true; }
+    while (*p && std::wcschr(L"hlLqjzt", *p)) {
+      out.push_back(*p++);
+      sized = true;
+    }
     if (!*p) break;
     if (!sized && (*p == L's' || *p == L'c')) out.push_back(L'l');
     if (*p == L'S') out.push_back(L's');

@@ -15,9 +15,15 @@ public:
   CString() = default;
   CString(const CString&) = default;
   CString(CString&&) noexcept = default;
-  CString(const wchar_t* psz) { if (psz) m_str = psz; }
-  CString(const wchar_t* p, int nLength) { if (p && nLength > 0) m_str.assign(p, static_cast<size_t>(nLength)); }
-  CString(wchar_t ch, int nRepeat = 1) { if (nRepeat > 0) m_str.assign(static_cast<size_t>(nRepeat), ch); }
+  CString(const wchar_t* psz) {
+    if (psz) m_str = psz;
+  }
+  CString(const wchar_t* p, int nLength) {
+    if (p && nLength > 0) m_str.assign(p, static_cast<size_t>(nLength));
+  }
+  CString(wchar_t ch, int nRepeat = 1) {
+    if (nRepeat > 0) m_str.assign(static_cast<size_t>(nRepeat), ch);
+  }
   // Narrow text in the program's sources is UTF-8.
   CString(const char* psz);
   CString(const char* p, int nLength);
@@ -27,8 +33,15 @@ public:
 
   CString& operator=(const CString&) = default;
   CString& operator=(CString&&) noexcept = default;
-  CString& operator=(const wchar_t* psz) { if (psz) m_str = psz; else m_str.clear(); return *this; }
-  CString& operator=(wchar_t ch) { m_str.assign(1, ch); return *this; }
+  CString& operator=(const wchar_t* psz) {
+    if (psz) m_str = psz;
+    else m_str.clear();
+    return *this;
+  }
+  CString& operator=(wchar_t ch) {
+    m_str.assign(1, ch);
+    return *this;
+  }
   CString& operator=(const char* psz) { return *this = CString(psz); }
 
   int GetLength() const noexcept { return static_cast<int>(m_str.size()); }
@@ -37,7 +50,9 @@ public:
 
   // Reading past either end gives 0 rather than undefined behaviour.
   wchar_t GetAt(int i) const noexcept { return (i >= 0 && i < GetLength()) ? m_str[static_cast<size_t>(i)] : L'\0'; }
-  void SetAt(int i, wchar_t ch) { if (i >= 0 && i < GetLength()) m_str[static_cast<size_t>(i)] = ch; }
+  void SetAt(int i, wchar_t ch) {
+    if (i >= 0 && i < GetLength()) m_str[static_cast<size_t>(i)] = ch;
+  }
   wchar_t operator[](int i) const noexcept { return GetAt(i); }
   wchar_t operator[](size_t i) const noexcept { return GetAt(static_cast<int>(i)); }
 
@@ -51,7 +66,9 @@ public:
   wchar_t* GetBuffer(int nMinBufLength = 0);
   wchar_t* GetBufferSetLength(int nLength);
   void ReleaseBuffer(int nNewLength = -1);
-  void Preallocate(int nLength) { if (nLength > 0) m_str.reserve(static_cast<size_t>(nLength)); }
+  void Preallocate(int nLength) {
+    if (nLength > 0) m_str.reserve(static_cast<size_t>(nLength));
+  }
 
   CString Mid(int nFirst) const { return Mid(nFirst, GetLength()); }
   CString Mid(int nFirst, int nCount) const;
@@ -106,20 +123,53 @@ public:
 
   BOOL LoadString(UINT nID);
 
-  void Append(const wchar_t* psz) { if (psz) m_str += psz; }
-  void Append(const wchar_t* p, int n) { if (p && n > 0) m_str.append(p, static_cast<size_t>(n)); }
+  void Append(const wchar_t* psz) {
+    if (psz) m_str += psz;
+  }
+  void Append(const wchar_t* p, int n) {
+    if (p && n > 0) m_str.append(p, static_cast<size_t>(n));
+  }
   void AppendChar(wchar_t ch) { m_str.push_back(ch); }
 
-  CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
-  CString& operator+=(const wchar_t* psz) { if (psz) m_str += psz; return *this; }
-  CString& operator+=(wchar_t ch) { m_str.push_back(ch); return *this; }
+  CString& operator+=(const CString& s) {
+    m_str += s.m_str;
+    return *this;
+  }
+  CString& operator+=(const wchar_t* psz) {
+    if (psz) m_str += psz;
+    return *this;
+  }
+  CString& operator+=(wchar_t ch) {
+    m_str.push_back(ch);
+    return *this;
+  }
   CString& operator+=(const char* psz) { return *this += CString(psz); }
 
-  friend CString operator+(const CString& a, const CString& b) { CString r(a); r += b; return r; }
-  friend CString operator+(const CString& a, const wchar_t* b) { CString r(a); r += b; return r; }
-  friend CString operator+(const wchar_t* a, const CString& b) { CString r(a); r += b; return r; }
-  friend CString operator+(const CString& a, wchar_t b) { CString r(a); r += b; return r; }
-  friend CString operator+(wchar_t a, const CString& b) { CString r(a); r += b; return r; }
+  friend CString operator+(const CString& a, const CString& b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
+  friend CString operator+(const CString& a, const wchar_t* b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
+  friend CString operator+(const wchar_t* a, const CString& b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
+  friend CString operator+(const CString& a, wchar_t b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
+  friend CString operator+(wchar_t a, const CString& b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
 
   friend bool operator==(const CString& a, const CString& b) noexcept { return a.m_str == b.m_str; }
   friend bool operator==(const CString& a, const wchar_t* b) noexcept { return a.Compare(b) == 0; }

@@ -8,11 +8,9 @@ thread_local DWORD t_lastError = 0;
 
 // 0x80..0x9F of Windows-1252; the five bytes the code page leaves undefined keep
 // their own value so that every byte survives a round trip.
-constexpr wchar_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr wchar_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                               0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                               0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 constexpr wchar_t kReplacement = 0xFFFD;
 
@@ -21,24 +19,45 @@ bool IsAnsiPage(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == CP_THR
 // Decodes one UTF-8 sequence at p (n bytes available); returns the bytes used.
 size_t DecodeUtf8(const unsigned char* p, size_t n, wchar_t& out) {
   const unsigned char b = p[0];
-  if (b < 0x80) { out = b; return 1; }
+  if (b < 0x80) {
+    out = b;
+    return 1;
+  }
   size_t len;
   char32_t cp;
   char32_t min;
-  if (b >= 0xC2 && b <= 0xDF) { len = 2; cp = b & 0x1F; min = 0x80; }
-  else if (b >= 0xE0 && b <= 0xEF) { len = 3; cp = b & 0x0F; min = 0x800; }
-  else if (b >= 0xF0 && b <= 0xF4) { len = 4; cp = b & 0x07; min = 0x10000; }
-  else { out = kReplacement; return 1; }
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+    cp = b & 0x1F;
+    min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    cp = b & 0x0F;
+    min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    cp = b & 0x07;
+    min = 0x10000;
+  } else {
+    out = kReplacement;
+    return 1;
+  }
   if (n < len) {
     // A truncated sequence: each byte that belongs to it stands for one U+FFFD.
     out = kReplacement;
     return 1;
   }
   for (size_t i = 1; i < len; ++i) {
-    if ((p[i] & 0xC0) != 0x80) { out = kReplacement; return 1; }
+    if ((p[i] & 0xC0) != 0x80) {
+      out = kReplacement;
+      return 1;
+    }
     cp = (cp << 6) | (p[i] & 0x3F);
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { out = kReplacement; return 1; }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    out = kReplacement;
+    return 1;
+  }
   out = static_cast<wchar_t>(cp);
   return len;
 }
@@ -90,8 +109,10 @@ std::string WideToAnsi(std::wstring_view text, int* lost) {
   int missing = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const int b = WideToCp1252(text[i]);
-    if (b < 0) { out[i] = '?'; ++missing; }
-    else out[i] = static_cast<char>(b);
+    if (b < 0) {
+      out[i] = '?';
+      ++missing;
+    } else out[i] = static_cast<char>(b);
   }
   if (lost) *lost = missing;
   return out;
@@ -104,7 +125,11 @@ std::wstring Utf8ToWide(std::string_view bytes) {
   size_t i = 0;
   const size_t n = bytes.size();
   while (i < n) {
-    if (p[i] < 0x80) { out.push_back(p[i]); ++i; continue; }
+    if (p[i] < 0x80) {
+      out.push_back(p[i]);
+      ++i;
+      continue;
+    }
     wchar_t wc;
     i += DecodeUtf8(p + i, n - i, wc);
     out.push_back(wc);

@@ -36,10 +36,22 @@ public:
   INT_PTR GetSize() const noexcept { return m_nCount; }
   BOOL IsEmpty() const noexcept { return m_nCount == 0; }
 
-  TYPE& GetHead() { assert(m_pHead); return m_pHead->data; }
-  const TYPE& GetHead() const { assert(m_pHead); return m_pHead->data; }
-  TYPE& GetTail() { assert(m_pTail); return m_pTail->data; }
-  const TYPE& GetTail() const { assert(m_pTail); return m_pTail->data; }
+  TYPE& GetHead() {
+    assert(m_pHead);
+    return m_pHead->data;
+  }
+  const TYPE& GetHead() const {
+    assert(m_pHead);
+    return m_pHead->data;
+  }
+  TYPE& GetTail() {
+    assert(m_pTail);
+    return m_pTail->data;
+  }
+  const TYPE& GetTail() const {
+    assert(m_pTail);
+    return m_pTail->data;
+  }
 
   TYPE RemoveHead() {
     assert(m_pHead);
@@ -142,21 +154,27 @@ private:
   }
   CNode* LinkBefore(CNode* next, ARG_TYPE v) {
     CNode* n = new CNode{next, next ? next->pPrev : m_pTail, TYPE(v)};
-    if (n->pPrev) n->pPrev->pNext = n; else m_pHead = n;
-    if (next) next->pPrev = n; else m_pTail = n;
+    if (n->pPrev) n->pPrev->pNext = n;
+    else m_pHead = n;
+    if (next) next->pPrev = n;
+    else m_pTail = n;
     ++m_nCount;
     return n;
   }
   CNode* LinkAfter(CNode* prev, ARG_TYPE v) {
     CNode* n = new CNode{prev ? prev->pNext : m_pHead, prev, TYPE(v)};
-    if (n->pNext) n->pNext->pPrev = n; else m_pTail = n;
-    if (prev) prev->pNext = n; else m_pHead = n;
+    if (n->pNext) n->pNext->pPrev = n;
+    else m_pTail = n;
+    if (prev) prev->pNext = n;
+    else m_pHead = n;
     ++m_nCount;
     return n;
   }
   void Unlink(CNode* n) {
-    if (n->pPrev) n->pPrev->pNext = n->pNext; else m_pHead = n->pNext;
-    if (n->pNext) n->pNext->pPrev = n->pPrev; else m_pTail = n->pPrev;
+    if (n->pPrev) n->pPrev->pNext = n->pNext;
+    else m_pHead = n->pNext;
+    if (n->pNext) n->pNext->pPrev = n->pPrev;
+    else m_pTail = n->pPrev;
     --m_nCount;
     delete n;
   }
@@ -179,7 +197,9 @@ public:
   INT_PTR GetCount() const noexcept { return static_cast<INT_PTR>(m_v.size()); }
   BOOL IsEmpty() const noexcept { return m_v.empty(); }
   INT_PTR GetUpperBound() const noexcept { return GetSize() - 1; }
-  void SetSize(INT_PTR nNewSize, INT_PTR /*nGrowBy*/ = -1) { m_v.resize(nNewSize < 0 ? 0 : static_cast<size_t>(nNewSize)); }
+  void SetSize(INT_PTR nNewSize, INT_PTR /*nGrowBy*/ = -1) {
+    m_v.resize(nNewSize < 0 ? 0 : static_cast<size_t>(nNewSize));
+  }
   void FreeExtra() { m_v.shrink_to_fit(); }
   void RemoveAll() { m_v.clear(); }
 
@@ -197,13 +217,18 @@ public:
     if (static_cast<size_t>(i) >= m_v.size()) m_v.resize(static_cast<size_t>(i) + 1);
     m_v[Index(i)] = v;
   }
-  INT_PTR Add(ARG_TYPE v) { m_v.push_back(v); return GetSize() - 1; }
+  INT_PTR Add(ARG_TYPE v) {
+    m_v.push_back(v);
+    return GetSize() - 1;
+  }
   INT_PTR Append(const CArray& src) {
     const INT_PTR old = GetSize();
     m_v.insert(m_v.end(), src.m_v.begin(), src.m_v.end());
     return old;
   }
-  void Copy(const CArray& src) { if (&src != this) m_v = src.m_v; }
+  void Copy(const CArray& src) {
+    if (&src != this) m_v = src.m_v;
+  }
   void InsertAt(INT_PTR i, ARG_TYPE v, INT_PTR nCount = 1) {
     if (nCount <= 0) return;
     if (static_cast<size_t>(i) > m_v.size()) m_v.resize(static_cast<size_t>(i));
@@ -218,7 +243,10 @@ public:
   const std::vector<TYPE>& vec() const noexcept { return m_v; }
 
 private:
-  static size_t Index(INT_PTR i) { assert(i >= 0); return static_cast<size_t>(i); }
+  static size_t Index(INT_PTR i) {
+    assert(i >= 0);
+    return static_cast<size_t>(i);
+  }
   std::vector<TYPE> m_v;
 };
 
@@ -269,7 +297,8 @@ public:
     if (it != m_index.end()) return it->second->value;
     CAssoc* a = new CAssoc(k);
     a->pPrev = m_pTail;
-    if (m_pTail) m_pTail->pNext = a; else m_pHead = a;
+    if (m_pTail) m_pTail->pNext = a;
+    else m_pHead = a;
     m_pTail = a;
     m_index.emplace(k, a);
     return a->value;
@@ -280,8 +309,10 @@ public:
     if (it == m_index.end()) return FALSE;
     CAssoc* a = it->second;
     m_index.erase(it);
-    if (a->pPrev) a->pPrev->pNext = a->pNext; else m_pHead = a->pNext;
-    if (a->pNext) a->pNext->pPrev = a->pPrev; else m_pTail = a->pPrev;
+    if (a->pPrev) a->pPrev->pNext = a->pNext;
+    else m_pHead = a->pNext;
+    if (a->pNext) a->pNext->pPrev = a->pPrev;
+    else m_pTail = a->pPrev;
     delete a;
     return TRUE;
   }

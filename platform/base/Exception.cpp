@@ -39,26 +39,44 @@ int CFileException::OsErrorToException(LONG e) {
   switch (e) {
     case 0: return none;
     case ENOENT: return fileNotFound;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return badPath;
-    case EMFILE: case ENFILE: return tooManyOpenFiles;
-    case EACCES: case EPERM: case EROFS: return accessDenied;
-    case EISDIR: case EBADF: case EINVAL: return invalidFile;
-    case ENOSPC: case EDQUOT: case EFBIG: return diskFull;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return badPath;
+    case EMFILE:
+    case ENFILE: return tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS: return accessDenied;
+    case EISDIR:
+    case EBADF:
+    case EINVAL: return invalidFile;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return diskFull;
     case ESPIPE: return badSeek;
     case EIO: return hardIO;
-    case EBUSY: case ETXTBSY: return sharingViolation;
+    case EBUSY:
+    case ETXTBSY: return sharingViolation;
     default: return genericException;
   }
 }
 
 BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT*) const {
-  static const wchar_t* const kCauses[] = {
-      L"No error occurred", L"An unspecified error occurred", L"The file could not be located",
-      L"All or part of the path is invalid", L"Too many files are open", L"Access to the file was denied",
-      L"An invalid file handle was used", L"The current working directory cannot be removed",
-      L"There are no more directory entries", L"There was an error trying to set the file pointer",
-      L"There was a hardware error", L"A sharing violation occurred", L"A locking violation occurred",
-      L"The disk is full", L"The end of the file was reached"};
+  static const wchar_t* const kCauses[] = {L"No error occurred",
+                                           L"An unspecified error occurred",
+                                           L"The file could not be located",
+                                           L"All or part of the path is invalid",
+                                           L"Too many files are open",
+                                           L"Access to the file was denied",
+                                           L"An invalid file handle was used",
+                                           L"The current working directory cannot be removed",
+                                           L"There are no more directory entries",
+                                           L"There was an error trying to set the file pointer",
+                                           L"There was a hardware error",
+                                           L"A sharing violation occurred",
+                                           L"A locking violation occurred",
+                                           L"The disk is full",
+                                           L"The end of the file was reached"};
   const int cause = (m_cause >= 0 && m_cause <= endOfFile) ? m_cause : genericException;
   CString msg;
   if (m_strFileName.IsEmpty()) msg = kCauses[cause];
@@ -69,11 +87,14 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT*) co
 }
 
 BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT*) const {
-  static const wchar_t* const kCauses[] = {
-      L"No error occurred", L"An unspecified error occurred while reading or writing",
-      L"Tried to write to an archive opened for loading", L"Unexpected end of the data",
-      L"Tried to read from an archive opened for storing", L"The data has an invalid format",
-      L"The data names an unexpected or unknown class", L"The data has an unsupported version"};
+  static const wchar_t* const kCauses[] = {L"No error occurred",
+                                           L"An unspecified error occurred while reading or writing",
+                                           L"Tried to write to an archive opened for loading",
+                                           L"Unexpected end of the data",
+                                           L"Tried to read from an archive opened for storing",
+                                           L"The data has an invalid format",
+                                           L"The data names an unexpected or unknown class",
+                                           L"The data has an unsupported version"};
   const int cause = (m_cause >= 0 && m_cause <= badSchema) ? m_cause : genericException;
   CString msg = kCauses[cause];
   if (!m_strFileName.IsEmpty()) msg += L": " + m_strFileName;
@@ -84,7 +105,9 @@ BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT*)
 void AfxThrowFileException(int cause, LONG lOsError, LPCTSTR lpszFileName) {
   throw new CFileException(cause, lOsError, lpszFileName);
 }
-void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName) { throw new CArchiveException(cause, lpszArchiveName); }
+void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName) {
+  throw new CArchiveException(cause, lpszArchiveName);
+}
 void AfxThrowMemoryException() { throw new CMemoryException; }
 void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
 void AfxThrowUserException() { throw new CUserException; }

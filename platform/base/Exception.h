@@ -34,8 +34,21 @@ class CFileException : public CException {
   DECLARE_DYNAMIC(CFileException)
 public:
   enum {
-    none, genericException, fileNotFound, badPath, tooManyOpenFiles, accessDenied, invalidFile,
-    removeCurrentDir, directoryFull, badSeek, hardIO, sharingViolation, lockViolation, diskFull, endOfFile
+    none,
+    genericException,
+    fileNotFound,
+    badPath,
+    tooManyOpenFiles,
+    accessDenied,
+    invalidFile,
+    removeCurrentDir,
+    directoryFull,
+    badSeek,
+    hardIO,
+    sharingViolation,
+    lockViolation,
+    diskFull,
+    endOfFile
   };
   CFileException(int cause = none, LONG lOsError = -1, LPCTSTR lpszArchiveName = nullptr)
       : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszArchiveName) {}
@@ -54,7 +67,8 @@ class CArchiveException : public CException {
   DECLARE_DYNAMIC(CArchiveException)
 public:
   enum { none, genericException, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
-  CArchiveException(int cause = none, LPCTSTR lpszArchiveName = nullptr) : m_cause(cause), m_strFileName(lpszArchiveName) {}
+  CArchiveException(int cause = none, LPCTSTR lpszArchiveName = nullptr)
+      : m_cause(cause), m_strFileName(lpszArchiveName) {}
   BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const override;
   using CException::GetErrorMessage;
 

@@ -174,7 +174,9 @@ void CMemFile::Write(const void* lpBuf, UINT nCount) {
 }
 
 ULONGLONG CMemFile::Seek(LONGLONG lOff, UINT nFrom) {
-  const LONGLONG base = nFrom == begin ? 0 : nFrom == current ? static_cast<LONGLONG>(m_pos) : static_cast<LONGLONG>(m_data.size());
+  const LONGLONG base = nFrom == begin     ? 0
+                        : nFrom == current ? static_cast<LONGLONG>(m_pos)
+                                           : static_cast<LONGLONG>(m_data.size());
   const LONGLONG pos = base + lOff;
   if (pos < 0) AfxThrowFileException(CFileException::badSeek);
   m_pos = static_cast<size_t>(pos);
@@ -287,9 +289,7 @@ ULONGLONG CStdioFile::Seek(LONGLONG lOff, UINT nFrom) {
   return CFile::Seek(lOff, nFrom);
 }
 
-ULONGLONG CStdioFile::GetPosition() const {
-  return CFile::GetPosition() - (m_buf.size() - m_bufPos);
-}
+ULONGLONG CStdioFile::GetPosition() const { return CFile::GetPosition() - (m_buf.size() - m_bufPos); }
 
 void CStdioFile::Flush() { CFile::Flush(); }
 

@@ -54,6 +54,4 @@ CObject* CRuntimeClass::CreateObject(const wchar_t* lpszClassName) {
   return c ? c->CreateObject() : nullptr;
 }
 
-AFX_CLASSINIT::AFX_CLASSINIT(const CRuntimeClass* pNewClass) {
-  Registry()[pNewClass->m_lpszClassName] = pNewClass;
-}
+AFX_CLASSINIT::AFX_CLASSINIT(const CRuntimeClass* pNewClass) { Registry()[pNewClass->m_lpszClassName] = pNewClass; }

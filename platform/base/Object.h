@@ -10,8 +10,8 @@ class CArchive;
 struct CRuntimeClass {
   const char* m_lpszClassName;
   int m_nObjectSize;
-  UINT m_wSchema;                       // 0xFFFF: not serialisable
-  CObject* (*m_pfnCreateObject)();      // null: not creatable by name
+  UINT m_wSchema;                   // 0xFFFF: not serialisable
+  CObject* (*m_pfnCreateObject)();  // null: not creatable by name
   const CRuntimeClass* m_pBaseClass;
 
   CObject* CreateObject() const;
@@ -49,9 +49,9 @@ protected:
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                  \
-public:                                              \
-  static const CRuntimeClass class##class_name;      \
+#define DECLARE_DYNAMIC(class_name)                                         \
+public:                                                                     \
+  static const CRuntimeClass class##class_name;                             \
   static const CRuntimeClass* GetThisClass() { return &class##class_name; } \
   const CRuntimeClass* GetRuntimeClass() const override;
 
@@ -63,26 +63,26 @@ public:                                              \
   DECLARE_DYNCREATE(class_name)    \
   friend CArchive& operator>>(CArchive& ar, class_name*& pOb);
 
-#define TSR_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                               \
-  const CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), \
-                                                      wSchema, pfnNew, RUNTIME_CLASS(base_class_name)};    \
+#define TSR_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                                   \
+  const CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), wSchema, \
+                                                       pfnNew, RUNTIME_CLASS(base_class_name)};                    \
   const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   TSR_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                          \
-  CObject* class_name::CreateObject() { return new class_name; }                   \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                    \
+  CObject* class_name::CreateObject() { return new class_name; }                            \
   TSR_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject) \
   static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                    \
-  CObject* class_name::CreateObject() { return new class_name; }                   \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                               \
+  CObject* class_name::CreateObject() { return new class_name; }                             \
   TSR_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
-  static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));       \
-  CArchive& operator>>(CArchive& ar, class_name*& pOb) {                          \
-    pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));      \
-    return ar;                                                                     \
+  static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));                  \
+  CArchive& operator>>(CArchive& ar, class_name*& pOb) {                                     \
+    pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));                \
+    return ar;                                                                               \
   }
 
 // A checked downcast: null when the object is not of that class.

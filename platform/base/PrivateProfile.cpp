@@ -83,11 +83,13 @@ std::string FolderOf(const std::string& path) {
 Profile Decode(const std::string& bytes) {
   Profile p;
   std::wstring text;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
     p.encoding = Encoding::Utf16Le;
     std::u16string units;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-      units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+      units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
     text = tsr::Utf16ToWide(units);
   } else if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
     p.encoding = Encoding::Utf8Bom;
@@ -234,8 +236,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpD
 
 UINT GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName) {
   wchar_t buf[64];
-  if (!lpAppName || !lpKeyName ||
-      GetPrivateProfileStringW(lpAppName, lpKeyName, L"", buf, 64, lpFileName) == 0)
+  if (!lpAppName || !lpKeyName || GetPrivateProfileStringW(lpAppName, lpKeyName, L"", buf, 64, lpFileName) == 0)
     return static_cast<UINT>(nDefault);
   const wchar_t* p = buf;
   const bool negative = *p == L'-';
@@ -277,7 +278,8 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
   bool changed = false;
   if (!lpKeyName) {
     if (found) {
-      p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(header), p.lines.begin() + static_cast<std::ptrdiff_t>(end));
+      p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(header),
+                    p.lines.begin() + static_cast<std::ptrdiff_t>(end));
       changed = true;
     }
   } else {
@@ -316,7 +318,9 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
   }
   if (!changed) return TRUE;
   if (const int err = tsr::WriteFileAtomically(path, Encode(p), 0644)) {
-    return refuse(err == ENOENT ? ERROR_FILE_NOT_FOUND : err == EACCES || err == EPERM || err == EROFS ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE);
+    return refuse(err == ENOENT                                   ? ERROR_FILE_NOT_FOUND
+                  : err == EACCES || err == EPERM || err == EROFS ? ERROR_ACCESS_DENIED
+                                                                  : ERROR_CANTWRITE);
   }
   return TRUE;
 }

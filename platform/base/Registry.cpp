@@ -60,8 +60,10 @@ std::string Quote(std::wstring_view s) {
   std::string out = "\"";
   for (const char c : tsr::WideToUtf8(s)) {
     const auto u = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '"') { out += '\\'; out += c; }
-    else if (c == '\n') out += "\\n";
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') out += "\\n";
     else if (c == '\r') out += "\\r";
     else if (c == '\t') out += "\\t";
     else if (u < 0x20 || u == 0x7F) {
@@ -86,7 +88,10 @@ bool Unquote(const std::string& s, size_t& i, std::wstring& out) {
       out = tsr::Utf8ToWide(bytes);
       return true;
     }
-    if (c != '\\') { bytes += c; continue; }
+    if (c != '\\') {
+      bytes += c;
+      continue;
+    }
     if (++i >= s.size()) return false;
     switch (s[i]) {
       case 'n': bytes += '\n'; break;
@@ -160,7 +165,10 @@ Branch Parse(const std::string& text) {
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
       const size_t close = line.rfind(']');
-      if (close == std::string::npos || close < 1) { current = nullptr; continue; }
+      if (close == std::string::npos || close < 1) {
+        current = nullptr;
+        continue;
+      }
       const std::wstring path = tsr::Utf8ToWide(line.substr(1, close - 1));
       Key& key = branch[Fold(path)];
       if (key.path.empty()) key.path = path;
@@ -257,9 +265,7 @@ std::wstring Join(const std::wstring& base, LPCWSTR sub) {
   return out;
 }
 
-bool Exists(const Branch& branch, const std::wstring& path) {
-  return path.empty() || branch.count(Fold(path)) != 0;
-}
+bool Exists(const Branch& branch, const std::wstring& path) { return path.empty() || branch.count(Fold(path)) != 0; }
 
 // Creating a key creates the keys above it, as in Windows.
 Key& Ensure(Branch& branch, const std::wstring& path) {
@@ -375,8 +381,7 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, cons
   });
 }
 
-LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
-                         LPDWORD lpcbData) {
+LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
   std::wstring path;
   if (!PathOf(hKey, path)) return ERROR_INVALID_HANDLE;
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;

@@ -20,7 +20,8 @@ bool SameName(LPCWSTR want, unsigned id, const char* name) {
   const wchar_t* w = want;
   const char* n = name;
   for (; *w && *n; ++w, ++n)
-    if (std::towupper(static_cast<wint_t>(*w)) != std::towupper(static_cast<wint_t>(static_cast<unsigned char>(*n)))) return false;
+    if (std::towupper(static_cast<wint_t>(*w)) != std::towupper(static_cast<wint_t>(static_cast<unsigned char>(*n))))
+      return false;
   return *w == 0 && *n == 0;
 }
 

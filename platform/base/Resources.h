@@ -8,10 +8,10 @@
 namespace tsr::res {
 
 struct ResourceEntry {
-  unsigned id;            // integer name, or 0 when the name is a string
-  const char* name;       // string name, or nullptr
-  unsigned typeId;        // integer type, or 0
-  const char* typeName;   // string type, or nullptr
+  unsigned id;           // integer name, or 0 when the name is a string
+  const char* name;      // string name, or nullptr
+  unsigned typeId;       // integer type, or 0
+  const char* typeName;  // string type, or nullptr
   const unsigned char* data;
   unsigned size;
 };
@@ -36,7 +36,7 @@ const wchar_t* FindStringResource(UINT nID);
 // wide text; empty when there is no such resource. Resources are UTF-16 as on
 // Windows, while wchar_t is 32 bits here, so their text is converted on the way in.
 CString LoadUtf16Resource(LPCWSTR lpName, LPCWSTR lpType);
-}
+}  // namespace tsr
 
 // The Windows calls over that table. Names and types are compared without case,
 // as Windows does; integer names come through MAKEINTRESOURCE.

@@ -58,7 +58,11 @@ using CLIPFORMAT = WORD;
 #define _TEXT(x) L##x
 
 // Opaque handles: distinct pointer types, as in Windows, so that they do not mix.
-#define TSR_DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__* name
+#define TSR_DECLARE_HANDLE(name) \
+  struct name##__ {              \
+    int unused;                  \
+  };                             \
+  typedef struct name##__* name
 TSR_DECLARE_HANDLE(HWND);
 TSR_DECLARE_HANDLE(HINSTANCE);
 TSR_DECLARE_HANDLE(HFONT);
@@ -92,22 +96,41 @@ constexpr WORD LOWORD(DWORD_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 constexpr BYTE LOBYTE(DWORD_PTR v) { return static_cast<BYTE>(v & 0xFF); }
 constexpr BYTE HIBYTE(DWORD_PTR v) { return static_cast<BYTE>((v >> 8) & 0xFF); }
-constexpr LONG MAKELONG(WORD lo, WORD hi) { return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
+constexpr LONG MAKELONG(WORD lo, WORD hi) {
+  return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
+}
 constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(lo, hi))); }
 constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return static_cast<LPARAM>(MAKELONG(lo, hi)); }
-constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lp)))); }
-constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<int>(static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lp)))); }
+constexpr int GET_X_LPARAM(LPARAM lp) {
+  return static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lp))));
+}
+constexpr int GET_Y_LPARAM(LPARAM lp) {
+  return static_cast<int>(static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lp))));
+}
 constexpr SHORT GET_WHEEL_DELTA_WPARAM(WPARAM wp) { return static_cast<SHORT>(HIWORD(wp)); }
 constexpr WORD GET_KEYSTATE_WPARAM(WPARAM wp) { return LOWORD(wp); }
 #define WHEEL_DELTA 120
 
 // Integer resource names travel in a string pointer, as in Windows.
-inline LPWSTR MAKEINTRESOURCE(UINT_PTR id) { return reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id))); }
+inline LPWSTR MAKEINTRESOURCE(UINT_PTR id) {
+  return reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id)));
+}
 inline bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0; }
 
-struct POINT { LONG x; LONG y; };
-struct SIZE { LONG cx; LONG cy; };
-struct RECT { LONG left; LONG top; LONG right; LONG bottom; };
+struct POINT {
+  LONG x;
+  LONG y;
+};
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
 using LPPOINT = POINT*;
 using LPSIZE = SIZE*;
 using LPRECT = RECT*;

@@ -35,12 +35,9 @@ void CTsrDrawManager::RgbToHls(COLORREF rgb, double* pHue, double* pLightness, d
   if (mx != mn) {
     const double d = mx - mn;
     s = l <= 0.5 ? d / (mx + mn) : d / (2.0 - mx - mn);
-    if (r == mx)
-      h = (g - b) / d;
-    else if (g == mx)
-      h = 2.0 + (b - r) / d;
-    else
-      h = 4.0 + (r - g) / d;
+    if (r == mx) h = (g - b) / d;
+    else if (g == mx) h = 2.0 + (b - r) / d;
+    else h = 4.0 + (r - g) / d;
     h /= 6.0;
     if (h < 0) h += 1.0;
   }

@@ -29,6 +29,7 @@ CTsrMemDC::~CTsrMemDC() {
   CRect clip;
   m_dc.GetClipBox(&clip);
   clip &= m_rect;
-  if (!clip.IsRectEmpty()) m_dc.BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), &m_dcMem, clip.left, clip.top, SRCCOPY);
+  if (!clip.IsRectEmpty())
+    m_dc.BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), &m_dcMem, clip.left, clip.top, SRCCOPY);
   m_dcMem.SelectObject(m_pOldBmp);
 }

@@ -37,7 +37,7 @@ struct ClipboardState {
   bool open = false;
   HWND owner = nullptr;
   std::vector<tsr::UiBackend::ClipFormat> written;  // since the last EmptyClipboard
-  std::map<UINT, HGLOBAL> handed;                    // blocks the clipboard owns
+  std::map<UINT, HGLOBAL> handed;                   // blocks the clipboard owns
 };
 
 ClipboardState& Clip() {

@@ -62,27 +62,33 @@ protected:
 };
 
 // ---- declaring a map -----------------------------------------------------------
-#define DECLARE_MESSAGE_MAP()                    \
-protected:                                       \
-  static const TSR_MSGMAP* GetThisMessageMap();  \
+#define DECLARE_MESSAGE_MAP()                   \
+protected:                                      \
+  static const TSR_MSGMAP* GetThisMessageMap(); \
   const TSR_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                          \
-  const TSR_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }       \
-  const TSR_MSGMAP* theClass::GetThisMessageMap() {                                       \
-    using ThisClass [[maybe_unused]] = theClass;                                          \
-    typedef baseClass TheBaseClass;                                                       \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+  const TSR_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const TSR_MSGMAP* theClass::GetThisMessageMap() {                                 \
+    using ThisClass [[maybe_unused]] = theClass;                                    \
+    typedef baseClass TheBaseClass;                                                 \
     static const TSR_MSGMAP_ENTRY _messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                                                 \
-      {0, 0, 0, 0, nullptr, nullptr}};                                                    \
-    static const TSR_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-    return &messageMap;                                                                   \
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, nullptr, nullptr }                                                              \
+  }                                                                                             \
+  ;                                                                                             \
+  static const TSR_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+  return &messageMap;                                                                           \
   }
 
 // The handler thunk: `T` is the handling class, `c` the call.
-#define TSR_MSG_THUNK(body) \
-  [](CCmdTarget* pTarget_, TSR_MSGCALL& c) -> BOOL { ThisClass* t = static_cast<ThisClass*>(pTarget_); (void)t; (void)c; body }
+#define TSR_MSG_THUNK(body)                           \
+  [](CCmdTarget* pTarget_, TSR_MSGCALL& c) -> BOOL {  \
+    ThisClass* t = static_cast<ThisClass*>(pTarget_); \
+    (void)t;                                          \
+    (void)c;                                          \
+    body                                              \
+  }
 
 #define TSR_ON_MSG(msg, body) {static_cast<UINT>(msg), 0, 0, 0, nullptr, TSR_MSG_THUNK(body)},
 
@@ -97,37 +103,65 @@ CDC* TsrDCFromHandle(HDC hDC);
 CScrollBar* TsrScrollBarFromHandle(HWND hWnd);
 
 // ---- general messages ----------------------------------------------------------
-#define ON_MESSAGE(message, memberFxn) \
-  TSR_ON_MSG(message, c.lResult = t->memberFxn(c.wParam, c.lParam); return TRUE;)
-#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)              \
-  {0xFFFFFFFFu, 0, 0, 0, &(nMessageVariable),                            \
-   TSR_MSG_THUNK(c.lResult = t->memberFxn(c.wParam, c.lParam); return TRUE;)},
+#define ON_MESSAGE(message, memberFxn) TSR_ON_MSG(message, c.lResult = t->memberFxn(c.wParam, c.lParam); return TRUE;)
+#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)                        \
+  {                                                                               \
+    0xFFFFFFFFu, 0, 0, 0, &(nMessageVariable),                                    \
+        TSR_MSG_THUNK(c.lResult = t->memberFxn(c.wParam, c.lParam); return TRUE;) \
+  }                                                                               \
+  ,
 
 // ---- commands and notifications --------------------------------------------------
-#define ON_COMMAND(id, memberFxn) \
-  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, TSR_MSG_THUNK(t->memberFxn(); return TRUE;)},
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                            \
-  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr,     \
-   TSR_MSG_THUNK(t->memberFxn(c.nID); return TRUE;)},
-#define ON_COMMAND_EX(id, memberFxn) \
-  {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, TSR_MSG_THUNK(return t->memberFxn(c.nID);)},
-#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                 \
-  {WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
-   TSR_MSG_THUNK(t->memberFxn(); return TRUE;)},
+#define ON_COMMAND(id, memberFxn)                                                  \
+  {                                                                                \
+    WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
+        TSR_MSG_THUNK(t->memberFxn(); return TRUE;)                                \
+  }                                                                                \
+  ,
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                        \
+  {                                                                                    \
+    WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, \
+        TSR_MSG_THUNK(t->memberFxn(c.nID); return TRUE;)                               \
+  }                                                                                    \
+  ,
+#define ON_COMMAND_EX(id, memberFxn)                                               \
+  {                                                                                \
+    WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
+        TSR_MSG_THUNK(return t->memberFxn(c.nID);)                                 \
+  }                                                                                \
+  ,
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                         \
+  {                                                                                                    \
+    WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
+        TSR_MSG_THUNK(t->memberFxn(); return TRUE;)                                                    \
+  }                                                                                                    \
+  ,
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
-#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                  \
-  {WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), nullptr,  \
-   TSR_MSG_THUNK(t->memberFxn(reinterpret_cast<NMHDR*>(c.lParam), &c.lResult); return TRUE;)},
-#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                     \
-  {WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, \
-   TSR_MSG_THUNK(t->memberFxn(c.nID, reinterpret_cast<NMHDR*>(c.lParam), &c.lResult); return TRUE;)},
-#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn)                                                \
-  {WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), nullptr,   \
-   TSR_MSG_THUNK(return t->memberFxn(c.nID, reinterpret_cast<NMHDR*>(c.lParam), &c.lResult);)},
-#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn)                                  \
-  {WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, \
-   TSR_MSG_THUNK(return t->memberFxn(c.nID, reinterpret_cast<NMHDR*>(c.lParam), &c.lResult);)},
+#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                         \
+  {                                                                                                   \
+    WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
+        TSR_MSG_THUNK(t->memberFxn(reinterpret_cast<NMHDR*>(c.lParam), &c.lResult); return TRUE;)     \
+  }                                                                                                   \
+  ,
+#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                               \
+  {                                                                                                       \
+    WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, \
+        TSR_MSG_THUNK(t->memberFxn(c.nID, reinterpret_cast<NMHDR*>(c.lParam), &c.lResult); return TRUE;)  \
+  }                                                                                                       \
+  ,
+#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn)                                                      \
+  {                                                                                                   \
+    WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
+        TSR_MSG_THUNK(return t->memberFxn(c.nID, reinterpret_cast<NMHDR*>(c.lParam), &c.lResult);)    \
+  }                                                                                                   \
+  ,
+#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn)                                            \
+  {                                                                                                       \
+    WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, \
+        TSR_MSG_THUNK(return t->memberFxn(c.nID, reinterpret_cast<NMHDR*>(c.lParam), &c.lResult);)        \
+  }                                                                                                       \
+  ,
 
 // ---- window messages with their unpacked arguments ---------------------------------
 #define ON_WM_CREATE() \
@@ -145,26 +179,31 @@ CScrollBar* TsrScrollBarFromHandle(HWND hWnd);
   TSR_ON_MSG(WM_WINDOWPOSCHANGED, t->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(c.lParam)); return TRUE;)
 #define ON_WM_WINDOWPOSCHANGING() \
   TSR_ON_MSG(WM_WINDOWPOSCHANGING, t->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(c.lParam)); return TRUE;)
-#define ON_WM_STYLECHANGING()                                                                                 \
-  TSR_ON_MSG(WM_STYLECHANGING, t->OnStyleChanging(static_cast<int>(c.wParam), reinterpret_cast<LPSTYLESTRUCT>(c.lParam)); \
+#define ON_WM_STYLECHANGING()                                                                           \
+  TSR_ON_MSG(WM_STYLECHANGING,                                                                          \
+             t->OnStyleChanging(static_cast<int>(c.wParam), reinterpret_cast<LPSTYLESTRUCT>(c.lParam)); \
              return TRUE;)
-#define ON_WM_STYLECHANGED()                                                                                  \
-  TSR_ON_MSG(WM_STYLECHANGED, t->OnStyleChanged(static_cast<int>(c.wParam), reinterpret_cast<LPSTYLESTRUCT>(c.lParam)); \
+#define ON_WM_STYLECHANGED()                                                                           \
+  TSR_ON_MSG(WM_STYLECHANGED,                                                                          \
+             t->OnStyleChanged(static_cast<int>(c.wParam), reinterpret_cast<LPSTYLESTRUCT>(c.lParam)); \
              return TRUE;)
 #define ON_WM_PAINT() TSR_ON_MSG(WM_PAINT, t->OnPaint(); return TRUE;)
 #define ON_WM_ERASEBKGND() \
   TSR_ON_MSG(WM_ERASEBKGND, c.lResult = t->OnEraseBkgnd(TsrDCFromHandle(reinterpret_cast<HDC>(c.wParam))); return TRUE;)
-#define ON_WM_PRINTCLIENT()                                                                                 \
-  TSR_ON_MSG(WM_PRINTCLIENT, t->OnPrintClient(TsrDCFromHandle(reinterpret_cast<HDC>(c.wParam)), static_cast<UINT>(c.lParam)); \
+#define ON_WM_PRINTCLIENT()                                                                                   \
+  TSR_ON_MSG(WM_PRINTCLIENT,                                                                                  \
+             t->OnPrintClient(TsrDCFromHandle(reinterpret_cast<HDC>(c.wParam)), static_cast<UINT>(c.lParam)); \
              return TRUE;)
 #define ON_WM_NCPAINT() TSR_ON_MSG(WM_NCPAINT, t->OnNcPaint(); return TRUE;)
-#define ON_WM_NCCALCSIZE()                                                                                   \
-  TSR_ON_MSG(WM_NCCALCSIZE, t->OnNcCalcSize(static_cast<BOOL>(c.wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(c.lParam)); \
+#define ON_WM_NCCALCSIZE()                                                                                 \
+  TSR_ON_MSG(WM_NCCALCSIZE,                                                                                \
+             t->OnNcCalcSize(static_cast<BOOL>(c.wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(c.lParam)); \
              return TRUE;)
 #define ON_WM_NCHITTEST() TSR_ON_MSG(WM_NCHITTEST, c.lResult = t->OnNcHitTest(CPoint(c.lParam)); return TRUE;)
 #define ON_WM_SYSCOLORCHANGE() TSR_ON_MSG(WM_SYSCOLORCHANGE, t->OnSysColorChange(); return TRUE;)
-#define ON_WM_SETTINGCHANGE() \
-  TSR_ON_MSG(WM_SETTINGCHANGE, t->OnSettingChange(static_cast<UINT>(c.wParam), reinterpret_cast<LPCTSTR>(c.lParam)); return TRUE;)
+#define ON_WM_SETTINGCHANGE()                                                                                        \
+  TSR_ON_MSG(WM_SETTINGCHANGE, t->OnSettingChange(static_cast<UINT>(c.wParam), reinterpret_cast<LPCTSTR>(c.lParam)); \
+             return TRUE;)
 #define ON_WM_GETDLGCODE() TSR_ON_MSG(WM_GETDLGCODE, c.lResult = static_cast<LRESULT>(t->OnGetDlgCode()); return TRUE;)
 #define ON_WM_TIMER() TSR_ON_MSG(WM_TIMER, t->OnTimer(static_cast<UINT_PTR>(c.wParam)); return TRUE;)
 #define ON_WM_SETFOCUS() \
@@ -172,21 +211,23 @@ CScrollBar* TsrScrollBarFromHandle(HWND hWnd);
 #define ON_WM_KILLFOCUS() \
   TSR_ON_MSG(WM_KILLFOCUS, t->OnKillFocus(tsr::WndFromHandle(reinterpret_cast<HWND>(c.wParam))); return TRUE;)
 #define ON_WM_SETCURSOR()                                                                                      \
-  TSR_ON_MSG(WM_SETCURSOR, c.lResult = t->OnSetCursor(tsr::WndFromHandle(reinterpret_cast<HWND>(c.wParam)),     \
+  TSR_ON_MSG(WM_SETCURSOR, c.lResult = t->OnSetCursor(tsr::WndFromHandle(reinterpret_cast<HWND>(c.wParam)),    \
                                                       static_cast<SHORT>(LOWORD(c.lParam)), HIWORD(c.lParam)); \
              return TRUE;)
-#define ON_WM_MOUSEACTIVATE()                                                                                   \
-  TSR_ON_MSG(WM_MOUSEACTIVATE, c.lResult = t->OnMouseActivate(tsr::WndFromHandle(reinterpret_cast<HWND>(c.wParam)), \
+#define ON_WM_MOUSEACTIVATE()                                                                                          \
+  TSR_ON_MSG(WM_MOUSEACTIVATE, c.lResult = t->OnMouseActivate(tsr::WndFromHandle(reinterpret_cast<HWND>(c.wParam)),    \
                                                               static_cast<SHORT>(LOWORD(c.lParam)), HIWORD(c.lParam)); \
              return TRUE;)
 #define ON_WM_CAPTURECHANGED() \
   TSR_ON_MSG(WM_CAPTURECHANGED, t->OnCaptureChanged(tsr::WndFromHandle(reinterpret_cast<HWND>(c.lParam))); return TRUE;)
 #define ON_WM_CANCELMODE() TSR_ON_MSG(WM_CANCELMODE, t->OnCancelMode(); return TRUE;)
-#define ON_WM_CONTEXTMENU() \
-  TSR_ON_MSG(WM_CONTEXTMENU, t->OnContextMenu(tsr::WndFromHandle(reinterpret_cast<HWND>(c.wParam)), CPoint(c.lParam)); return TRUE;)
-#define ON_WM_ACTIVATE()                                                                                  \
+#define ON_WM_CONTEXTMENU()                                                                                            \
+  TSR_ON_MSG(WM_CONTEXTMENU, t->OnContextMenu(tsr::WndFromHandle(reinterpret_cast<HWND>(c.wParam)), CPoint(c.lParam)); \
+             return TRUE;)
+#define ON_WM_ACTIVATE()                                                                                        \
   TSR_ON_MSG(WM_ACTIVATE, t->OnActivate(LOWORD(c.wParam), tsr::WndFromHandle(reinterpret_cast<HWND>(c.lParam)), \
-                                        static_cast<BOOL>(HIWORD(c.wParam))); return TRUE;)
+                                        static_cast<BOOL>(HIWORD(c.wParam)));                                   \
+             return TRUE;)
 
 #define TSR_ON_KEY(msg, fn) \
   TSR_ON_MSG(msg, t->fn(static_cast<UINT>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)); return TRUE;)
@@ -209,24 +250,25 @@ CScrollBar* TsrScrollBarFromHandle(HWND hWnd);
 #define ON_WM_MBUTTONUP() TSR_ON_MOUSE(WM_MBUTTONUP, OnMButtonUp)
 #define ON_WM_MOUSEHOVER() TSR_ON_MOUSE(WM_MOUSEHOVER, OnMouseHover)
 #define ON_WM_MOUSELEAVE() TSR_ON_MSG(WM_MOUSELEAVE, t->OnMouseLeave(); return TRUE;)
-#define ON_WM_MOUSEWHEEL()                                                                              \
-  TSR_ON_MSG(WM_MOUSEWHEEL, c.lResult = t->OnMouseWheel(GET_KEYSTATE_WPARAM(c.wParam),                  \
+#define ON_WM_MOUSEWHEEL()                                                                                   \
+  TSR_ON_MSG(WM_MOUSEWHEEL, c.lResult = t->OnMouseWheel(GET_KEYSTATE_WPARAM(c.wParam),                       \
                                                         GET_WHEEL_DELTA_WPARAM(c.wParam), CPoint(c.lParam)); \
              return TRUE;)
-#define ON_WM_MOUSEHWHEEL()                                                                               \
-  TSR_ON_MSG(WM_MOUSEHWHEEL, t->OnMouseHWheel(GET_KEYSTATE_WPARAM(c.wParam), GET_WHEEL_DELTA_WPARAM(c.wParam), \
-                                              CPoint(c.lParam)); return TRUE;)
+#define ON_WM_MOUSEHWHEEL()                                                                                       \
+  TSR_ON_MSG(WM_MOUSEHWHEEL,                                                                                      \
+             t->OnMouseHWheel(GET_KEYSTATE_WPARAM(c.wParam), GET_WHEEL_DELTA_WPARAM(c.wParam), CPoint(c.lParam)); \
+             return TRUE;)
 
-#define TSR_ON_NCMOUSE(msg, fn) \
-  TSR_ON_MSG(msg, t->fn(static_cast<UINT>(c.wParam), CPoint(c.lParam)); return TRUE;)
+#define TSR_ON_NCMOUSE(msg, fn) TSR_ON_MSG(msg, t->fn(static_cast<UINT>(c.wParam), CPoint(c.lParam)); return TRUE;)
 #define ON_WM_NCMOUSEMOVE() TSR_ON_NCMOUSE(WM_NCMOUSEMOVE, OnNcMouseMove)
 #define ON_WM_NCLBUTTONDOWN() TSR_ON_NCMOUSE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
 #define ON_WM_NCLBUTTONUP() TSR_ON_NCMOUSE(WM_NCLBUTTONUP, OnNcLButtonUp)
 #define ON_WM_NCRBUTTONDOWN() TSR_ON_NCMOUSE(WM_NCRBUTTONDOWN, OnNcRButtonDown)
 #define ON_WM_NCRBUTTONUP() TSR_ON_NCMOUSE(WM_NCRBUTTONUP, OnNcRButtonUp)
 
-#define TSR_ON_SCROLL(msg, fn)                                                                          \
-  TSR_ON_MSG(msg, t->fn(LOWORD(c.wParam), static_cast<UINT>(HIWORD(c.wParam)),       \
-                        TsrScrollBarFromHandle(reinterpret_cast<HWND>(c.lParam))); return TRUE;)
+#define TSR_ON_SCROLL(msg, fn)                                                     \
+  TSR_ON_MSG(msg, t->fn(LOWORD(c.wParam), static_cast<UINT>(HIWORD(c.wParam)),     \
+                        TsrScrollBarFromHandle(reinterpret_cast<HWND>(c.lParam))); \
+             return TRUE;)
 #define ON_WM_VSCROLL() TSR_ON_SCROLL(WM_VSCROLL, OnVScroll)
 #define ON_WM_HSCROLL() TSR_ON_SCROLL(WM_HSCROLL, OnHScroll)

@@ -109,9 +109,21 @@ void DcData::ApplyClip() {
 
 void DcData::Select(GdiObj* obj) {
   switch (obj->kind) {
-    case GdiKind::Font: AddRef(obj); Release(st.font); st.font = static_cast<FontObj*>(obj); break;
-    case GdiKind::Pen: AddRef(obj); Release(st.pen); st.pen = static_cast<PenObj*>(obj); break;
-    case GdiKind::Brush: AddRef(obj); Release(st.brush); st.brush = static_cast<BrushObj*>(obj); break;
+    case GdiKind::Font:
+      AddRef(obj);
+      Release(st.font);
+      st.font = static_cast<FontObj*>(obj);
+      break;
+    case GdiKind::Pen:
+      AddRef(obj);
+      Release(st.pen);
+      st.pen = static_cast<PenObj*>(obj);
+      break;
+    case GdiKind::Brush:
+      AddRef(obj);
+      Release(st.brush);
+      st.brush = static_cast<BrushObj*>(obj);
+      break;
     case GdiKind::Bitmap: {
       auto* b = static_cast<BitmapObj*>(obj);
       AddRef(b);
@@ -270,15 +282,19 @@ int CDC::GetDeviceCaps(int nIndex) const {
   if (!m_pData) return 0;
   const CRect b(m_pData->bounds);
   switch (nIndex) {
-    case LOGPIXELSX: case LOGPIXELSY: return m_pData->dpi;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return m_pData->dpi;
     case BITSPIXEL: return 32;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
-    case HORZRES: case PHYSICALWIDTH: return b.Width();
-    case VERTRES: case PHYSICALHEIGHT: return b.Height();
+    case HORZRES:
+    case PHYSICALWIDTH: return b.Width();
+    case VERTRES:
+    case PHYSICALHEIGHT: return b.Height();
     case HORZSIZE: return MulDiv(b.Width(), 254, m_pData->dpi * 10);
     case VERTSIZE: return MulDiv(b.Height(), 254, m_pData->dpi * 10);
-    case PHYSICALOFFSETX: case PHYSICALOFFSETY: return 0;
+    case PHYSICALOFFSETX:
+    case PHYSICALOFFSETY: return 0;
     default: return 0;
   }
 }
@@ -344,28 +360,32 @@ CBrush* CDC::GetCurrentBrush() const {
   return m_pData ? CBrush::FromHandle(reinterpret_cast<HBRUSH>(static_cast<GdiObj*>(m_pData->st.brush))) : nullptr;
 }
 CBitmap* CDC::GetCurrentBitmap() const {
-  return (m_pData && m_pData->bitmap) ? CBitmap::FromHandle(reinterpret_cast<HBITMAP>(static_cast<GdiObj*>(m_pData->bitmap)))
-                                      : nullptr;
+  return (m_pData && m_pData->bitmap)
+             ? CBitmap::FromHandle(reinterpret_cast<HBITMAP>(static_cast<GdiObj*>(m_pData->bitmap)))
+             : nullptr;
 }
 
 // ---- CDC: attributes ---------------------------------------------------------------------------------------
-#define TSR_DC_SWAP(field, value)      \
-  if (!m_pData) return {};             \
-  auto old = m_pData->st.field;        \
-  m_pData->st.field = value;           \
+#define TSR_DC_SWAP(field, value) \
+  if (!m_pData) return {};        \
+  auto old = m_pData->st.field;   \
+  m_pData->st.field = value;      \
   return old;
 
-COLORREF CDC::SetTextColor(COLORREF crColor) { TSR_DC_SWAP(textColor, crColor) }
-COLORREF CDC::GetTextColor() const { return m_pData ? m_pData->st.textColor : 0; }
-COLORREF CDC::SetBkColor(COLORREF crColor) { TSR_DC_SWAP(bkColor, crColor) }
-COLORREF CDC::GetBkColor() const { return m_pData ? m_pData->st.bkColor : 0; }
+COLORREF CDC::SetTextColor(COLORREF crColor){TSR_DC_SWAP(textColor, crColor)} COLORREF CDC::GetTextColor() const {
+  return m_pData ? m_pData->st.textColor : 0;
+}
+COLORREF CDC::SetBkColor(COLORREF crColor){TSR_DC_SWAP(bkColor, crColor)} COLORREF CDC::GetBkColor() const {
+  return m_pData ? m_pData->st.bkColor : 0;
+}
 int CDC::SetBkMode(int nBkMode) {
   if (nBkMode != OPAQUE && nBkMode != TRANSPARENT) return 0;
   TSR_DC_SWAP(bkMode, nBkMode)
 }
 int CDC::GetBkMode() const { return m_pData ? m_pData->st.bkMode : 0; }
-UINT CDC::SetTextAlign(UINT nFlags) { TSR_DC_SWAP(textAlign, nFlags) }
-UINT CDC::GetTextAlign() const { return m_pData ? m_pData->st.textAlign : 0; }
+UINT CDC::SetTextAlign(UINT nFlags){TSR_DC_SWAP(textAlign, nFlags)} UINT CDC::GetTextAlign() const {
+  return m_pData ? m_pData->st.textAlign : 0;
+}
 int CDC::SetROP2(int nDrawMode) { TSR_DC_SWAP(rop2, nDrawMode) }
 int CDC::GetROP2() const { return m_pData ? m_pData->st.rop2 : 0; }
 
@@ -539,8 +559,14 @@ void PixelLine(DcData* dc, int x0, int y0, int x1, int y1) {
     if (on) cairo_rectangle(cr, x + dc->Dx(), y + dc->Dy(), 1, 1);
     ++n;
     const int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x += sx; }
-    if (e2 <= dx) { err += dx; y += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
   }
   cairo_fill(cr);
 }
@@ -725,9 +751,10 @@ BOOL CDC::Polyline(const POINT* lpPoints, int nCount) {
   for (int i = 1; i < nCount; ++i) LineTo(lpPoints[i]);
   // Windows also sets the last point of a polyline.
   if (m_pData && PenVisible(m_pData) && PenWidth(m_pData) <= 1)
-    FillRectWithColor(m_pData, CRect(lpPoints[nCount - 1].x, lpPoints[nCount - 1].y, lpPoints[nCount - 1].x + 1,
-                                     lpPoints[nCount - 1].y + 1),
-                      m_pData->st.pen->lp.lopnColor);
+    FillRectWithColor(
+        m_pData,
+        CRect(lpPoints[nCount - 1].x, lpPoints[nCount - 1].y, lpPoints[nCount - 1].x + 1, lpPoints[nCount - 1].y + 1),
+        m_pData->st.pen->lp.lopnColor);
   if (m_pData) m_pData->st.pos = saved;
   return TRUE;
 }
@@ -868,7 +895,8 @@ BOOL OutputText(CDC& dc, DcData* d, int x, int y, LPCTSTR text, int count, const
   if (!d || !d->st.font || count < 0) return FALSE;
   const TEXTMETRIC& tm = d->st.font->tm;
   int width = 0;
-  if (dx) for (int i = 0; i < count; ++i) width += dx[i];
+  if (dx)
+    for (int i = 0; i < count; ++i) width += dx[i];
   else width = MeasureText(d->st.font, text, count);
   const UINT align = d->st.textAlign;
   if (align & TA_UPDATECP) {
@@ -972,7 +1000,8 @@ CSize CDC::TabbedTextOut(int x, int y, LPCTSTR lpszString, int nCount, int nTabP
   return CSize(w, m_pData->st.font->tm.tmHeight);
 }
 
-CSize CDC::TabbedTextOut(int x, int y, const CString& str, int nTabPositions, LPINT lpnTabStopPositions, int nTabOrigin) {
+CSize CDC::TabbedTextOut(int x, int y, const CString& str, int nTabPositions, LPINT lpnTabStopPositions,
+                         int nTabOrigin) {
   return TabbedTextOut(x, y, str.GetString(), str.GetLength(), nTabPositions, lpnTabStopPositions, nTabOrigin);
 }
 
@@ -1008,7 +1037,8 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
   FontObj* f = m_pData->st.font;
   const int height = f->tm.tmHeight;
   auto measure = [&](const std::wstring& s) {
-    if (nFormat & DT_EXPANDTABS) return TabbedWalk(m_pData, 0, 0, s.data(), static_cast<int>(s.size()), 0, nullptr, 0, false);
+    if (nFormat & DT_EXPANDTABS)
+      return TabbedWalk(m_pData, 0, 0, s.data(), static_cast<int>(s.size()), 0, nullptr, 0, false);
     return MeasureText(f, s.data(), static_cast<int>(s.size()));
   };
   CRect r(lpRect);
@@ -1043,7 +1073,8 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
   }
   const UINT oldAlign = m_pData->st.textAlign;
   m_pData->st.textAlign = TA_LEFT | TA_TOP;
-  if (nFormat & DT_EXPANDTABS) TabbedWalk(m_pData, x, y, text.data(), static_cast<int>(text.size()), 0, nullptr, x, true);
+  if (nFormat & DT_EXPANDTABS)
+    TabbedWalk(m_pData, x, y, text.data(), static_cast<int>(text.size()), 0, nullptr, x, true);
   else OutputText(*this, m_pData, x, y, text.data(), static_cast<int>(text.size()), nullptr);
   m_pData->st.textAlign = oldAlign;
   if (clip) cairo_restore(m_pData->cr);
@@ -1162,14 +1193,11 @@ BOOL CDC::RectVisible(LPCRECT lpRect) const {
   return in;
 }
 
-// ---- window DCs --------------------------------------------------------------------------------------------------------
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
-  BeginPaintHdc(m_hWnd, &m_ps, this);
-}
+// ---- window DCs
+// --------------------------------------------------------------------------------------------------------
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { BeginPaintHdc(m_hWnd, &m_ps, this); }
 
-CPaintDC::~CPaintDC() {
-  EndPaintHdc(m_hWnd, &m_ps);
-}
+CPaintDC::~CPaintDC() { EndPaintHdc(m_hWnd, &m_ps); }
 
 CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {
   if (DcData* d = NewWindowDc(m_hWnd, false)) AttachData(d, true);

@@ -54,7 +54,7 @@ struct BrushObj : GdiObj {
   ~BrushObj() override;
   LOGBRUSH lb{};
   cairo_surface_t* pattern = nullptr;  // BS_PATTERN: the bitmap's pixels
-  bool monoPattern = false;             // A8 mask: set bits take the background colour
+  bool monoPattern = false;            // A8 mask: set bits take the background colour
 };
 
 struct BitmapObj : GdiObj {
@@ -105,8 +105,8 @@ struct DcData {
   bool memory = false;
   bool printing = false;
   int dpi = 96;
-  POINT origin{0, 0};           // device (0,0) in surface pixels
-  RECT bounds{0, 0, 0, 0};      // device units: what may be drawn at all
+  POINT origin{0, 0};                  // device (0,0) in surface pixels
+  RECT bounds{0, 0, 0, 0};             // device units: what may be drawn at all
   cairo_region_t* baseClip = nullptr;  // device units, the paint's update area; null: bounds
   DcState st;
   std::vector<DcState> saved;

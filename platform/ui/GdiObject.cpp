@@ -114,7 +114,9 @@ GdiObj* MakeStock(int nIndex) {
     case ANSI_VAR_FONT: obj = NewFont(MakeLogFont(13, FW_NORMAL, L"MS Sans Serif", VARIABLE_PITCH | FF_SWISS)); break;
     case SYSTEM_FONT:
     case DEVICE_DEFAULT_FONT: obj = NewFont(MakeLogFont(16, FW_BOLD, L"System", VARIABLE_PITCH | FF_SWISS)); break;
-    case DEFAULT_GUI_FONT: obj = NewFont(MakeLogFont(-11, FW_NORMAL, L"MS Shell Dlg", VARIABLE_PITCH | FF_SWISS)); break;
+    case DEFAULT_GUI_FONT:
+      obj = NewFont(MakeLogFont(-11, FW_NORMAL, L"MS Shell Dlg", VARIABLE_PITCH | FF_SWISS));
+      break;
     default: return nullptr;
   }
   obj->stock = true;
@@ -236,8 +238,9 @@ int MulDiv(int nNumber, int nNumerator, int nDenominator) {
   if (nDenominator == 0) return -1;
   const long long p = static_cast<long long>(nNumber) * nNumerator;
   // Rounded half away from zero, as Windows does.
-  const long long q = (p >= 0) == (nDenominator > 0) ? (p + (nDenominator > 0 ? nDenominator : -nDenominator) / 2) / nDenominator
-                                                      : (p - (nDenominator > 0 ? nDenominator : -nDenominator) / 2) / nDenominator;
+  const long long q = (p >= 0) == (nDenominator > 0)
+                          ? (p + (nDenominator > 0 ? nDenominator : -nDenominator) / 2) / nDenominator
+                          : (p - (nDenominator > 0 ? nDenominator : -nDenominator) / 2) / nDenominator;
   if (q > INT_MAX || q < INT_MIN) return -1;
   return static_cast<int>(q);
 }
@@ -261,8 +264,8 @@ CGdiObject::~CGdiObject() {
 void TsrAdoptGdiObject(CGdiObject* wrapper) {
   GdiObj* obj = wrapper ? ObjFromHandle(wrapper->m_hObject) : nullptr;
   if (!obj || obj->owner || obj->tempWrapper == wrapper) return;
-  const CRuntimeClass* kinds[] = {RUNTIME_CLASS(CFont), RUNTIME_CLASS(CPen), RUNTIME_CLASS(CBrush), RUNTIME_CLASS(CBitmap),
-                                  RUNTIME_CLASS(CRgn)};
+  const CRuntimeClass* kinds[] = {RUNTIME_CLASS(CFont), RUNTIME_CLASS(CPen), RUNTIME_CLASS(CBrush),
+                                  RUNTIME_CLASS(CBitmap), RUNTIME_CLASS(CRgn)};
   // Only a wrapper of the object's own class may stand for it.
   if (wrapper->IsKindOf(kinds[static_cast<int>(obj->kind)])) obj->owner = wrapper;
 }
@@ -286,7 +289,6 @@ W* Wrap(HGDIOBJ h, GdiKind kind) {
   return static_cast<W*>(obj->tempWrapper);
 }
 }  // namespace
-
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
   GdiObj* obj = ObjFromHandle(hObject);
@@ -454,7 +456,8 @@ BOOL CBrush::CreateSysColorBrush(int nIndex) { return CreateSolidBrush(GetSysCol
 
 BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lpLogBrush) {
   if (!lpLogBrush) return FALSE;
-  if (lpLogBrush->lbStyle == BS_HATCHED) return CreateHatchBrush(static_cast<int>(lpLogBrush->lbHatch), lpLogBrush->lbColor);
+  if (lpLogBrush->lbStyle == BS_HATCHED)
+    return CreateHatchBrush(static_cast<int>(lpLogBrush->lbHatch), lpLogBrush->lbColor);
   if (lpLogBrush->lbStyle == BS_NULL) {
     if (m_hObject) return FALSE;
     auto* b = Track(new BrushObj);
@@ -499,7 +502,8 @@ BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT /*nPlanes*/, UINT nBitc
       unsigned char* dst = cairo_image_surface_get_data(b->surface);
       const int stride = cairo_image_surface_get_stride(b->surface);
       for (int y = 0; y < nHeight; ++y)
-        std::memcpy(dst + y * stride, static_cast<const unsigned char*>(lpBits) + y * nWidth * 4, static_cast<size_t>(nWidth) * 4);
+        std::memcpy(dst + y * stride, static_cast<const unsigned char*>(lpBits) + y * nWidth * 4,
+                    static_cast<size_t>(nWidth) * 4);
       cairo_surface_mark_dirty(b->surface);
     }
   }

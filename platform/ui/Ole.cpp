@@ -84,7 +84,8 @@ DROPEFFECT DropSession::Drop(HWND hWndUnder, POINT screenPt, DWORD keyState) {
   ::ScreenToClient(wnd, &pt);
   CWnd* pWnd = CWnd::FromHandle(wnd);
   DROPEFFECT done = target->OnDropEx(pWnd, &m_object, effect, m_allowed, CPoint(pt));
-  if (done == static_cast<DROPEFFECT>(-1)) done = target->OnDrop(pWnd, &m_object, effect, CPoint(pt)) ? effect : DROPEFFECT_NONE;
+  if (done == static_cast<DROPEFFECT>(-1))
+    done = target->OnDrop(pWnd, &m_object, effect, CPoint(pt)) ? effect : DROPEFFECT_NONE;
   return done & m_allowed;
 }
 

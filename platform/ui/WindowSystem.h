@@ -55,8 +55,8 @@ struct CaretInfo {
   HWND owner = nullptr;
   int width = 0;
   int height = 0;
-  POINT pos{0, 0};     // client coordinates
-  int hideCount = 1;   // visible when 0
+  POINT pos{0, 0};    // client coordinates
+  int hideCount = 1;  // visible when 0
 };
 CaretInfo GetCaret();
 bool GetScrollBar(HWND hWnd, int nBar, SCROLLINFO* pInfo, bool* pVisible);

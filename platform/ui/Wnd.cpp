@@ -130,7 +130,8 @@ void RecalcFrame(WindowData* d, bool sendSize) {
   if (d->peer) d->peer->InvalidateRect(CRect(0, 0, d->rect.Width(), d->rect.Height()));
   if (sendSize && c.Size() != oldClient.Size()) {
     InvalidateWindowRect(d, nullptr, true);
-    ::SendMessage(d->hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(c.Width()), static_cast<WORD>(c.Height())));
+    ::SendMessage(d->hwnd, WM_SIZE, SIZE_RESTORED,
+                  MAKELPARAM(static_cast<WORD>(c.Width()), static_cast<WORD>(c.Height())));
   }
 }
 
@@ -583,7 +584,7 @@ CWnd* CWnd::ChildWindowFromPoint(POINT point) const {
   for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
     if (Data(*it)->rect.PtInRect(point)) return FromHandle(*it);
   return d->client.Size().cx > 0 && CRect(CPoint(0, 0), d->client.Size()).PtInRect(point) ? FromHandle(m_hWnd)
-                                                                                            : nullptr;
+                                                                                          : nullptr;
 }
 
 CWnd* CWnd::WindowFromPoint(POINT point) { return FromHandle(WindowFromScreenPoint(point)); }
@@ -613,8 +614,7 @@ BOOL ModifyStyleImpl(HWND h, int nIndex, DWORD dwRemove, DWORD dwAdd, UINT nFlag
   (nIndex == GWL_STYLE ? d->style : d->exStyle) = ss.styleNew;
   ::SendMessage(h, WM_STYLECHANGED, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&ss));
   if (!(d = Data(h))) return FALSE;
-  if (nIndex == GWL_STYLE && wasVisible != ((d->style & WS_VISIBLE) != 0) && d->peer)
-    d->peer->Show(!wasVisible);
+  if (nIndex == GWL_STYLE && wasVisible != ((d->style & WS_VISIBLE) != 0) && d->peer) d->peer->Show(!wasVisible);
   if (nFlags) ::SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
   return TRUE;
 }
@@ -650,9 +650,7 @@ void CWnd::GetWindowText(CString& rString) const {
   rString = CString(buf.data(), std::max(0, std::min(n, len)));
 }
 
-int CWnd::GetWindowTextLength() const {
-  return static_cast<int>(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0));
-}
+int CWnd::GetWindowTextLength() const { return static_cast<int>(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0)); }
 
 void CWnd::SetRedraw(BOOL bRedraw) { ::SendMessage(m_hWnd, WM_SETREDRAW, static_cast<WPARAM>(bRedraw), 0); }
 
@@ -970,7 +968,8 @@ BOOL AfxRegisterClass(WNDCLASS* lpWndClass) {
 
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
   CString name;
-  name.Format(L"TsrWnd:%x:%llx:%llx:%llx", nClassStyle, static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hCursor)),
+  name.Format(L"TsrWnd:%x:%llx:%llx:%llx", nClassStyle,
+              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hCursor)),
               static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hbrBackground)),
               static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hIcon)));
   if (RegisteredClass* rc = FindClass(name)) return rc->name.GetString();
@@ -984,7 +983,6 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
   RegisteredClass* rc = FindClass(name);
   return rc ? rc->name.GetString() : nullptr;
 }
-
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
   ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(pFont ? pFont->m_hObject : nullptr), bRedraw);

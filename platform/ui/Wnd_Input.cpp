@@ -49,9 +49,11 @@ void DeliverMouse(HWND hWndUnder, UINT message, POINT screenPt, WPARAM keyFlags)
   }
   LRESULT hit = HTCLIENT;
   if (!s.capture) {
-    hit = ::SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screenPt.x), static_cast<WORD>(screenPt.y)));
+    hit = ::SendMessage(target, WM_NCHITTEST, 0,
+                        MAKELPARAM(static_cast<WORD>(screenPt.x), static_cast<WORD>(screenPt.y)));
     if (!Data(target)) return;
-    ::SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
+    ::SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                  MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
     if (!(d = Data(target))) return;
   }
   if (hit == HTCLIENT) {
@@ -110,8 +112,9 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE: return TRUE;
     case WM_NCCALCSIZE:
-      if (lParam) DefaultNcCalcSize(d, wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
-                                              : reinterpret_cast<RECT*>(lParam));
+      if (lParam)
+        DefaultNcCalcSize(
+            d, wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam));
       return 0;
     case WM_NCPAINT: DefaultNcPaint(d); return 0;
     case WM_NCHITTEST: return DefaultNcHitTest(d, CPoint(lParam));
@@ -421,17 +424,32 @@ int GetSystemMetrics(int nIndex) {
   switch (nIndex) {
     case SM_CXSCREEN: return GetBackend().ScreenSize().cx;
     case SM_CYSCREEN: return GetBackend().ScreenSize().cy;
-    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL:
-    case SM_CYVTHUMB: case SM_CXHTHUMB: return 17;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return 17;
     case SM_CYCAPTION: return 23;
-    case SM_CXBORDER: case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-    case SM_CXEDGE: case SM_CYEDGE: return 2;
-    case SM_CXFRAME: case SM_CYFRAME: return 4;
-    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
-    case SM_CXSMICON: case SM_CYSMICON: return 16;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
     case SM_CYMENU: return 20;
-    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: case SM_CXDRAG: case SM_CYDRAG: return 4;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+    case SM_CXDRAG:
+    case SM_CYDRAG: return 4;
     default: return 0;
   }
 }

@@ -122,7 +122,8 @@ HDC BeginPaintHdc(HWND hWnd, PAINTSTRUCT* ps, CDC* pAttach) {
   ps->hdc = hdc;
   ps->rcPaint = paint;
   ps->fErase = erase ? TRUE : FALSE;
-  if (erase && !paint.IsRectEmpty()) ps->fErase = ::SendMessage(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
+  if (erase && !paint.IsRectEmpty())
+    ps->fErase = ::SendMessage(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
   return hdc;
 }
 
@@ -173,7 +174,8 @@ void Clamp(SCROLLINFO& si) {
   if (si.nMax < si.nMin) si.nMax = si.nMin;
   const long long span = static_cast<long long>(si.nMax) - si.nMin + 1;
   if (static_cast<long long>(si.nPage) > span) si.nPage = static_cast<UINT>(span);
-  const long long maxPos = static_cast<long long>(si.nMax) - std::max<long long>(static_cast<long long>(si.nPage) - 1, 0);
+  const long long maxPos =
+      static_cast<long long>(si.nMax) - std::max<long long>(static_cast<long long>(si.nPage) - 1, 0);
   if (si.nPos < si.nMin) si.nPos = si.nMin;
   if (si.nPos > maxPos) si.nPos = static_cast<int>(maxPos);
 }
@@ -249,8 +251,11 @@ void DefaultNcPaint(WindowData* d) {
     cairo_fill(cr);
   }
   const CRect& c = d->client;
-  if (d->style & WS_VSCROLL) DrawScrollBar(cr, CRect(c.right, c.top, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom), d->sb[SB_VERT], true);
-  if (d->style & WS_HSCROLL) DrawScrollBar(cr, CRect(c.left, c.bottom, c.right, c.bottom + GetSystemMetrics(SM_CYHSCROLL)), d->sb[SB_HORZ], false);
+  if (d->style & WS_VSCROLL)
+    DrawScrollBar(cr, CRect(c.right, c.top, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom), d->sb[SB_VERT], true);
+  if (d->style & WS_HSCROLL)
+    DrawScrollBar(cr, CRect(c.left, c.bottom, c.right, c.bottom + GetSystemMetrics(SM_CYHSCROLL)), d->sb[SB_HORZ],
+                  false);
   if ((d->style & WS_VSCROLL) && (d->style & WS_HSCROLL)) {
     SetSourceColor(cr, GetSysColor(COLOR_BTNFACE));
     cairo_rectangle(cr, c.right, c.bottom, GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL));
@@ -323,7 +328,8 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags) {
   }
   if (flags & RDW_ALLCHILDREN) {
     for (HWND c : std::vector<HWND>(d->children))
-      if (CWnd* child = FromHandle(c)) child->RedrawWindow(nullptr, nullptr, flags & ~static_cast<UINT>(RDW_UPDATENOW | RDW_ERASENOW));
+      if (CWnd* child = FromHandle(c))
+        child->RedrawWindow(nullptr, nullptr, flags & ~static_cast<UINT>(RDW_UPDATENOW | RDW_ERASENOW));
   }
   if (flags & RDW_UPDATENOW) {
     PaintWindow(m_hWnd);
@@ -487,15 +493,28 @@ void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClip
   if (moved.IsRectEmpty()) {
     InvalidateWindowRect(d, &area, true);
   } else {
-    if (moved.top > area.top) { CRect r(area.left, area.top, area.right, moved.top); InvalidateWindowRect(d, &r, true); }
-    if (moved.bottom < area.bottom) { CRect r(area.left, moved.bottom, area.right, area.bottom); InvalidateWindowRect(d, &r, true); }
-    if (moved.left > area.left) { CRect r(area.left, area.top, moved.left, area.bottom); InvalidateWindowRect(d, &r, true); }
-    if (moved.right < area.right) { CRect r(moved.right, area.top, area.right, area.bottom); InvalidateWindowRect(d, &r, true); }
+    if (moved.top > area.top) {
+      CRect r(area.left, area.top, area.right, moved.top);
+      InvalidateWindowRect(d, &r, true);
+    }
+    if (moved.bottom < area.bottom) {
+      CRect r(area.left, moved.bottom, area.right, area.bottom);
+      InvalidateWindowRect(d, &r, true);
+    }
+    if (moved.left > area.left) {
+      CRect r(area.left, area.top, moved.left, area.bottom);
+      InvalidateWindowRect(d, &r, true);
+    }
+    if (moved.right < area.right) {
+      CRect r(moved.right, area.top, area.right, area.bottom);
+      InvalidateWindowRect(d, &r, true);
+    }
   }
   if (!lpRect) {
     for (HWND c : d->children) {
       WindowData* cd = Data(c);
-      ::SetWindowPos(c, nullptr, cd->rect.left + xAmount, cd->rect.top + yAmount, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ::SetWindowPos(c, nullptr, cd->rect.left + xAmount, cd->rect.top + yAmount, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
   if ((d = Data(m_hWnd)) && d->peer) d->peer->Present(CRect(d->client.TopLeft() + area.TopLeft(), area.Size()));

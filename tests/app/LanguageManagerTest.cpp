@@ -18,9 +18,7 @@ protected:
     m_app.SetRegistryKey(TSR_MAKER_NAME);
     m_app.ChooseSettingsLocation(CString::FromUtf8(m_root.string()));
   }
-  void TearDown() override {
-    tsr::SetRegistryFolder(CString());
-  }
+  void TearDown() override { tsr::SetRegistryFolder(CString()); }
 
   // What the view does with a document path: the lower-cased text after the
   // last dot, looked up exactly.
@@ -29,7 +27,8 @@ protected:
     lower.MakeLower();
     const int dot = lower.ReverseFind(L'.');
     CString resource;
-    if (dot < 0 || !m_app.m_LanguageManager.m_mapExtensions.Lookup(lower.Mid(dot + 1), resource)) return {L"", LANGUAGE_NONE};
+    if (dot < 0 || !m_app.m_LanguageManager.m_mapExtensions.Lookup(lower.Mid(dot + 1), resource))
+      return {L"", LANGUAGE_NONE};
     return {resource.str(), m_app.m_LanguageManager.GetLanguageId(resource)};
   }
 
@@ -46,16 +45,26 @@ TEST_F(LanguageManagerTest, DefaultsMapEveryLanguage) {
     LANGUAGEID id;
   };
   const Case cases[] = {
-      {L"a.vbs", L"VBScript.xml", LANGUAGE_VBSCRIPT}, {L"a.js", L"JScript.xml", LANGUAGE_JSCRIPT},
-      {L"a.ps1", L"PowerShell.xml", LANGUAGE_POWERSHELL}, {L"a.psm1", L"PowerShell.xml", LANGUAGE_POWERSHELL},
-      {L"/x/A.PS1", L"PowerShell.xml", LANGUAGE_POWERSHELL}, {L"a.py", L"Python.xml", LANGUAGE_PYTHON},
-      {L"a.htm", L"web.xml", LANGUAGE_HTML},          {L"a.html", L"web.xml", LANGUAGE_HTML},
-      {L"a.hta", L"web.xml", LANGUAGE_HTML},          {L"a.asp", L"web.xml", LANGUAGE_HTML},
-      {L"a.h", L"cpp.xml", LANGUAGE_CPP},             {L"a.hpp", L"cpp.xml", LANGUAGE_CPP},
-      {L"a.c", L"cpp.xml", LANGUAGE_CPP},             {L"a.cpp", L"cpp.xml", LANGUAGE_CPP},
-      {L"a.xml", L"markup.xml", LANGUAGE_XML},        {L"a.cs", L"cs.xml", LANGUAGE_CSHARP},
-      {L"a.sql", L"sql.xml", LANGUAGE_SQL},           {L"a.txt", L"", LANGUAGE_NONE},
-      {L"Makefile", L"", LANGUAGE_NONE},              {L"dir.vbs/readme", L"", LANGUAGE_NONE},
+      {L"a.vbs", L"VBScript.xml", LANGUAGE_VBSCRIPT},
+      {L"a.js", L"JScript.xml", LANGUAGE_JSCRIPT},
+      {L"a.ps1", L"PowerShell.xml", LANGUAGE_POWERSHELL},
+      {L"a.psm1", L"PowerShell.xml", LANGUAGE_POWERSHELL},
+      {L"/x/A.PS1", L"PowerShell.xml", LANGUAGE_POWERSHELL},
+      {L"a.py", L"Python.xml", LANGUAGE_PYTHON},
+      {L"a.htm", L"web.xml", LANGUAGE_HTML},
+      {L"a.html", L"web.xml", LANGUAGE_HTML},
+      {L"a.hta", L"web.xml", LANGUAGE_HTML},
+      {L"a.asp", L"web.xml", LANGUAGE_HTML},
+      {L"a.h", L"cpp.xml", LANGUAGE_CPP},
+      {L"a.hpp", L"cpp.xml", LANGUAGE_CPP},
+      {L"a.c", L"cpp.xml", LANGUAGE_CPP},
+      {L"a.cpp", L"cpp.xml", LANGUAGE_CPP},
+      {L"a.xml", L"markup.xml", LANGUAGE_XML},
+      {L"a.cs", L"cs.xml", LANGUAGE_CSHARP},
+      {L"a.sql", L"sql.xml", LANGUAGE_SQL},
+      {L"a.txt", L"", LANGUAGE_NONE},
+      {L"Makefile", L"", LANGUAGE_NONE},
+      {L"dir.vbs/readme", L"", LANGUAGE_NONE},
       {L"file.", L"", LANGUAGE_NONE},
   };
   for (const auto& c : cases) {
@@ -119,10 +128,15 @@ TEST_F(LanguageManagerTest, AddExtensionsUsesUpTheList) {
 // Every resource the table names is in the program, as raw data.
 TEST_F(LanguageManagerTest, IdsAndResources) {
   m_app.m_LanguageManager.LoadLanguages();
-  const std::pair<LPCWSTR, LANGUAGEID> names[] = {
-      {L"VBScript.xml", LANGUAGE_VBSCRIPT}, {L"JScript.xml", LANGUAGE_JSCRIPT}, {L"PowerShell.xml", LANGUAGE_POWERSHELL},
-      {L"web.xml", LANGUAGE_HTML},          {L"cpp.xml", LANGUAGE_CPP},         {L"markup.xml", LANGUAGE_XML},
-      {L"cs.xml", LANGUAGE_CSHARP},         {L"sql.xml", LANGUAGE_SQL},         {L"Python.xml", LANGUAGE_PYTHON}};
+  const std::pair<LPCWSTR, LANGUAGEID> names[] = {{L"VBScript.xml", LANGUAGE_VBSCRIPT},
+                                                  {L"JScript.xml", LANGUAGE_JSCRIPT},
+                                                  {L"PowerShell.xml", LANGUAGE_POWERSHELL},
+                                                  {L"web.xml", LANGUAGE_HTML},
+                                                  {L"cpp.xml", LANGUAGE_CPP},
+                                                  {L"markup.xml", LANGUAGE_XML},
+                                                  {L"cs.xml", LANGUAGE_CSHARP},
+                                                  {L"sql.xml", LANGUAGE_SQL},
+                                                  {L"Python.xml", LANGUAGE_PYTHON}};
   for (const auto& [name, id] : names) {
     EXPECT_EQ(m_app.m_LanguageManager.GetLanguageId(name), id) << static_cast<const wchar_t*>(name);
     HRSRC res = FindResource(AfxGetResourceHandle(), name, RT_RCDATA);

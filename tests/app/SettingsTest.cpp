@@ -74,14 +74,22 @@ struct Row {
 };
 // Every row of the settings that the editor keeps in the chosen store.
 const Row kRows[] = {
-    {L"Font", L"Name", false},          {L"Font", L"Size", false},
-    {L"Windows7", L"TaskBar", true},    {L"Extensions", L"Mask1", false},
-    {L"Extensions", L"Mask2", false},   {L"Languages", L"VBScript", false},
-    {L"Languages", L"JScript", false},  {L"Languages", L"PowerShell", false},
-    {L"Languages", L"Python", false},   {L"Languages", L"HTML", false},
-    {L"Languages", L"CPP", false},      {L"Languages", L"XML", false},
-    {L"Languages", L"CSHARP", false},   {L"Languages", L"SQL", false},
-    {L"Signing", L"LocalCertificate", false}, {L"Signing", L"PFXFile", false},
+    {L"Font", L"Name", false},
+    {L"Font", L"Size", false},
+    {L"Windows7", L"TaskBar", true},
+    {L"Extensions", L"Mask1", false},
+    {L"Extensions", L"Mask2", false},
+    {L"Languages", L"VBScript", false},
+    {L"Languages", L"JScript", false},
+    {L"Languages", L"PowerShell", false},
+    {L"Languages", L"Python", false},
+    {L"Languages", L"HTML", false},
+    {L"Languages", L"CPP", false},
+    {L"Languages", L"XML", false},
+    {L"Languages", L"CSHARP", false},
+    {L"Languages", L"SQL", false},
+    {L"Signing", L"LocalCertificate", false},
+    {L"Signing", L"PFXFile", false},
     {L"Signing", L"TimestampURL", false},
 };
 
@@ -89,7 +97,8 @@ TEST_F(SettingsTest, WithTheIniFileEveryRowGoesThere) {
   Start(true);
   EXPECT_EQ(m_app->GetSettingsFile().ToUtf8(), Ini().string());
   for (const Row& r : kRows) {
-    SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(r.section) << "/" << static_cast<const wchar_t*>(r.key));
+    SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(r.section) << "/"
+                                    << static_cast<const wchar_t*>(r.key));
     if (r.isInt) {
       m_app->WriteSettingInt(r.section, r.key, 1);
       EXPECT_EQ(IniValue(r.section, r.key), L"1");
@@ -108,7 +117,8 @@ TEST_F(SettingsTest, WithoutTheIniFileEveryRowGoesToTheRegistry) {
   Start(false);
   EXPECT_TRUE(m_app->GetSettingsFile().IsEmpty());
   for (const Row& r : kRows) {
-    SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(r.section) << "/" << static_cast<const wchar_t*>(r.key));
+    SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(r.section) << "/"
+                                    << static_cast<const wchar_t*>(r.key));
     DWORD type = 0;
     if (r.isInt) {
       m_app->WriteSettingInt(r.section, r.key, 1);

@@ -76,7 +76,12 @@ TEST(TextFileReadTest, BytesToText) {
       {"UTF-8 mark alone", BOM8, ENCODING_UTF8, L""},
       {"UTF-16LE mark alone", BOMLE, ENCODING_UTF16LE, L""},
       {"UTF-16BE mark alone", BOMBE, ENCODING_UTF16BE, L""},
-      {"partial mark is text", "\xEF\xBB" "A", ENCODING_ANSI, L"\u00EF\u00BB" L"A"},
+      {"partial mark is text",
+       "\xEF\xBB"
+       "A",
+       ENCODING_ANSI,
+       L"\u00EF\u00BB"
+       L"A"},
       {"lone EF", "\xEF", ENCODING_ANSI, L"\u00EF"},
       {"lone FF", "\xFF", ENCODING_ANSI, L"\u00FF"},
       {"a CR LF b", "a\r\nb", ENCODING_ANSI, L"a\r\nb"},
@@ -93,13 +98,20 @@ TEST(TextFileReadTest, BytesToText) {
       {"UTF-8 without mark is ANSI", "\xC3\xA9", ENCODING_ANSI, L"\u00C3\u00A9"},
       {"ANSI high bytes through the code page", "\x80\x81\xE9", ENCODING_ANSI, L"\u20AC\u0081\u00E9"},
       {"four-byte UTF-8 is one character", BOM8 + "\xF0\x9F\x98\x80", ENCODING_UTF8, L"\U0001F600"},
-      {"invalid byte keeps what follows", BOM8 + "a\xFF" "b", ENCODING_UTF8, L"a\xFFFD" L"b"},
-      {"broken sequence, one U+FFFD per byte", BOM8 + "\xE2\x82" "A", ENCODING_UTF8, FFFD + FFFD + L"A"},
+      {"invalid byte keeps what follows",
+       BOM8 + "a\xFF"
+              "b",
+       ENCODING_UTF8,
+       L"a\xFFFD"
+       L"b"},
+      {"broken sequence, one U+FFFD per byte",
+       BOM8 + "\xE2\x82"
+              "A",
+       ENCODING_UTF8, FFFD + FFFD + L"A"},
       {"sequence cut by a line end", BOM8 + "\xE2\nx", ENCODING_UTF8, FFFD + L"\r\nx"},
       {"sequence cut by the end of the file", BOM8 + "x\xE2\x82", ENCODING_UTF8, L"x" + FFFD + FFFD},
       {"overlong form", BOM8 + "\xC0\xAF", ENCODING_UTF8, FFFD + FFFD},
-      {"encoded surrogates", BOM8 + "\xED\xA0\xBD\xED\xB8\x80", ENCODING_UTF8,
-       FFFD + FFFD + FFFD + FFFD + FFFD + FFFD},
+      {"encoded surrogates", BOM8 + "\xED\xA0\xBD\xED\xB8\x80", ENCODING_UTF8, FFFD + FFFD + FFFD + FFFD + FFFD + FFFD},
       {"beyond U+10FFFF", BOM8 + "\xF4\x90\x80\x80", ENCODING_UTF8, FFFD + FFFD + FFFD + FFFD},
       {"character across the block boundary", pastBoundary, ENCODING_UTF8,
        std::wstring(1020, L'a') + L"\U0001F600\r\nz"},

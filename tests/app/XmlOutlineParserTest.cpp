@@ -137,12 +137,9 @@ std::string Tokens(CXmlOutlineParser& parser, const CString& text, int limit) {
     if (l.m_nType == TSR_LEXEME_END) return out;
     if (!out.empty()) out += ' ';
     const std::string range = "[" + std::to_string(l.m_nStart) + "," + std::to_string(l.m_nEnd) + "]";
-    if (l.m_nType != TSR_LEXEME_TAG)
-      out += "B" + std::to_string(l.m_nBlockType) + range;
-    else if (l.m_nBlockType == TSR_TAG_NAME)
-      out += "N" + range;
-    else
-      out += l.m_nBlockType == TSR_TAG_OPEN ? "<" : l.m_nBlockType == TSR_TAG_CLOSE ? ">" : "/";
+    if (l.m_nType != TSR_LEXEME_TAG) out += "B" + std::to_string(l.m_nBlockType) + range;
+    else if (l.m_nBlockType == TSR_TAG_NAME) out += "N" + range;
+    else out += l.m_nBlockType == TSR_TAG_OPEN ? "<" : l.m_nBlockType == TSR_TAG_CLOSE ? ">" : "/";
   }
 }
 
@@ -189,12 +186,11 @@ TEST(XmlOutlineParserTest, TagNameOnlyWithinTheRangeAndTheText) {
       {start, 6, 8, L"678"},
       {start, 7, 9, L""},
       {start, 0, 7, L""},
-      {open, 0, 9, L""},  // no name at all
+      {open, 0, 9, L""},                   // no name at all
       {p.MakeTagName(8, 10), 0, 20, L""},  // past the text
       {p.MakeTagName(4, 3), 0, 9, L""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(p.GetTagName(c.lexeme, text, c.from, c.to), c.name) << c.from << ".." << c.to;
+  for (const auto& c : cases) EXPECT_EQ(p.GetTagName(c.lexeme, text, c.from, c.to), c.name) << c.from << ".." << c.to;
 }
 
 TEST(XmlOutlineParserTest, NamesBeyondSixteenBitOffsets) {
@@ -306,8 +302,8 @@ TEST(XmlOutlineParserTest, NamesLeftBehindFreeTheirTypes) {
 
 TEST(XmlOutlineParserTest, RandomEditsInTagMode) {
   std::mt19937 rng(515);
-  const wchar_t* pieces[] = {L"<", L">", L"/", L"a", L"b", L"A", L" ", L"\"", L"'", L"<!--", L"-->", L"x", L"\n",
-                             L"<a>", L"</a>", L"<b/>", L"</B>"};
+  const wchar_t* pieces[] = {L"<",    L">",   L"/", L"a",  L"b",   L"A",    L" ",    L"\"",  L"'",
+                             L"<!--", L"-->", L"x", L"\n", L"<a>", L"</a>", L"<b/>", L"</B>"};
   const size_t nPieces = sizeof(pieces) / sizeof(pieces[0]);
   auto randomText = [&](int n) {
     std::wstring s;

@@ -13,9 +13,9 @@ struct MidCase {
 
 TEST(CStringTest, MidClampsLikeTheFramework) {
   const MidCase cases[] = {
-      {L"hello", 0, 5, L"hello"}, {L"hello", 1, 3, L"ell"},  {L"hello", -2, 3, L"hel"},
-      {L"hello", 3, 10, L"lo"},   {L"hello", 5, 1, L""},     {L"hello", 9, 1, L""},
-      {L"hello", 2, -1, L""},     {L"", 0, 1, L""},           {L"hello", 4, 1, L"o"},
+      {L"hello", 0, 5, L"hello"}, {L"hello", 1, 3, L"ell"}, {L"hello", -2, 3, L"hel"},
+      {L"hello", 3, 10, L"lo"},   {L"hello", 5, 1, L""},    {L"hello", 9, 1, L""},
+      {L"hello", 2, -1, L""},     {L"", 0, 1, L""},         {L"hello", 4, 1, L"o"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CString(c.text).Mid(c.first, c.count), c.expected) << c.text << " " << c.first << " " << c.count;

@@ -48,11 +48,13 @@ TEST(CodePageTest, Utf8AndUtf16) {
   };
   const Case cases[] = {
       {"a\xc3\xa9\xe2\x82\xac", L"a\u00e9\u20ac"},
-      {"\xf0\x9f\x98\x80", L"\U0001F600"},        // four bytes: one character
-      {"a\xff" "b", L"a\uFFFDb"},                  // invalid byte: one U+FFFD, nothing after lost
-      {"\xe2\x82", L"\uFFFD\uFFFD"},               // truncated: one U+FFFD per byte
-      {"\xc0\xaf", L"\uFFFD\uFFFD"},               // overlong
-      {"\xed\xa0\x80", L"\uFFFD\uFFFD\uFFFD"},     // an encoded surrogate
+      {"\xf0\x9f\x98\x80", L"\U0001F600"},  // four bytes: one character
+      {"a\xff"
+       "b",
+       L"a\uFFFDb"},                            // invalid byte: one U+FFFD, nothing after lost
+      {"\xe2\x82", L"\uFFFD\uFFFD"},            // truncated: one U+FFFD per byte
+      {"\xc0\xaf", L"\uFFFD\uFFFD"},            // overlong
+      {"\xed\xa0\x80", L"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(tsr::Utf8ToWide(c.utf8), c.wide) << c.utf8;
   EXPECT_EQ(tsr::WideToUtf8(L"\U0001F600"), "\xf0\x9f\x98\x80");

@@ -18,9 +18,7 @@ namespace {
 
 class PrivateProfileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    m_file = CString::FromUtf8((m_root / "Wendlemar.ini").string());
-  }
+  void SetUp() override { m_file = CString::FromUtf8((m_root / "Wendlemar.ini").string()); }
   void TearDown() override {
     tsr::SetRenameFunctionForTesting(nullptr);
     tsr::SetPrivateProfileFolder(CString());
@@ -86,7 +84,8 @@ TEST_F(PrivateProfileTest, ReadRules) {
       {L"Font", L"Missing", L"trailing   ", L"trailing"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(c.section) << "/" << static_cast<const wchar_t*>(c.key));
+    SCOPED_TRACE(testing::Message() << static_cast<const wchar_t*>(c.section) << "/"
+                                    << static_cast<const wchar_t*>(c.key));
     EXPECT_EQ(Get(c.section, c.key, c.def), c.expected);
   }
 }
@@ -119,8 +118,9 @@ TEST_F(PrivateProfileTest, Integers) {
     int def;
     UINT expected;
   };
-  const Case cases[] = {{L"Ten", 3, 10},      {L"Neg", 3, static_cast<UINT>(-5)}, {L"Word", 3, 0},
-                        {L"Mixed", 3, 12},    {L"Empty", 3, 3},                   {L"Missing", 3, 3},
+  const Case cases[] = {{L"Ten", 3, 10},  {L"Neg", 3, static_cast<UINT>(-5)},
+                        {L"Word", 3, 0},  {L"Mixed", 3, 12},
+                        {L"Empty", 3, 3}, {L"Missing", 3, 3},
                         {L"Plus", 3, 7}};
   for (const auto& c : cases) EXPECT_EQ(GetPrivateProfileIntW(L"n", c.key, c.def, m_file), c.expected) << c.key;
   EXPECT_EQ(GetPrivateProfileIntW(L"N", L"Ten", 3, L"/nonexistent/folder/x.ini"), 3u);
@@ -154,9 +154,9 @@ TEST_F(PrivateProfileTest, UnreadableNamesAndValuesAreRefused) {
   struct Case {
     LPCWSTR section, key, value;
   };
-  const Case cases[] = {{L"S", L"K", L"two\nlines"},  {L"S", L"K", L"cr\r"},   {L"a]b", L"K", L"v"},
-                        {L"S", L"a=b", L"v"},          {L"S", L"", L"v"},       {L"S", L"[K]", L"v"},
-                        {L"S", L";K", L"v"},           {nullptr, L"K", L"v"},   {L"", L"K", L"v"}};
+  const Case cases[] = {{L"S", L"K", L"two\nlines"}, {L"S", L"K", L"cr\r"}, {L"a]b", L"K", L"v"},
+                        {L"S", L"a=b", L"v"},        {L"S", L"", L"v"},     {L"S", L"[K]", L"v"},
+                        {L"S", L";K", L"v"},         {nullptr, L"K", L"v"}, {L"", L"K", L"v"}};
   for (const auto& c : cases) {
     SetLastError(0);
     EXPECT_FALSE(WritePrivateProfileStringW(c.section, c.key, c.value, m_file));

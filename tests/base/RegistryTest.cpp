@@ -21,9 +21,7 @@ using tsr::test::ReadWholeFile;
 
 class RegistryTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    tsr::SetRegistryFolder(CString::FromUtf8((m_root / "branch").string()));
-  }
+  void SetUp() override { tsr::SetRegistryFolder(CString::FromUtf8((m_root / "branch").string())); }
   void TearDown() override {
     tsr::SetRegistryFolder(CString());
     tsr::SetRenameFunctionForTesting(nullptr);
@@ -59,8 +57,13 @@ protected:
 
 TEST_F(RegistryTest, ValuesKeepTheirTypeAndText) {
   HKEY key = Create(L"Software\\Brennick\\Wendlemar\\Font");
-  const std::wstring texts[] = {L"Courier New", L"", L"quote \" and \\ backslash", L"line\nbreak\ttab\r",
-                                L"caf\u00E9 \u20AC \U0001F600", L"=[x]=;", std::wstring(1, wchar_t(1))};
+  const std::wstring texts[] = {L"Courier New",
+                                L"",
+                                L"quote \" and \\ backslash",
+                                L"line\nbreak\ttab\r",
+                                L"caf\u00E9 \u20AC \U0001F600",
+                                L"=[x]=;",
+                                std::wstring(1, wchar_t(1))};
   int i = 0;
   for (const auto& text : texts) {
     const std::wstring name = L"v" + std::to_wstring(i++);
@@ -118,13 +121,13 @@ TEST_F(RegistryTest, KeysOpenCreateAndDelete) {
   EXPECT_FALSE(fs::exists(File())) << "reading must not create the file";
 
   DWORD disposition = 0;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brennick\\App\\Font", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, &disposition),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brennick\\App\\Font", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, &disposition),
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
   RegCloseKey(key);
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"software\\brennick\\app\\FONT", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, &disposition),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"software\\brennick\\app\\FONT", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, &disposition),
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
   ASSERT_EQ(SetSz(key, L"Name", L"x"), ERROR_SUCCESS);

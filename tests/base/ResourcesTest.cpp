@@ -8,7 +8,8 @@ TEST(ResourcesTest, Utf16TextResourceBecomesWideText) {
   const CString text = tsr::LoadUtf16Resource(L"PowerShell.xml", RT_RCDATA);
   ASSERT_FALSE(text.IsEmpty());
   EXPECT_EQ(text[0], 0xFEFF);  // the byte-order mark stays for the reader to skip
-  const DWORD bytes = SizeofResource(AfxGetResourceHandle(), FindResource(AfxGetResourceHandle(), L"PowerShell.xml", RT_RCDATA));
+  const DWORD bytes =
+      SizeofResource(AfxGetResourceHandle(), FindResource(AfxGetResourceHandle(), L"PowerShell.xml", RT_RCDATA));
   EXPECT_EQ(static_cast<DWORD>(text.GetLength()), bytes / 2);  // the definitions hold no surrogate pairs
   EXPECT_NE(text.Find(L"OPTIONS"), -1);
 }

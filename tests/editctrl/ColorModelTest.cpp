@@ -8,9 +8,9 @@
 
 namespace {
 
-using tsr::test::ColorCtrl;
 using tsr::test::Areas;
 using tsr::test::AreaSpan;
+using tsr::test::ColorCtrl;
 
 constexpr COLORREF kNone = static_cast<COLORREF>(-1);
 constexpr COLORREF kDarkGreen = 0x008000;
@@ -33,9 +33,15 @@ TEST(ColorModelTest, WordCaseRules) {
     const wchar_t* looked;
     bool found;
   } cases[] = {
-      {L"FOR", FALSE, L"for", true},  {L"FOR", FALSE, L"For", true},  {L"FOR", FALSE, L"FOR", true},
-      {L"for", FALSE, L"fOr", true},  {L"For", TRUE, L"For", true},   {L"For", TRUE, L"for", false},
-      {L"For", TRUE, L"FOR", false},  {L"FOR", FALSE, L"FORE", false}, {L"\u00e9t\u00e9", FALSE, L"\u00c9T\u00c9", false},
+      {L"FOR", FALSE, L"for", true},
+      {L"FOR", FALSE, L"For", true},
+      {L"FOR", FALSE, L"FOR", true},
+      {L"for", FALSE, L"fOr", true},
+      {L"For", TRUE, L"For", true},
+      {L"For", TRUE, L"for", false},
+      {L"For", TRUE, L"FOR", false},
+      {L"FOR", FALSE, L"FORE", false},
+      {L"\u00e9t\u00e9", FALSE, L"\u00c9T\u00c9", false},
   };
   for (const Case& c : cases) {
     ColorCtrl ctrl;
@@ -253,7 +259,7 @@ TEST(ColorModelTest, EscapeSequenceAt) {
     BOOL forward;
     bool result;
   } cases[] = {
-      {2, FALSE, true}, {1, FALSE, false}, {1, TRUE, true}, {2, TRUE, false},
+      {2, FALSE, true},  {1, FALSE, false}, {1, TRUE, true},   {2, TRUE, false},
       {0, FALSE, false}, {-1, TRUE, false}, {4, FALSE, false}, {3, FALSE, false},
   };
   for (const Case& c : cases)
@@ -325,7 +331,7 @@ TEST(ColorModelTest, DelimiterLookAroundReadsTheBlocks) {
     int offset;
     bool near;
   } cases[] = {
-      {L"ab /* cd", 1, true}, {L"ab /* cd", 8, false}, {L"x = 1; \"", 4, true},
+      {L"ab /* cd", 1, true}, {L"ab /* cd", 8, false},   {L"x = 1; \"", 4, true},
       {L"x rem y", 3, true},  {L"abcdefghij", 5, false},
   };
   for (const Case& c : cases) {

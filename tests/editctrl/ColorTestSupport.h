@@ -34,7 +34,8 @@ public:
   std::pair<COLORREF, COLORREF> HyperlinkColors() const { return {m_clrHyperlink, m_clrHyperlinkLight}; }
   std::vector<std::wstring> UrlPrefixes() const {
     std::vector<std::wstring> prefixes;
-    for (POSITION pos = m_lstURLPrefixes.GetHeadPosition(); pos;) prefixes.push_back(m_lstURLPrefixes.GetNext(pos).str());
+    for (POSITION pos = m_lstURLPrefixes.GetHeadPosition(); pos;)
+      prefixes.push_back(m_lstURLPrefixes.GetNext(pos).str());
     return prefixes;
   }
   // As a paint leaves them: one visible link, the caret and the mouse on it.

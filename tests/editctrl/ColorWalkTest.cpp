@@ -85,8 +85,10 @@ TEST(ColorWalkTest, OffsetHookGetsTheWordEndAndItsAnswerDecides) {
   EXPECT_EQ(TextColors(ctrl, 0, 6),
             (std::vector<COLORREF>{kKeyword, kKeyword, kKeyword, kInk, kKeyword, 0x123456, kKeyword}));
   using C = HookCtrl::OffsetCall;
-  EXPECT_EQ(ctrl.offsetCalls, (std::vector<C>{{0, -1, false}, {1, 3, false}, {2, 3, false}, {3, -1, false},
-                                              {4, -1, false}, {5, 7, false}, {6, 7, false}}));
+  EXPECT_EQ(
+      ctrl.offsetCalls,
+      (std::vector<C>{
+          {0, -1, false}, {1, 3, false}, {2, 3, false}, {3, -1, false}, {4, -1, false}, {5, 7, false}, {6, 7, false}}));
   EXPECT_EQ(ctrl.charCalls, L"int it");  // decided characters skip the character hook
 }
 
@@ -104,8 +106,8 @@ TEST(ColorWalkTest, EnclosingBlockFromRowsAboveThenAreas) {
   CTsrEditColorWalk walk(ctrl, nStart, ctrl.GetTextLength() - 1);
   EXPECT_EQ(walk.GetEnclosingBlockEnd(), 9);
   EXPECT_EQ(TextColors(ctrl, nStart, ctrl.GetTextLength() - 1),
-            (std::vector<COLORREF>{kComment, kComment, kComment, kComment, kInk, kKeyword, kKeyword, kKeyword,
-                                   kInk, kString, kString, kString}));
+            (std::vector<COLORREF>{kComment, kComment, kComment, kComment, kInk, kKeyword, kKeyword, kKeyword, kInk,
+                                   kString, kString, kString}));
 }
 
 TEST(ColorWalkTest, DarkBackgroundUsesLighterTwinsUnlessABackColourIsSet) {

@@ -11,10 +11,8 @@ using EditCtrlEditTest = EditCtrlTest;
 std::vector<int> RowLengths(const CString& strText) {
   std::vector<int> lengths(1, 0);
   for (int i = 0; i < strText.GetLength(); ++i) {
-    if (strText[i] == L'\n')
-      lengths.push_back(0);
-    else
-      ++lengths.back();
+    if (strText[i] == L'\n') lengths.push_back(0);
+    else ++lengths.back();
   }
   return lengths;
 }
@@ -61,8 +59,8 @@ TEST_F(EditCtrlEditTest, InsertionThatFillsARowBreaksItOnceWithTheRowsIndentatio
   const CString strRow = CString(L"  ") + CString(L'r', 2043);
   SetText(strRow);
   ASSERT_TRUE(m_pEdit->InsertText(CString(L'i', 10), 100, FALSE));
-  const CString strExpected = strRow.Left(100) + CString(L'i', 10) + strRow.Mid(100, 2047 - 110) + L"\n  " +
-                              strRow.Mid(2047 - 10);
+  const CString strExpected =
+      strRow.Left(100) + CString(L'i', 10) + strRow.Mid(100, 2047 - 110) + L"\n  " + strRow.Mid(2047 - 10);
   EXPECT_EQ(Text(), strExpected);
   EXPECT_EQ(RowLengths(Text()).front(), 2047);
   // The break falls after the inserted text, which the caret follows.
@@ -210,9 +208,8 @@ TEST_F(EditCtrlEditTest, DeleteTextClampsItsRangeToTheText) {
     const wchar_t* pszExpected;
   };
   const Case cases[] = {
-      {2, 4, TRUE, L"ab\nf"},   {4, 2, TRUE, L"ab\nf"},  {-5, 2, TRUE, L"cd\nf"},
-      {3, 99, TRUE, L"abc"},    {-3, 99, TRUE, L""},     {2, 2, FALSE, L"abcd\nf"},
-      {50, 60, FALSE, L"abcd\nf"}, {-9, -1, FALSE, L"abcd\nf"},
+      {2, 4, TRUE, L"ab\nf"}, {4, 2, TRUE, L"ab\nf"},    {-5, 2, TRUE, L"cd\nf"},     {3, 99, TRUE, L"abc"},
+      {-3, 99, TRUE, L""},    {2, 2, FALSE, L"abcd\nf"}, {50, 60, FALSE, L"abcd\nf"}, {-9, -1, FALSE, L"abcd\nf"},
   };
   for (const Case& c : cases) {
     SetText(L"abcd\nf");

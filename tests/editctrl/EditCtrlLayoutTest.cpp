@@ -32,7 +32,8 @@ TEST_F(EditCtrlLayoutTest, HitTestOutsideTheRowsAndTheText) {
       {"right of the first row", CPoint(rect.right - 2, rect.top + 1), FALSE, 3, CPoint(-2, rect.top)},
       {"right of the last row", CPoint(rect.right - 2, rect.top + h + 1), FALSE, 6, CPoint(-2, rect.top + h)},
       {"above the text", CPoint(rect.left + 2, -5), TRUE, 0, CPoint(-2, rect.top)},
-      {"left of the text, not allowed", CPoint(rect.left - 5, rect.top + 1), FALSE, -1, CPoint(rect.left - 5, rect.top + 1)},
+      {"left of the text, not allowed", CPoint(rect.left - 5, rect.top + 1), FALSE, -1,
+       CPoint(rect.left - 5, rect.top + 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszName);
@@ -113,12 +114,8 @@ TEST_F(EditCtrlLayoutTest, WordRanges) {
     int nEnd;
   };
   const Case cases[] = {
-      {L" foo.bar", 5, 5, 8},
-      {L" foo.bar", 2, 1, 4},
-      {L" foo.bar", 4, 5, 4},  // a delimiter under the offset: no word
-      {L"   \t\n ", 3, 0, 0},
-      {L"", 0, 0, 0},
-      {L"abc  ", 4, 0, 3},  // blanks before the offset are stepped over
+      {L" foo.bar", 5, 5, 8}, {L" foo.bar", 2, 1, 4}, {L" foo.bar", 4, 5, 4},  // a delimiter under the offset: no word
+      {L"   \t\n ", 3, 0, 0}, {L"", 0, 0, 0},         {L"abc  ", 4, 0, 3},  // blanks before the offset are stepped over
       {L"x", 9, 0, 1},
   };
   for (const Case& c : cases) {

@@ -168,8 +168,11 @@ TEST_F(EditCtrlObjectTest, RefusedOperationsReportTheirCodes) {
       {"Undo, empty list", L"", 0, [](CTestEditCtrl& e) { return e.Undo(); }, {0x00000001}},
       {"Redo, empty list", L"", 0, [](CTestEditCtrl& e) { return e.Redo(); }, {0x00000002}},
       {"Copy without selection", L"abc", 0, [](CTestEditCtrl& e) { return e.Copy(); }, {0x00040000}},
-      {"DeleteSelectedText without selection", L"abc", 1,
-       [](CTestEditCtrl& e) { return e.DeleteSelectedText(FALSE, FALSE, FALSE); }, {0x00100000}},
+      {"DeleteSelectedText without selection",
+       L"abc",
+       1,
+       [](CTestEditCtrl& e) { return e.DeleteSelectedText(FALSE, FALSE, FALSE); },
+       {0x00100000}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszName);

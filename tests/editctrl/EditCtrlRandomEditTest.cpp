@@ -32,7 +32,9 @@ struct TextModel {
   std::wstring BreakText(int o) const {
     const int rs = RowStart(o);
     int b = rs;
-    while (b < static_cast<int>(text.size()) && (text[static_cast<size_t>(b)] == L' ' || text[static_cast<size_t>(b)] == L'\t')) ++b;
+    while (b < static_cast<int>(text.size()) &&
+           (text[static_cast<size_t>(b)] == L' ' || text[static_cast<size_t>(b)] == L'\t'))
+      ++b;
     return L"\n" + text.substr(static_cast<size_t>(rs), static_cast<size_t>(std::min(o - rs, b - rs)));
   }
   void InsertText(int p, std::wstring s) {

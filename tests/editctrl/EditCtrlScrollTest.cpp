@@ -52,12 +52,19 @@ TEST_F(EditCtrlScrollTest, ScrollCodesMoveAndClamp) {
     int nRow;
   };
   const Step steps[] = {
-      {SB_LINEUP, 0, FALSE, 0},   {SB_LINEDOWN, 0, TRUE, 1},     {SB_PAGEDOWN, 0, TRUE, 5},
-      {SB_PAGEUP, 0, TRUE, 1},    {SB_THUMBPOSITION, 7, TRUE, 7}, {SB_THUMBTRACK, 7, FALSE, 7},
+      {SB_LINEUP, 0, FALSE, 0},
+      {SB_LINEDOWN, 0, TRUE, 1},
+      {SB_PAGEDOWN, 0, TRUE, 5},
+      {SB_PAGEUP, 0, TRUE, 1},
+      {SB_THUMBPOSITION, 7, TRUE, 7},
+      {SB_THUMBTRACK, 7, FALSE, 7},
       {SB_TOP, 0, TRUE, 0},
       // The last row start is the text end: nothing lies below it to scroll to.
-      {SB_BOTTOM, 0, FALSE, 0},   {SB_THUMBPOSITION, 20, TRUE, 20}, {SB_THUMBPOSITION, -4, TRUE, 0},
-      {SB_ENDSCROLL, 0, FALSE, 0}, {SB_THUMBPOSITION, 19, TRUE, 19},
+      {SB_BOTTOM, 0, FALSE, 0},
+      {SB_THUMBPOSITION, 20, TRUE, 20},
+      {SB_THUMBPOSITION, -4, TRUE, 0},
+      {SB_ENDSCROLL, 0, FALSE, 0},
+      {SB_THUMBPOSITION, 19, TRUE, 19},
   };
   for (const Step& s : steps) {
     EXPECT_EQ(m_pEdit->ScrollText(SB_VERT, s.nCode, s.nPos), s.bResult) << "code " << s.nCode;

@@ -16,10 +16,11 @@ using tsr::test::ColorCtrl;
 const char* const kNames[] = {"cpp.xml",    "cs.xml",  "JScript.xml",  "markup.xml", "PowerShell.xml",
                               "Python.xml", "sql.xml", "VBScript.xml", "web.xml"};
 
-const wchar_t* const kFragments[] = {L"<",         L">",          L"</",      L"\"",      L"\\",
-                                     L"LT",        L"GT",         L"AMP",     L"<BLOCK>", L"</BLOCK>",
-                                     L"<KEYWORDS>", L"</KEYWORDS>", L"<Start>", L"</End>", L"<Color>\"",
-                                     L"<WholeText>True</WholeText>", L"\n",   L"\xD800", L"\0"};
+const wchar_t* const kFragments[] = {L"<",       L">",        L"</",         L"\"",
+                                     L"\\",      L"LT",       L"GT",         L"AMP",
+                                     L"<BLOCK>", L"</BLOCK>", L"<KEYWORDS>", L"</KEYWORDS>",
+                                     L"<Start>", L"</End>",   L"<Color>\"",  L"<WholeText>True</WholeText>",
+                                     L"\n",      L"\xD800",   L"\0"};
 
 std::wstring Mutate(std::wstring text, std::mt19937& rng) {
   auto pick = [&rng](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };

@@ -50,16 +50,8 @@ TEST(LanguageReaderTest, CharacterListReading) {
     const wchar_t* value;
   } cases[] = {
       {L"\" \\t\\n\"", L" \t\n"},  // quotes keep the blank that trimming would take
-      {L" \\t\\n", L"\t\n"},
-      {L"\"\"\"", L"\""},
-      {L"\"", L"\""},
-      {L"\"\"", L""},
-      {L"LTLT", L"<<"},
-      {L"ALTO", L"A<O"},
-      {L"LT!--", L"<!--"},
-      {L"--GT", L"-->"},
-      {L"AMPGTLT", L"&><"},
-      {L"\\r\\b", L"\r\b"},
+      {L" \\t\\n", L"\t\n"},      {L"\"\"\"", L"\""},  {L"\"", L"\""},    {L"\"\"", L""},       {L"LTLT", L"<<"},
+      {L"ALTO", L"A<O"},          {L"LT!--", L"<!--"}, {L"--GT", L"-->"}, {L"AMPGTLT", L"&><"}, {L"\\r\\b", L"\r\b"},
       {L"\\\"\\\\", L"\\\"\\\\"},  // other backslash pairs stay
       {L"\"a", L"\"a"},
   };
@@ -76,12 +68,24 @@ TEST(LanguageReaderTest, ParseColorValue) {
     const wchar_t* text;
     COLORREF value;
   } cases[] = {
-      {L"\"DarkGreen\"", 0x008000}, {L"\"darkgreen\"", 0x008000}, {L"\"BLUE\"", 0xFF0000},
-      {L"\"gray\"", 0xC0C0C0},      {L"\"darkgray\"", 0x808080},  {L"\"purple\"", 0},
-      {L"\"\"", 0},                 {L"\"", 0},                   {L"0000ff", 0xFF0000},
-      {L"0000FF", 0xFF0000},        {L"408080", 0x808040},        {L"#0000ff", 0},
-      {L"0000f", 0},                {L"", 0},                     {L"blue", 0},
-      {L"12zz56", 0x000056},        {L"1234zz", 0},               {L"zz3456", 0x5634},
+      {L"\"DarkGreen\"", 0x008000},
+      {L"\"darkgreen\"", 0x008000},
+      {L"\"BLUE\"", 0xFF0000},
+      {L"\"gray\"", 0xC0C0C0},
+      {L"\"darkgray\"", 0x808080},
+      {L"\"purple\"", 0},
+      {L"\"\"", 0},
+      {L"\"", 0},
+      {L"0000ff", 0xFF0000},
+      {L"0000FF", 0xFF0000},
+      {L"408080", 0x808040},
+      {L"#0000ff", 0},
+      {L"0000f", 0},
+      {L"", 0},
+      {L"blue", 0},
+      {L"12zz56", 0x000056},
+      {L"1234zz", 0},
+      {L"zz3456", 0x5634},
       {L"0x1234", 0x34120},
   };
   for (const Case& c : cases) EXPECT_EQ(CTsrEditCtrl::ParseColorValue(c.text), c.value) << c.text;
@@ -322,8 +326,7 @@ TEST(LanguageReaderTest, MalformedDefinitions) {
     ctrl.SetText(L"a \"b\" /* c */ 'd'\ne { x } ");
     tsr::test::Areas(ctrl, 0, ctrl.GetTextLength() - 1);
     TSR_EDIT_OUTLINE_CHANGES changes(0, ctrl.GetTextLength());
-    ctrl.GetOutlineParser()->UpdateOutlining(ctrl.GetText(), 0, ctrl.GetTextLength(), &ctrl.GetOutlineRoot(),
-                                             &changes);
+    ctrl.GetOutlineParser()->UpdateOutlining(ctrl.GetText(), 0, ctrl.GetTextLength(), &ctrl.GetOutlineRoot(), &changes);
     while (!changes.m_lstRemoved.IsEmpty()) delete changes.m_lstRemoved.RemoveHead();
   }
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-const char* const kDefinitions[] = {"cpp.xml",        "cs.xml",     "JScript.xml", "markup.xml", "PowerShell.xml",
-                                    "Python.xml",     "sql.xml",    "VBScript.xml", "web.xml"};
+const char* const kDefinitions[] = {"cpp.xml",    "cs.xml",  "JScript.xml",  "markup.xml", "PowerShell.xml",
+                                    "Python.xml", "sql.xml", "VBScript.xml", "web.xml"};
 
 std::wstring Widen(const char* s) { return std::wstring(s, s + std::char_traits<char>::length(s)); }
 

@@ -97,12 +97,9 @@ TEST_F(OutlineAutoTest, OnlyACharacterOfSomeMarkerRunsTheParser) {
     Load(pszText);
     ASSERT_EQ(Tree(), (outline_test::Ranges{{7, 18}}));
     m_pAuto->SetCaret(c.nAt, FALSE, FALSE);
-    if (c.pszInsert == nullptr)
-      ASSERT_TRUE(m_pAuto->DeleteChar(FALSE));
-    else if (wcslen(c.pszInsert) == 1)
-      ASSERT_TRUE(m_pAuto->InsertChar(c.pszInsert[0], FALSE));
-    else
-      ASSERT_TRUE(m_pAuto->InsertText(c.pszInsert, c.nAt, FALSE));
+    if (c.pszInsert == nullptr) ASSERT_TRUE(m_pAuto->DeleteChar(FALSE));
+    else if (wcslen(c.pszInsert) == 1) ASSERT_TRUE(m_pAuto->InsertChar(c.pszInsert[0], FALSE));
+    else ASSERT_TRUE(m_pAuto->InsertText(c.pszInsert, c.nAt, FALSE));
     EXPECT_EQ(m_pAuto->Parser().m_nRuns, c.nRuns);
     // Parsed again or only shifted, the block still ends at its '}'.
     const CTsrOutlineNode* pBlock = m_pAuto->GetOutlineRoot().FindInnermostBlockAt(Text().Find(L'}'));

@@ -137,10 +137,8 @@ TEST_F(OutlineCtrlTest, EditsKeepTheHiddenRowCountEqualToARecount) {
     ASSERT_NE(Block(L"{", L"}", TRUE), nullptr);
     ASSERT_EQ(m_pEdit->GetHiddenRowCount(), 3);
     const int nAt = Find(c.pszAt) + c.nAtShift;
-    if (c.pszInsert != nullptr)
-      ASSERT_TRUE(m_pEdit->InsertText(c.pszInsert, nAt, FALSE));
-    else
-      ASSERT_TRUE(m_pEdit->DeleteText(nAt, nAt + c.nDeleteCount));
+    if (c.pszInsert != nullptr) ASSERT_TRUE(m_pEdit->InsertText(c.pszInsert, nAt, FALSE));
+    else ASSERT_TRUE(m_pEdit->DeleteText(nAt, nAt + c.nDeleteCount));
     EXPECT_EQ(m_pEdit->GetHiddenRowCount(), c.nHiddenAfter);
     EXPECT_EQ(m_pEdit->GetOutlineRoot().GetChildCount(), c.nBlocksAfter);
     EXPECT_OUTLINE_SOUND();
@@ -417,7 +415,7 @@ TEST_F(OutlineCtrlTest, ToggleAllOutliningKeepsTheTopRowAndSparesFragments) {
 
   m_pEdit->ToggleOutlineNode(blocks[3]);
   m_pEdit->SetCaret(6 * 12 + 2, FALSE, FALSE);  // inside block 12
-  m_pEdit->ToggleAllOutlining();  // some collapsed: all expand
+  m_pEdit->ToggleAllOutlining();                // some collapsed: all expand
   for (CTsrOutlineNode* p : blocks) EXPECT_FALSE(p->IsCollapsed());
   EXPECT_EQ(m_pEdit->GetHiddenRowCount(), 0);
   EXPECT_EQ(m_pEdit->GetTopRowOffset(), nTop);

@@ -96,12 +96,9 @@ inline std::string OutlineStateProblem(CTestEditCtrl& ctrl, const std::vector<in
 inline std::string DescribeOutline(CTestEditCtrl& ctrl) {
   std::string s = "text \"";
   for (wchar_t ch : ctrl.GetText().str()) {
-    if (ch == L'\n')
-      s += "\\n";
-    else if (ch == L'\t')
-      s += "\\t";
-    else
-      s += static_cast<char>(ch < 128 ? ch : '?');
+    if (ch == L'\n') s += "\\n";
+    else if (ch == L'\t') s += "\\t";
+    else s += static_cast<char>(ch < 128 ? ch : '?');
   }
   s += "\"\nblocks";
   CObList lstNodes;

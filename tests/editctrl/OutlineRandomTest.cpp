@@ -18,8 +18,8 @@ protected:
   // Text made of short rows of letters, braces, strings and comments. No
   // tabs: one can be a single pixel wide, too narrow for a click beside its edge.
   CString RandomText(int nPieces) {
-    static const wchar_t* const pieces[] = {L"ab", L" ", L"\n", L"{", L"}", L"x\n", L"\"s\"", L"/*c*/", L"// l\n",
-                                            L"if (a) {\n", L"}\n"};
+    static const wchar_t* const pieces[] = {L"ab",    L" ",     L"\n",     L"{",          L"}",  L"x\n",
+                                            L"\"s\"", L"/*c*/", L"// l\n", L"if (a) {\n", L"}\n"};
     CString str;
     for (int i = 0; i < nPieces; ++i) str += pieces[Pick(0, static_cast<int>(std::size(pieces)) - 1)];
     return str;
@@ -189,4 +189,3 @@ TEST_F(OutlineRandomTest, ParsedBlocksUnderEditsCollapsesAndExpansions) {
 }
 
 }  // namespace
-

@@ -51,9 +51,7 @@ protected:
     return s;
   }
 
-  void RandomSelection() {
-    E().SetSelection(RandOffset(), RandOffset(), FALSE, FALSE);
-  }
+  void RandomSelection() { E().SetSelection(RandOffset(), RandOffset(), FALSE, FALSE); }
 
   // One random edit the way a person makes it.
   void RandomEdit() {
@@ -106,14 +104,10 @@ protected:
       case 12:
         // A click somewhere, or a caret key.
         if (Chance(50)) e.PressKey(Rand(0x21, 0x28));
-        if (Chance(20))
-          RandomSelection();
-        else
-          e.SetCurOffset(RandOffset());
+        if (Chance(20)) RandomSelection();
+        else e.SetCurOffset(RandOffset());
         return;
-      default:
-        e.Enter();
-        break;
+      default: e.Enter(); break;
     }
     Recorded();
   }

@@ -195,8 +195,8 @@ TEST_F(UndoTest, ThreeHundredRecordsAreKeptAndTheOldestGoes) {
 TEST_F(UndoTest, StepListsNameEachStepByItsNewestRecordInTheOrderTheyWouldRun) {
   Load(L"abc");
   E().SetCurOffset(3);
-  E().TypeText(L"de");   // Typing
-  E().Enter();           // Enter
+  E().TypeText(L"de");  // Typing
+  E().Enter();          // Enter
   E().SetSelection(0, 2);
   E().PasteText(L"XY");  // the removal (reason Enter) linked to the Paste
   E().Tab();             // Tab

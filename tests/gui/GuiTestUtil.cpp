@@ -97,7 +97,8 @@ cairo_surface_t* ScreenShot() {
 
 unsigned Pixel(cairo_surface_t* s, int x, int y) {
   cairo_surface_flush(s);
-  const unsigned char* row = cairo_image_surface_get_data(s) + static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
+  const unsigned char* row =
+      cairo_image_surface_get_data(s) + static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
   return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
 }
 

@@ -41,7 +41,7 @@ public:
   int timers = 0;
   int posted = 0;
   std::string focusLog;  // + for WM_SETFOCUS, - for WM_KILLFOCUS
-  CRect textBox;  // client coordinates of the measured text
+  CRect textBox;         // client coordinates of the measured text
   // Runs once, on the first move with the left button down.
   std::function<void()> onDrag;
 
@@ -65,7 +65,8 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     const bool key = message >= WM_KEYFIRST && message <= WM_KEYLAST;
     const bool mouse = message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEMOVE;
-    if (key || mouse) input.push_back({message, wParam, lParam, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0});
+    if (key || mouse)
+      input.push_back({message, wParam, lParam, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0});
     if (message == WM_APP) ++posted;
     if (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON) && onDrag) std::exchange(onDrag, nullptr)();
     return CWnd::WindowProc(message, wParam, lParam);
@@ -98,7 +99,8 @@ protected:
       case SB_LINEDOWN: pos += 1; break;
       case SB_PAGEUP: pos -= static_cast<int>(si.nPage); break;
       case SB_PAGEDOWN: pos += static_cast<int>(si.nPage); break;
-      case SB_THUMBTRACK: case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: pos = si.nTrackPos; break;
       default: break;
     }
     SetScrollPos(SB_VERT, pos);
@@ -112,11 +114,11 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
-  ON_WM_PAINT()
-  ON_WM_TIMER()
-  ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
-  ON_WM_VSCROLL()
+ON_WM_PAINT()
+ON_WM_TIMER()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 // A frame with the probe as its only child, focused and painted.
@@ -127,10 +129,9 @@ protected:
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     // A grey frame, so that a person looking at the screen shot sees the child.
     LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    ASSERT_TRUE(frame.CreateEx(0, cls, m_title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 50, 520, 290),
-                               nullptr, 0));
-    ASSERT_TRUE(probe.Create(nullptr, L"probe", WS_CHILD | WS_VISIBLE | ProbeStyle(), CRect(10, 10, 430, 190),
-                             &frame, 1));
+    ASSERT_TRUE(frame.CreateEx(0, cls, m_title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 50, 520, 290), nullptr, 0));
+    ASSERT_TRUE(
+        probe.Create(nullptr, L"probe", WS_CHILD | WS_VISIBLE | ProbeStyle(), CRect(10, 10, 430, 190), &frame, 1));
     probe.SetFocus();
     xid = gui::XWindowOf(m_title);
     ASSERT_FALSE(xid.empty()) << "the frame never showed on the display";
@@ -336,9 +337,8 @@ TEST_F(GuiWindow, WheelAndButtonsArriveAtThePointer) {
     int delta;  // wheels only
   };
   const std::vector<Want> want = {
-      {WM_MOUSEWHEEL, 120},   {WM_MOUSEWHEEL, -120},  {WM_MOUSEHWHEEL, 120},  {WM_LBUTTONDOWN, 0},
-      {WM_LBUTTONUP, 0},      {WM_RBUTTONDOWN, 0},    {WM_RBUTTONUP, 0},      {WM_RBUTTONDBLCLK, 0},
-      {WM_RBUTTONUP, 0},
+      {WM_MOUSEWHEEL, 120}, {WM_MOUSEWHEEL, -120}, {WM_MOUSEHWHEEL, 120}, {WM_LBUTTONDOWN, 0}, {WM_LBUTTONUP, 0},
+      {WM_RBUTTONDOWN, 0},  {WM_RBUTTONUP, 0},     {WM_RBUTTONDBLCLK, 0}, {WM_RBUTTONUP, 0},
   };
   ASSERT_EQ(probe.input.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
@@ -376,7 +376,8 @@ TEST_F(GuiWindow, FrameMovedAndResizedOnTheDesktopTellsTheWindow) {
   EXPECT_TRUE(gui::Eventually([&] {
     frame.GetWindowRect(&wr);
     return wr == CRect(200, 150, 580, 410);
-  })) << wr.left << "," << wr.top << " " << wr.Width() << "x" << wr.Height();
+  })) << wr.left
+      << "," << wr.top << " " << wr.Width() << "x" << wr.Height();
   // Mouse positions still map to the right client point after the move.
   const CPoint client(40, 30);
   MovePointerTo(client);
@@ -463,7 +464,8 @@ const char* const kRtf = "{\\rtf1\\ansi Gr\\'fc\\'dfe}";
 
 TEST_F(GuiWindow, ClipboardTextPutByOneWindowIsReadByAnother) {
   CWnd other;
-  ASSERT_TRUE(other.CreateEx(0, nullptr, L"tsr-gui-reader", WS_POPUP | WS_VISIBLE, CRect(600, 400, 700, 460), nullptr, 0));
+  ASSERT_TRUE(
+      other.CreateEx(0, nullptr, L"tsr-gui-reader", WS_POPUP | WS_VISIBLE, CRect(600, 400, 700, 460), nullptr, 0));
   const std::vector<ClipCase> cases = {
       {CString(), WideBytes(kClipText)},
       {L"Rich Text Format", std::vector<BYTE>(kRtf, kRtf + strlen(kRtf) + 1)},
@@ -476,13 +478,15 @@ TEST_F(GuiWindow, ClipboardTextPutByOneWindowIsReadByAnother) {
   }
   // ANSI text is offered from the Unicode text.
   const std::vector<BYTE> ansi = Get(other.m_hWnd, CF_TEXT);
-  EXPECT_EQ(std::string(ansi.begin(), ansi.end()), std::string("Gr\xFC\xDF" "e\r\nzweite Zeile ?") + '\0');
+  EXPECT_EQ(std::string(ansi.begin(), ansi.end()), std::string("Gr\xFC\xDF"
+                                                               "e\r\nzweite Zeile ?") +
+                                                       '\0');
   other.DestroyWindow();
 }
 
 TEST_F(GuiWindow, ClipboardIsTheDesktopClipboard) {
-  Put(probe.m_hWnd, {{CString(), WideBytes(kClipText)},
-                     {L"Rich Text Format", std::vector<BYTE>(kRtf, kRtf + strlen(kRtf) + 1)}});
+  Put(probe.m_hWnd,
+      {{CString(), WideBytes(kClipText)}, {L"Rich Text Format", std::vector<BYTE>(kRtf, kRtf + strlen(kRtf) + 1)}});
   // Another program reads the standard formats.
   const auto text = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"});
   EXPECT_EQ(text.exitCode, 0);
@@ -496,9 +500,8 @@ TEST_F(GuiWindow, ClipboardIsTheDesktopClipboard) {
   std::ofstream(file) << "from another program \xE2\x9C\x93";
   ASSERT_EQ(gui::Run({"xclip", "-i", "-selection", "clipboard", file}).exitCode, 0);
   std::remove(file.c_str());
-  EXPECT_TRUE(gui::Eventually([&] {
-    return Get(probe.m_hWnd, CF_UNICODETEXT) == WideBytes(L"from another program \u2713");
-  }));
+  EXPECT_TRUE(
+      gui::Eventually([&] { return Get(probe.m_hWnd, CF_UNICODETEXT) == WideBytes(L"from another program \u2713"); }));
   EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormat(L"Rich Text Format")));
   // Taking the clipboard back ends the other program's offer.
   Put(probe.m_hWnd, {{CString(), WideBytes(L"done")}});
@@ -549,7 +552,8 @@ HGLOBAL Block(const std::vector<BYTE>& bytes) {
 
 TEST_F(GuiWindow, TextDraggedToAnotherWindowIsDropped) {
   CWnd target;
-  ASSERT_TRUE(target.CreateEx(0, nullptr, L"tsr-gui-drop", WS_POPUP | WS_VISIBLE, CRect(700, 100, 900, 300), nullptr, 0));
+  ASSERT_TRUE(
+      target.CreateEx(0, nullptr, L"tsr-gui-drop", WS_POPUP | WS_VISIBLE, CRect(700, 100, 900, 300), nullptr, 0));
   CTextDropTarget drop;
   ASSERT_TRUE(drop.Register(&target));
   ASSERT_FALSE(gui::XWindowOf(L"tsr-gui-drop").empty());
@@ -564,13 +568,22 @@ TEST_F(GuiWindow, TextDraggedToAnotherWindowIsDropped) {
     result = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
   };
   const CPoint from = ScreenPointOf(CPoint(100, 100));
-  auto at = [](int x, int y) { return std::vector<std::string>{"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1"}; };
+  auto at = [](int x, int y) {
+    return std::vector<std::string>{"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1"};
+  };
   std::vector<std::string> argv{"xdotool"};
-  for (const auto& step : {at(from.x, from.y), {"mousedown", "1"}, at(from.x + 10, from.y + 5), at(from.x + 30, from.y + 10),
-                           at(750, 150), at(800, 200), at(801, 201), {"mouseup", "1"}})
+  for (const auto& step : {at(from.x, from.y),
+                           {"mousedown", "1"},
+                           at(from.x + 10, from.y + 5),
+                           at(from.x + 30, from.y + 10),
+                           at(750, 150),
+                           at(800, 200),
+                           at(801, 201),
+                           {"mouseup", "1"}})
     argv.insert(argv.end(), step.begin(), step.end());
   ASSERT_EQ(gui::Run(argv).exitCode, 0);
-  ASSERT_TRUE(gui::Eventually([&] { return result != static_cast<DROPEFFECT>(-1); })) << "the drag never started or ended";
+  ASSERT_TRUE(gui::Eventually([&] { return result != static_cast<DROPEFFECT>(-1); }))
+      << "the drag never started or ended";
   EXPECT_EQ(result, static_cast<DROPEFFECT>(DROPEFFECT_COPY));
   EXPECT_GE(drop.enters, 1);
   EXPECT_EQ(drop.text, text);

@@ -16,8 +16,8 @@ namespace {
 TEST(OutlineNodeTest, NewNodesHoldTheDefaults) {
   CTsrOutlineBaseNode base;
   CTsrOutlineNode node;
-  for (const CTsrOutlineBaseNode* p : {static_cast<const CTsrOutlineBaseNode*>(&base),
-                                       static_cast<const CTsrOutlineBaseNode*>(&node)}) {
+  for (const CTsrOutlineBaseNode* p :
+       {static_cast<const CTsrOutlineBaseNode*>(&base), static_cast<const CTsrOutlineBaseNode*>(&node)}) {
     EXPECT_EQ(p->m_nStart, -1);
     EXPECT_EQ(p->m_nEnd, -1);
     EXPECT_EQ(p->m_nNameOffset, 0);

@@ -42,9 +42,8 @@ TEST(OutlineTreeTest, FindInnermostBlockAt) {
     int offset;
     const CTsrOutlineNode* expected;
   } cases[] = {
-      {-1, nullptr},    {9, nullptr},  {10, t.a},      {11, t.a},      {12, t.b},     {21, t.b},
-      {22, t.a},        {33, t.d},     {35, t.d},      {36, t.c},      {51, t.a},     {52, nullptr},
-      {96, nullptr},    {59, nullptr}, {91, t.e},      {100, nullptr},
+      {-1, nullptr}, {9, nullptr}, {10, t.a}, {11, t.a},     {12, t.b},     {21, t.b},     {22, t.a}, {33, t.d},
+      {35, t.d},     {36, t.c},    {51, t.a}, {52, nullptr}, {96, nullptr}, {59, nullptr}, {91, t.e}, {100, nullptr},
   };
   for (const auto& c : cases) EXPECT_EQ(t.root.FindInnermostBlockAt(c.offset), c.expected) << c.offset;
 }
@@ -56,8 +55,8 @@ TEST(OutlineTreeTest, FindCollapsedNodeInRange) {
     BOOL forward;
     const CTsrOutlineNode* expected;
   } cases[] = {
-      {0, 100, TRUE, t.c}, {0, 100, FALSE, t.e}, {33, 33, TRUE, t.c}, {12, 20, TRUE, nullptr},
-      {41, 59, TRUE, nullptr}, {40, 60, TRUE, t.c}, {40, 60, FALSE, t.e}, {60, 10, TRUE, nullptr},
+      {0, 100, TRUE, t.c},     {0, 100, FALSE, t.e}, {33, 33, TRUE, t.c},  {12, 20, TRUE, nullptr},
+      {41, 59, TRUE, nullptr}, {40, 60, TRUE, t.c},  {40, 60, FALSE, t.e}, {60, 10, TRUE, nullptr},
   };
   for (const auto& c : cases)
     EXPECT_EQ(t.root.FindCollapsedNodeInRange(c.from, c.to, c.forward), c.expected) << c.from << ".." << c.to;
@@ -352,10 +351,8 @@ struct Reference {
       const CTsrOutlineNode* c = p->GetChild(k);
       const int rel = c->CompareRange(from, to);
       if (rel == 0 || (inside && rel != 1)) continue;
-      if ((c->m_bCollapsed != 0) == collapsed)
-        out.emplace_back(c->m_nStart, c->m_nEnd);
-      else if (!c->m_bCollapsed)
-        ByState(c, from, to, out, collapsed, inside);
+      if ((c->m_bCollapsed != 0) == collapsed) out.emplace_back(c->m_nStart, c->m_nEnd);
+      else if (!c->m_bCollapsed) ByState(c, from, to, out, collapsed, inside);
     }
   }
   static void Inside(const CTsrOutlineNode* p, int from, int to, Ranges& out) {
@@ -383,8 +380,8 @@ TEST(OutlineTreeTest, RandomTreesAgreeWithThePlainWalks) {
     for (int i = 0; i < nodes; ++i) {
       const int s = static_cast<int>(rng() % kLength);
       const int len = static_cast<int>(rng() % (rng() % 3 == 0 ? 1500 : 60));
-      const int kind = rng() % 8 == 0 ? (rng() % 2 ? TSR_OUTLINE_START_FRAGMENT : TSR_OUTLINE_END_FRAGMENT)
-                                      : TSR_OUTLINE_COMPLETE;
+      const int kind =
+          rng() % 8 == 0 ? (rng() % 2 ? TSR_OUTLINE_START_FRAGMENT : TSR_OUTLINE_END_FRAGMENT) : TSR_OUTLINE_COMPLETE;
       root.AddNode(MakeNode(s, std::min(kLength - 1, s + len), kind), &changes);
       ASSERT_EQ(TreeProblem(root), "");
     }
@@ -409,7 +406,8 @@ TEST(OutlineTreeTest, RandomTreesAgreeWithThePlainWalks) {
     for (int q = 0; q < 400; ++q) {
       const int off = static_cast<int>(rng() % (kLength + 40)) - 20;
       const int to = off + static_cast<int>(rng() % 200) - 20;
-      ASSERT_EQ(root.FindCollapsedNodeCached(off), off < 0 || off >= kLength ? nullptr : Reference::InRange(&root, off, off, true))
+      ASSERT_EQ(root.FindCollapsedNodeCached(off),
+                off < 0 || off >= kLength ? nullptr : Reference::InRange(&root, off, off, true))
           << "round " << round << " offset " << off;
       ASSERT_EQ(root.FindInnermostBlockAt(off), Reference::Innermost(&root, off)) << off;
       for (bool forward : {true, false})

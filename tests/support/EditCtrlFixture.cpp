@@ -5,7 +5,7 @@ UINT g_nEditChangeForTests = 0;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTestParentWnd, CWnd)
-  ON_REGISTERED_MESSAGE(g_nEditChangeForTests, OnEditChange)
+ON_REGISTERED_MESSAGE(g_nEditChangeForTests, OnEditChange)
 END_MESSAGE_MAP()
 
 BOOL CTestParentWnd::CreateParent(const CRect& rect) {

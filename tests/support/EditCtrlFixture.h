@@ -15,7 +15,6 @@ class CTestEditCtrl : public CTsrEditCtrl {
 public:
   using CTsrEditCtrl::HasCollapsedBlocks;
   using CTsrEditCtrl::m_bExtraPage;
-  using CTsrEditCtrl::m_strWordDelimiters;
   using CTsrEditCtrl::m_bModified;
   using CTsrEditCtrl::m_bOutlining;
   using CTsrEditCtrl::m_lstColorBlocks;
@@ -26,16 +25,17 @@ public:
   using CTsrEditCtrl::m_nCaretOffset;
   using CTsrEditCtrl::m_nCaretRow;
   using CTsrEditCtrl::m_nHiddenRowCount;
+  using CTsrEditCtrl::m_nHorzScrollRange;
   using CTsrEditCtrl::m_nLineSpacing;
   using CTsrEditCtrl::m_nMarkerMarginWidth;
   using CTsrEditCtrl::m_nSelAnchor;
   using CTsrEditCtrl::m_nSelEnd;
   using CTsrEditCtrl::m_nTabWidth;
   using CTsrEditCtrl::m_nVertScrollRange;
-  using CTsrEditCtrl::m_nHorzScrollRange;
   using CTsrEditCtrl::m_OutlineRoot;
   using CTsrEditCtrl::m_ptCaret;
   using CTsrEditCtrl::m_strText;
+  using CTsrEditCtrl::m_strWordDelimiters;
 
   void OnFailedOperation(DWORD dwOperation) override { m_failures.push_back(dwOperation); }
   BOOL CanInsertText(LPCTSTR lpszText, int nOffset) override {

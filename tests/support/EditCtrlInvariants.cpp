@@ -15,10 +15,12 @@
   const bool bNone = nAnchor == -1 && nEnd == -1;
   const bool bBoth = nAnchor >= 0 && nAnchor <= nLength && nEnd >= 0 && nEnd <= nLength;
   if (!bNone && !bBoth)
-    return ::testing::AssertionFailure() << "selection (" << nAnchor << ", " << nEnd << ") with text length " << nLength;
+    return ::testing::AssertionFailure() << "selection (" << nAnchor << ", " << nEnd << ") with text length "
+                                         << nLength;
 
   const int nLineFeeds = static_cast<int>(std::count(strText.str().begin(), strText.str().end(), L'\n'));
   if (ctrl.GetRowCount() != nLineFeeds)
-    return ::testing::AssertionFailure() << "row count " << ctrl.GetRowCount() << " but " << nLineFeeds << " line feeds";
+    return ::testing::AssertionFailure() << "row count " << ctrl.GetRowCount() << " but " << nLineFeeds
+                                         << " line feeds";
   return ::testing::AssertionSuccess();
 }

@@ -88,7 +88,8 @@ TYPED_TEST_P(OutlineParserTest, LexemeConstructorTakesTheBlockTypeFirst) {
 TYPED_TEST_P(OutlineParserTest, IsBlockChar) {
   TypeParam p;
   p.SetDefaultBlockTypes();
-  for (wchar_t ch : {L'{', L'}', L'"', L'/', L'*', L'\\', L'\n'}) EXPECT_TRUE(p.IsBlockChar(ch)) << static_cast<int>(ch);
+  for (wchar_t ch : {L'{', L'}', L'"', L'/', L'*', L'\\', L'\n'})
+    EXPECT_TRUE(p.IsBlockChar(ch)) << static_cast<int>(ch);
   for (wchar_t ch : {L'a', L' ', L'(', L';'}) EXPECT_FALSE(p.IsBlockChar(ch)) << static_cast<int>(ch);
 }
 
@@ -292,8 +293,8 @@ TYPED_TEST_P(OutlineParserTest, TypingAndDeletingBraces) {
     const char* what;
     const wchar_t* text;
     const char* before;
-    int at;           // insertion offset, or deletion start
-    int deleteTo;     // -1: insert "{"
+    int at;        // insertion offset, or deletion start
+    int deleteTo;  // -1: insert "{"
     const char* after;
   } cases[] = {
       {"typing { before a lone }", L"x }", "E3[2,2]", 0, -1, "C3[0,3]"},
@@ -308,10 +309,8 @@ TYPED_TEST_P(OutlineParserTest, TypingAndDeletingBraces) {
     Harness<TypeParam> h;
     h.Parse(c.text);
     ASSERT_EQ(Dump(h.root), c.before) << c.what;
-    if (c.deleteTo < 0)
-      h.Insert(c.at, L"{");
-    else
-      h.Delete(c.at, c.deleteTo);
+    if (c.deleteTo < 0) h.Insert(c.at, L"{");
+    else h.Delete(c.at, c.deleteTo);
     EXPECT_EQ(Dump(h.root), c.after) << c.what;
   }
 }
@@ -368,7 +367,7 @@ TYPED_TEST_P(OutlineParserTest, AnEditInsideABlockReadsThatBlockAgain) {
   CTsrOutlineNode* container = h.parser.GetUpdateRange(&h.root, start, end);
   ASSERT_NE(container, nullptr);
   EXPECT_EQ(container->m_nStart, 10);
-  EXPECT_EQ(start, 4);   // the header comes with it
+  EXPECT_EQ(start, 4);  // the header comes with it
   EXPECT_EQ(end, 17);
 }
 
@@ -434,27 +433,14 @@ TYPED_TEST_P(OutlineParserTest, RandomEditsKeepTheTreeSound) {
   }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(OutlineParserTest,
-                            DefaultConfiguration,
-                            ReapplyingTypesKeepsOneCopyOfEachEscape,
-                            LexemeConstructorTakesTheBlockTypeFirst,
-                            IsBlockChar,
-                            MatchToken,
-                            TokenizerLeavesTheLineFeedOfALineComment,
-                            WholeParseWithTheBuiltInTypes,
-                            TheIfHeaderAndReplaceText,
-                            HeaderSearchLimits,
-                            HeaderReachesFromTheKeywordAndTheBlockTakesTheBlanks,
-                            OtherConfigurations,
-                            TwoNestingTypesCrossed,
-                            AnOpenMarkerEqualToItsCloseAlwaysStarts,
-                            TypingAndDeletingBraces,
-                            ReReadBlocksComeBackExpanded,
-                            AnEditInsideAUserBlockReadsAllOfIt,
-                            UpdateRangeWithOneCharacterMarkers,
-                            AnEditInsideABlockReadsThatBlockAgain,
-                            AMillionOpenBracesParse,
-                            TypingInsideDeeplyNestedBlocks,
-                            RandomEditsKeepTheTreeSound);
+REGISTER_TYPED_TEST_SUITE_P(OutlineParserTest, DefaultConfiguration, ReapplyingTypesKeepsOneCopyOfEachEscape,
+                            LexemeConstructorTakesTheBlockTypeFirst, IsBlockChar, MatchToken,
+                            TokenizerLeavesTheLineFeedOfALineComment, WholeParseWithTheBuiltInTypes,
+                            TheIfHeaderAndReplaceText, HeaderSearchLimits,
+                            HeaderReachesFromTheKeywordAndTheBlockTakesTheBlanks, OtherConfigurations,
+                            TwoNestingTypesCrossed, AnOpenMarkerEqualToItsCloseAlwaysStarts, TypingAndDeletingBraces,
+                            ReReadBlocksComeBackExpanded, AnEditInsideAUserBlockReadsAllOfIt,
+                            UpdateRangeWithOneCharacterMarkers, AnEditInsideABlockReadsThatBlockAgain,
+                            AMillionOpenBracesParse, TypingInsideDeeplyNestedBlocks, RandomEditsKeepTheTreeSound);
 
 }  // namespace outline_test

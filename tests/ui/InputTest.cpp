@@ -46,10 +46,10 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CKeyWnd, CWnd)
-  ON_WM_KEYDOWN()
-  ON_WM_CHAR()
-  ON_WM_SETCURSOR()
-  ON_WM_MOUSEWHEEL()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_WM_SETCURSOR()
+ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 struct InputFixture : ::testing::Test {

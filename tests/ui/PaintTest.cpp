@@ -62,10 +62,10 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CPainted, CWnd)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_NCCALCSIZE()
-  ON_WM_NCPAINT()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_NCCALCSIZE()
+ON_WM_NCPAINT()
 END_MESSAGE_MAP()
 
 struct PaintFixture : ::testing::Test {

@@ -40,8 +40,12 @@ protected:
   afx_msg void OnTimer(UINT_PTR id) { log.push_back("timer" + std::to_string(id)); }
   afx_msg void OnSetFocus(CWnd*) { log.push_back("setfocus"); }
   afx_msg void OnKillFocus(CWnd*) { log.push_back("killfocus"); }
-  afx_msg void OnLButtonDown(UINT, CPoint pt) { log.push_back("ldown " + std::to_string(pt.x) + "," + std::to_string(pt.y)); }
-  afx_msg void OnMouseMove(UINT, CPoint pt) { log.push_back("move " + std::to_string(pt.x) + "," + std::to_string(pt.y)); }
+  afx_msg void OnLButtonDown(UINT, CPoint pt) {
+    log.push_back("ldown " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+  }
+  afx_msg void OnMouseMove(UINT, CPoint pt) {
+    log.push_back("move " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+  }
   afx_msg void OnCaptureChanged(CWnd*) { log.push_back("capturechanged"); }
   DECLARE_MESSAGE_MAP()
 };
@@ -49,16 +53,16 @@ protected:
 constexpr UINT WM_PING = WM_APP + 1;
 
 BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
-  ON_WM_CREATE()
-  ON_WM_SIZE()
-  ON_WM_DESTROY()
-  ON_MESSAGE(WM_PING, OnPing)
-  ON_WM_TIMER()
-  ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_CAPTURECHANGED()
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_PING, OnPing)
+ON_WM_TIMER()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 // A subclass that handles one message itself and leaves the rest to its base.
@@ -72,7 +76,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CDerivedProbe, CProbeWnd)
-  ON_WM_CHAR()
+ON_WM_CHAR()
 END_MESSAGE_MAP()
 
 struct TopWindow {
@@ -165,7 +169,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CRegistered, CWnd)
-  ON_REGISTERED_MESSAGE(g_registered, OnRegistered)
+ON_REGISTERED_MESSAGE(g_registered, OnRegistered)
 END_MESSAGE_MAP()
 
 TEST(WndTest, RegisteredMessageHasOneIdPerNameAndReachesItsHandler) {
@@ -340,7 +344,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTracker, CWnd)
-  ON_WM_VSCROLL()
+ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 TEST(WndTest, ThumbTrackingReportsTheFullTrackPositionBesideTheOldPosition) {

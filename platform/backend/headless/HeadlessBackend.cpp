@@ -195,9 +195,11 @@ void Mouse(HWND hWnd, UINT message, POINT clientPt, WPARAM keyFlags) {
   ::ClientToScreen(hWnd, &screen);
   Headless().cursorPos = screen;
   switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: SetKeyDown(VK_LBUTTON, true); break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: SetKeyDown(VK_LBUTTON, true); break;
     case WM_LBUTTONUP: SetKeyDown(VK_LBUTTON, false); break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: SetKeyDown(VK_RBUTTON, true); break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: SetKeyDown(VK_RBUTTON, true); break;
     case WM_RBUTTONUP: SetKeyDown(VK_RBUTTON, false); break;
     case WM_MBUTTONDOWN: SetKeyDown(VK_MBUTTON, true); break;
     case WM_MBUTTONUP: SetKeyDown(VK_MBUTTON, false); break;

@@ -64,7 +64,8 @@ CaretShown& Caret() {
 
 void RefreshCaretArea(HWND owner, const CRect& r) {
   WxPeer* p = PeerOf(owner);
-  if (p && p->GetCanvas() && !r.IsRectEmpty()) p->GetCanvas()->RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
+  if (p && p->GetCanvas() && !r.IsRectEmpty())
+    p->GetCanvas()->RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
 }
 
 class BlinkTimer : public wxTimer {

@@ -168,7 +168,8 @@ DragResult RunDrag(std::shared_ptr<const TransferData> data, DWORD allowedEffect
   wxDropSource drag(*object, source);
   g_drag = OwnDrag{data, allowedEffects, false, DROPEFFECT_NONE};
   int flags = wxDrag_CopyOnly;
-  if (allowedEffects & DROPEFFECT_MOVE) flags = (allowedEffects & DROPEFFECT_COPY) ? wxDrag_AllowMove : wxDrag_DefaultMove;
+  if (allowedEffects & DROPEFFECT_MOVE)
+    flags = (allowedEffects & DROPEFFECT_COPY) ? wxDrag_AllowMove : wxDrag_DefaultMove;
   const wxDragResult result = drag.DoDragDrop(flags);
   const OwnDrag done = g_drag;
   g_drag = OwnDrag{};

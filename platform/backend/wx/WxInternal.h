@@ -125,7 +125,6 @@ void ClipboardClosed();
 DragResult RunDrag(std::shared_ptr<const TransferData> data, DWORD allowedEffects);
 void SetDropTarget(HWND hwnd, bool registered);
 
-
 // ---- the loop ----------------------------------------------------------------------
 // Asks for the posted messages to be delivered and pending paints done soon.
 void SchedulePump();

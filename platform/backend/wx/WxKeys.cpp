@@ -20,17 +20,28 @@ KeyTable& Keys() {
 
 int PunctuationKey(int ch) {
   switch (ch) {
-    case ';': case ':': return VK_OEM_1;
-    case '=': case '+': return VK_OEM_PLUS;
-    case ',': case '<': return VK_OEM_COMMA;
-    case '-': case '_': return VK_OEM_MINUS;
-    case '.': case '>': return VK_OEM_PERIOD;
-    case '/': case '?': return VK_OEM_2;
-    case '`': case '~': return VK_OEM_3;
-    case '[': case '{': return VK_OEM_4;
-    case '\\': case '|': return VK_OEM_5;
-    case ']': case '}': return VK_OEM_6;
-    case '\'': case '"': return VK_OEM_7;
+    case ';':
+    case ':': return VK_OEM_1;
+    case '=':
+    case '+': return VK_OEM_PLUS;
+    case ',':
+    case '<': return VK_OEM_COMMA;
+    case '-':
+    case '_': return VK_OEM_MINUS;
+    case '.':
+    case '>': return VK_OEM_PERIOD;
+    case '/':
+    case '?': return VK_OEM_2;
+    case '`':
+    case '~': return VK_OEM_3;
+    case '[':
+    case '{': return VK_OEM_4;
+    case '\\':
+    case '|': return VK_OEM_5;
+    case ']':
+    case '}': return VK_OEM_6;
+    case '\'':
+    case '"': return VK_OEM_7;
     // The shifted digits of a US keyboard, should the toolkit report those.
     case '!': return '1';
     case '@': return '2';
@@ -48,12 +59,22 @@ int PunctuationKey(int ch) {
 
 bool IsExtended(const wxKeyEvent& e) {
   switch (e.GetKeyCode()) {
-    case WXK_LEFT: case WXK_RIGHT: case WXK_UP: case WXK_DOWN:
-    case WXK_HOME: case WXK_END: case WXK_PAGEUP: case WXK_PAGEDOWN:
-    case WXK_INSERT: case WXK_DELETE:
-    case WXK_NUMPAD_ENTER: case WXK_NUMPAD_DIVIDE: case WXK_DIVIDE:
-    case WXK_WINDOWS_LEFT: case WXK_WINDOWS_RIGHT: case WXK_WINDOWS_MENU:
-      return true;
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_HOME:
+    case WXK_END:
+    case WXK_PAGEUP:
+    case WXK_PAGEDOWN:
+    case WXK_INSERT:
+    case WXK_DELETE:
+    case WXK_NUMPAD_ENTER:
+    case WXK_NUMPAD_DIVIDE:
+    case WXK_DIVIDE:
+    case WXK_WINDOWS_LEFT:
+    case WXK_WINDOWS_RIGHT:
+    case WXK_WINDOWS_MENU: return true;
     default: break;
   }
   const wxUint32 raw = e.GetRawKeyCode();
@@ -70,9 +91,15 @@ wxKeyCode WxCodeOf(int vk) {
     case VK_RETURN: return WXK_RETURN;
     case VK_ESCAPE: return WXK_ESCAPE;
     case VK_SPACE: return WXK_SPACE;
-    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: return WXK_SHIFT;
-    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: return WXK_CONTROL;
-    case VK_MENU: case VK_LMENU: case VK_RMENU: return WXK_ALT;
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT: return WXK_SHIFT;
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL: return WXK_CONTROL;
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU: return WXK_ALT;
     case VK_PAUSE: return WXK_PAUSE;
     case VK_CAPITAL: return WXK_CAPITAL;
     case VK_PRIOR: return WXK_PAGEUP;
@@ -108,37 +135,58 @@ int VirtualKey(const wxKeyEvent& e) {
   if (k >= WXK_NUMPAD0 && k <= WXK_NUMPAD9) return VK_NUMPAD0 + (k - WXK_NUMPAD0);
   switch (k) {
     case WXK_BACK: return VK_BACK;
-    case WXK_TAB: case WXK_NUMPAD_TAB: return VK_TAB;
-    case WXK_RETURN: case WXK_NUMPAD_ENTER: return VK_RETURN;
+    case WXK_TAB:
+    case WXK_NUMPAD_TAB: return VK_TAB;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: return VK_RETURN;
     case WXK_ESCAPE: return VK_ESCAPE;
-    case WXK_SPACE: case WXK_NUMPAD_SPACE: return VK_SPACE;
-    case WXK_DELETE: case WXK_NUMPAD_DELETE: return VK_DELETE;
-    case WXK_INSERT: case WXK_NUMPAD_INSERT: return VK_INSERT;
+    case WXK_SPACE:
+    case WXK_NUMPAD_SPACE: return VK_SPACE;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE: return VK_DELETE;
+    case WXK_INSERT:
+    case WXK_NUMPAD_INSERT: return VK_INSERT;
     case WXK_SHIFT: return VK_SHIFT;
     case WXK_CONTROL: return VK_CONTROL;
     case WXK_ALT: return VK_MENU;
     case WXK_PAUSE: return VK_PAUSE;
     case WXK_CAPITAL: return VK_CAPITAL;
-    case WXK_END: case WXK_NUMPAD_END: return VK_END;
-    case WXK_HOME: case WXK_NUMPAD_HOME: return VK_HOME;
-    case WXK_LEFT: case WXK_NUMPAD_LEFT: return VK_LEFT;
-    case WXK_UP: case WXK_NUMPAD_UP: return VK_UP;
-    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return VK_RIGHT;
-    case WXK_DOWN: case WXK_NUMPAD_DOWN: return VK_DOWN;
-    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: return VK_PRIOR;
-    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: return VK_NEXT;
-    case WXK_NUMPAD_BEGIN: case WXK_CLEAR: return VK_CLEAR;
-    case WXK_SNAPSHOT: case WXK_PRINT: return VK_SNAPSHOT;
+    case WXK_END:
+    case WXK_NUMPAD_END: return VK_END;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME: return VK_HOME;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT: return VK_LEFT;
+    case WXK_UP:
+    case WXK_NUMPAD_UP: return VK_UP;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT: return VK_RIGHT;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN: return VK_DOWN;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP: return VK_PRIOR;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN: return VK_NEXT;
+    case WXK_NUMPAD_BEGIN:
+    case WXK_CLEAR: return VK_CLEAR;
+    case WXK_SNAPSHOT:
+    case WXK_PRINT: return VK_SNAPSHOT;
     case WXK_HELP: return VK_HELP;
     case WXK_SELECT: return VK_SELECT;
     case WXK_NUMLOCK: return VK_NUMLOCK;
     case WXK_SCROLL: return VK_SCROLL;
-    case WXK_MULTIPLY: case WXK_NUMPAD_MULTIPLY: return VK_MULTIPLY;
-    case WXK_ADD: case WXK_NUMPAD_ADD: return VK_ADD;
-    case WXK_SUBTRACT: case WXK_NUMPAD_SUBTRACT: return VK_SUBTRACT;
-    case WXK_DECIMAL: case WXK_NUMPAD_DECIMAL: return VK_DECIMAL;
-    case WXK_DIVIDE: case WXK_NUMPAD_DIVIDE: return VK_DIVIDE;
-    case WXK_SEPARATOR: case WXK_NUMPAD_SEPARATOR: return VK_SEPARATOR;
+    case WXK_MULTIPLY:
+    case WXK_NUMPAD_MULTIPLY: return VK_MULTIPLY;
+    case WXK_ADD:
+    case WXK_NUMPAD_ADD: return VK_ADD;
+    case WXK_SUBTRACT:
+    case WXK_NUMPAD_SUBTRACT: return VK_SUBTRACT;
+    case WXK_DECIMAL:
+    case WXK_NUMPAD_DECIMAL: return VK_DECIMAL;
+    case WXK_DIVIDE:
+    case WXK_NUMPAD_DIVIDE: return VK_DIVIDE;
+    case WXK_SEPARATOR:
+    case WXK_NUMPAD_SEPARATOR: return VK_SEPARATOR;
     case WXK_WINDOWS_LEFT: return VK_LWIN;
     case WXK_WINDOWS_RIGHT: return VK_RWIN;
     case WXK_WINDOWS_MENU: return VK_APPS;
@@ -171,7 +219,10 @@ LPARAM KeyFlags(const wxKeyEvent& e, int vk, bool up) {
 
 void NoteModifiers(const wxKeyboardState& k) {
   auto& t = Keys();
-  const struct { bool on; int vk, left, right; } mods[] = {
+  const struct {
+    bool on;
+    int vk, left, right;
+  } mods[] = {
       {k.ShiftDown(), VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
       {k.RawControlDown(), VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
       {k.AltDown(), VK_MENU, VK_LMENU, VK_RMENU},

@@ -188,7 +188,8 @@ void Canvas::OnChar(wxKeyEvent& e) {
     switch (e.GetKeyCode()) {
       case WXK_BACK: ch = 0x08; break;
       case WXK_TAB: ch = L'\t'; break;
-      case WXK_RETURN: case WXK_NUMPAD_ENTER: ch = L'\r'; break;
+      case WXK_RETURN:
+      case WXK_NUMPAD_ENTER: ch = L'\r'; break;
       case WXK_ESCAPE: ch = 0x1B; break;
       default: FlushKey(); return;
     }
@@ -223,8 +224,14 @@ void Canvas::OnMouse(wxMouseEvent& e) {
   const auto type = e.GetEventType();
   // The button of the event counts as down for a press and up for a release,
   // whatever the toolkit's state says at this moment.
-  auto pressed = [&](UINT msg, WPARAM bit) { message = msg; flags |= bit; };
-  auto released = [&](UINT msg, WPARAM bit) { message = msg; flags &= ~bit; };
+  auto pressed = [&](UINT msg, WPARAM bit) {
+    message = msg;
+    flags |= bit;
+  };
+  auto released = [&](UINT msg, WPARAM bit) {
+    message = msg;
+    flags &= ~bit;
+  };
   if (type == wxEVT_MOTION) message = WM_MOUSEMOVE;
   else if (type == wxEVT_LEFT_DOWN) pressed(WM_LBUTTONDOWN, MK_LBUTTON);
   else if (type == wxEVT_LEFT_DCLICK) pressed(WM_LBUTTONDBLCLK, MK_LBUTTON);
@@ -363,7 +370,8 @@ void WxPeer::Place() {
       const wxPoint frameAt = m_frame->GetPosition();
       m_frame->Move(at.x - (now.x - frameAt.x), at.y - (now.y - frameAt.y));
     }
-    if (m_frame->GetClientSize() != AtLeastOne(r.Width(), r.Height())) m_frame->SetClientSize(AtLeastOne(r.Width(), r.Height()));
+    if (m_frame->GetClientSize() != AtLeastOne(r.Width(), r.Height()))
+      m_frame->SetClientSize(AtLeastOne(r.Width(), r.Height()));
     m_canvas->SetSize(0, 0, std::max(r.Width(), 1), std::max(r.Height(), 1));
   } else {
     const CPoint off = ClientRectInWindow(d->parent).TopLeft();
