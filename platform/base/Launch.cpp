@@ -1,0 +1,344 @@
+#include "platform/base/Launch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cwctype>
+#include <mutex>
+#include <thread>
+
+extern char** environ;
+
+namespace tsr {
+namespace {
+
+// What a waiting run keeps of the child's output; the rest is read and dropped
+// so that the child never blocks on a full pipe.
+constexpr size_t kMaxOutput = 1 << 20;
+
+std::mutex& HookMutex() {
+  static std::mutex m;
+  return m;
+}
+
+LaunchHook& Hook() {
+  static LaunchHook hook;
+  return hook;
+}
+
+struct Fd {
+  int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Close(); }
+  void Close() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+};
+
+class SpawnActions {
+public:
+  SpawnActions() { posix_spawn_file_actions_init(&m_actions); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&m_actions); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &m_actions; }
+
+private:
+  posix_spawn_file_actions_t m_actions;
+};
+
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+void ReapWhenDone(pid_t pid) {
+  // Only this thread waits for this one child, so no other caller's child is
+  // ever taken from it.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+// Feeds the input and collects the output until the child closes its end,
+// so that neither side waits on the other.
+void Exchange(int inFd, const std::string& input, int outFd, std::string& output) {
+  size_t written = 0;
+  auto doneFeeding = [&] {
+    // The child sees the end of its input.
+    shutdown(inFd, SHUT_WR);
+    inFd = -1;
+  };
+  if (inFd >= 0) {
+    fcntl(inFd, F_SETFL, O_NONBLOCK);
+    if (input.empty()) doneFeeding();
+  }
+  while (outFd >= 0 || inFd >= 0) {
+    pollfd fds[2];
+    nfds_t n = 0;
+    if (outFd >= 0) fds[n++] = pollfd{outFd, POLLIN, 0};
+    if (inFd >= 0) fds[n++] = pollfd{inFd, POLLOUT, 0};
+    if (poll(fds, n, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (nfds_t i = 0; i < n; ++i) {
+      if (!fds[i].revents) continue;
+      if (fds[i].fd == outFd) {
+        char buf[8192];
+        const ssize_t got = read(outFd, buf, sizeof buf);
+        if (got > 0) {
+          output.append(buf, std::min(static_cast<size_t>(got), kMaxOutput - std::min(kMaxOutput, output.size())));
+        } else if (got == 0 || errno != EINTR) {
+          outFd = -1;
+        }
+      } else if (fds[i].fd == inFd) {
+        // A socket rather than a pipe: a child that stops reading early ends
+        // the feeding with an error, not with a signal to this program.
+        const ssize_t put = send(inFd, input.data() + written, input.size() - written, MSG_NOSIGNAL);
+        if (put > 0) written += static_cast<size_t>(put);
+        if ((put < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) doneFeeding();
+      }
+    }
+  }
+}
+
+LaunchResult Spawn(const LaunchRequest& request) {
+  LaunchResult result;
+  if (request.argv.empty() || request.argv[0].IsEmpty()) {
+    result.status = LaunchResult::NotFound;
+    result.error = ENOENT;
+    return result;
+  }
+  std::vector<std::string> args;
+  for (const CString& a : request.argv) args.push_back(a.ToUtf8());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const std::string folder = request.folder.ToUtf8();
+  if (!folder.empty()) {
+    // Checked first: a missing folder and a missing program both fail the
+    // spawn with ENOENT, and the caller must be told which.
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      result.status = LaunchResult::BadFolder;
+      result.error = errno ? errno : ENOTDIR;
+      return result;
+    }
+  }
+
+  SpawnActions actions;
+  Fd inParent, inChild, outParent, outChild;
+  if (request.wait) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+      result.error = errno;
+      return result;
+    }
+    outParent.fd = out[0];
+    outChild.fd = out[1];
+    posix_spawn_file_actions_adddup2(actions.get(), outChild.fd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(actions.get(), outChild.fd, STDERR_FILENO);
+  }
+  if (request.wait && request.input) {
+    int in[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) {
+      result.error = errno;
+      return result;
+    }
+    inParent.fd = in[0];
+    inChild.fd = in[1];
+    posix_spawn_file_actions_adddup2(actions.get(), inChild.fd, STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  // Nothing of ours beyond the three standard streams reaches the child,
+  // whether or not whoever opened it asked for close-on-exec.
+  posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(actions.get(), folder.c_str());
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // The child starts with the default signal handling, whatever ours is.
+  sigset_t all;
+  sigfillset(&all);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], actions.get(), &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  inChild.Close();
+  outChild.Close();
+  if (rc != 0) {
+    result.error = rc;
+    result.status = (rc == ENOENT || rc == EACCES || rc == ENOEXEC || rc == ENOTDIR) ? LaunchResult::NotFound
+                                                                                     : LaunchResult::Failed;
+    return result;
+  }
+  result.pid = pid;
+  if (!request.wait) {
+    ReapWhenDone(pid);
+    result.status = LaunchResult::Started;
+    return result;
+  }
+  Exchange(inParent.fd, request.input ? *request.input : std::string(), outParent.fd, result.output);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      result.error = errno;
+      return result;
+    }
+  }
+  result.status = LaunchResult::Exited;
+  result.exitCode = ExitCodeOf(status);
+  return result;
+}
+
+bool IsRunnableFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// A program the way posix_spawnp would find it: a path with a slash as it
+// stands, a bare name on PATH.
+bool IsProgram(const CString& file, const CString& folder) {
+  std::string name = file.ToUtf8();
+  if (name.empty()) return false;
+  if (name.find('/') != std::string::npos) {
+    if (name[0] != '/' && !folder.IsEmpty()) name = folder.ToUtf8() + "/" + name;
+    return IsRunnableFile(name);
+  }
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  for (;;) {
+    const size_t end = dirs.find(':', start);
+    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (dir.empty()) dir = ".";
+    if (IsRunnableFile(dir + "/" + name)) return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
+
+HINSTANCE ShellAnswer(const LaunchResult& r) {
+  INT_PTR code = 33;
+  switch (r.status) {
+    case LaunchResult::Started:
+    case LaunchResult::Exited: code = 42; break;
+    case LaunchResult::NotFound: code = SE_ERR_FNF; break;
+    case LaunchResult::BadFolder: code = SE_ERR_PNF; break;
+    case LaunchResult::Failed: code = r.error == ENOMEM ? SE_ERR_OOM : SE_ERR_ACCESSDENIED; break;
+  }
+  return reinterpret_cast<HINSTANCE>(code);
+}
+
+}  // namespace
+
+LaunchResult Launch(const LaunchRequest& request) {
+  LaunchHook hook;
+  {
+    std::lock_guard<std::mutex> lock(HookMutex());
+    hook = Hook();
+  }
+  return hook ? hook(request) : Spawn(request);
+}
+
+LaunchHook SetLaunchHook(LaunchHook hook) {
+  std::lock_guard<std::mutex> lock(HookMutex());
+  LaunchHook old = std::move(Hook());
+  Hook() = std::move(hook);
+  return old;
+}
+
+LaunchResult ShellOpen(const CString& target, const CString& folder) {
+  CString arg = target;
+  // The handler would take a leading '-' for one of its options; a relative
+  // path is the same file with "./" in front.
+  if (arg.GetAt(0) == L'-') arg = L"./" + arg;
+  LaunchRequest request;
+  request.argv = {CString(L"xdg-open"), arg};
+  request.folder = folder;
+  return Launch(request);
+}
+
+std::vector<CString> SplitCommandLine(const CString& commandLine) {
+  std::vector<CString> args;
+  const std::wstring& s = commandLine.str();
+  size_t i = 0;
+  const size_t n = s.size();
+  for (;;) {
+    while (i < n && (s[i] == L' ' || s[i] == L'\t')) ++i;
+    if (i >= n) break;
+    std::wstring arg;
+    bool quoted = false;
+    while (i < n && (quoted || (s[i] != L' ' && s[i] != L'\t'))) {
+      if (s[i] == L'\\') {
+        size_t slashes = 0;
+        while (i < n && s[i] == L'\\') ++slashes, ++i;
+        if (i < n && s[i] == L'"') {
+          arg.append(slashes / 2, L'\\');
+          if (slashes % 2) {
+            arg += L'"';
+            ++i;
+          }
+        } else {
+          arg.append(slashes, L'\\');
+        }
+      } else if (s[i] == L'"') {
+        // Two quotes inside a quoted part stand for one quote.
+        if (quoted && i + 1 < n && s[i + 1] == L'"') {
+          arg += L'"';
+          i += 2;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+      } else {
+        arg += s[i++];
+      }
+    }
+    args.emplace_back(std::move(arg));
+  }
+  return args;
+}
+
+}  // namespace tsr
+
+HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters, LPCWSTR lpDirectory, int) {
+  using namespace tsr;
+  const CString verb(lpOperation);
+  if (!verb.IsEmpty() && verb.CompareNoCase(L"open") != 0 && verb.CompareNoCase(L"explore") != 0)
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_NOASSOC));
+  const CString file(lpFile);
+  const CString folder(lpDirectory);
+  if (file.IsEmpty()) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_FNF));
+  const CString params(lpParameters);
+  if (!params.IsEmpty() || IsProgram(file, folder)) {
+    LaunchRequest request;
+    request.argv.push_back(file);
+    for (CString& a : SplitCommandLine(params)) request.argv.push_back(std::move(a));
+    request.folder = folder;
+    return ShellAnswer(Launch(request));
+  }
+  return ShellAnswer(ShellOpen(file, folder));
+}
