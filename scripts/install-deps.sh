@@ -11,6 +11,7 @@ PACKAGES=(
   xdg-utils xterm poppler-utils
   fonts-dejavu-core
   python3
+  util-linux
 )
 
 missing=()

@@ -267,8 +267,10 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
   if (hasBreak(value)) return refuse(ERROR_INVALID_PARAMETER);
 
   const std::string path = FilePath(lpFileName);
-  const std::string folder = FolderOf(path);
-  tsr::FolderLock lock(folder);
+  // Writers through a link and writers of its target take the same lock.
+  std::string target;
+  if (tsr::ResolveLinks(path, target) != 0) target = path;
+  tsr::FolderLock lock(FolderOf(target));
   const tsr::WholeFile file = tsr::ReadWholeFile(path);
   if (file.error) return refuse(ERROR_CANTREAD);
   Profile p = file.exists ? Decode(file.bytes) : Profile{};

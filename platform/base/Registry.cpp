@@ -1,6 +1,7 @@
 #include "platform/base/Registry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <cwctype>
 #include <functional>
@@ -232,7 +233,9 @@ LSTATUS Modify(const std::function<LSTATUS(Branch&)>& change) {
   Branch branch;
   if (const LSTATUS err = Load(branch)) return err;
   if (const LSTATUS err = change(branch)) return err;
-  return tsr::WriteFileAtomically(FilePath(), Serialize(branch), 0600) == 0 ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  const int err = tsr::WriteFileAtomically(FilePath(), Serialize(branch), 0600);
+  if (err == 0) return ERROR_SUCCESS;
+  return err == EACCES || err == EPERM || err == EROFS ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
 }
 
 bool PathOf(HKEY hKey, std::wstring& path) {

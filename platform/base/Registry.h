@@ -56,8 +56,9 @@ using LSTATUS = LONG;
 #endif
 
 // Only HKEY_CURRENT_USER (and keys below it) is kept. A file that cannot be read
-// gives ERROR_CANTREAD and is never overwritten; a failed write gives
-// ERROR_CANTWRITE and leaves the old file as it was.
+// gives ERROR_CANTREAD and is never overwritten; a file that may not be written
+// gives ERROR_ACCESS_DENIED, another failed write ERROR_CANTWRITE, and the old
+// file stays as it was.
 LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
 LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions, REGSAM samDesired,
                         void* lpSecurityAttributes, PHKEY phkResult, LPDWORD lpdwDisposition);

@@ -1,6 +1,6 @@
 // File handling shared by the registry and private-profile stand-ins: whole-file
-// reads, writes that replace a file atomically, and a lock that serialises the
-// read-modify-write of two processes.
+// reads, writes that replace a file atomically where they can, and a lock that
+// serialises the read-modify-write of two processes.
 #pragma once
 
 #include <string>
@@ -15,10 +15,20 @@ struct WholeFile {
 };
 WholeFile ReadWholeFile(const std::string& path);
 
-// Writes to a temporary file in the same folder, flushes it to the disk and
-// renames it over `path`, so that a reader sees the old file or the new one,
-// never a part. Returns 0 or an errno value; on failure `path` is untouched and
-// no temporary file is left behind.
+// The file a path names once symbolic links are followed (the path itself when
+// it is no link); ELOOP for a chain of links that does not end.
+int ResolveLinks(const std::string& path, std::string& target);
+
+// Writes the file a path names, following symbolic links. A file that may not
+// be written (the system refuses it, or no one has write permission) is left
+// alone and the result is EACCES or the system's error. Otherwise the bytes go
+// to a temporary file in the same folder, flushed to the disk and renamed over
+// the file, so that a reader sees the old file or the new one, never a part;
+// the new file keeps the old one's mode, owner and group. Where that cannot be
+// (a folder the caller may not write to, a shared file whose owner the caller
+// cannot keep) the writable file is rewritten in place instead. Returns 0 or an
+// errno value; a failure before the file was touched leaves it and no
+// temporary file behind.
 int WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode);
 
 // Creates the folder and its parents (mode 0700 for those it creates).
