@@ -18,11 +18,22 @@ CString g_folder;
 
 enum class Encoding { Utf8, Utf8Bom, Utf16Le };
 
+// A line of a file without a byte-order mark is UTF-8 when its bytes are, and
+// ANSI otherwise, so that one hand-edited line in the other encoding does not
+// change how the rest of the file reads.
+struct Line {
+  std::wstring text;
+  bool ansi = false;
+};
+
 // The file as lines, kept whole so that a write changes only the line it must.
 struct Profile {
   Encoding encoding = Encoding::Utf8;
   bool crlf = false;
-  std::vector<std::wstring> lines;
+  // No line is UTF-8 beyond ASCII while some line is ANSI: new lines are
+  // written in ANSI too when they can be.
+  bool ansiFile = false;
+  std::vector<Line> lines;
 };
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
@@ -80,9 +91,35 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsUtf8(std::string_view bytes) { return tsr::WideToUtf8(tsr::Utf8ToWide(bytes)) == bytes; }
+
+// Lines of a text split at line feeds; a carriage return before one is dropped.
+template <class Str>
+std::vector<Str> SplitLines(const Str& text, bool& crlf) {
+  using Char = typename Str::value_type;
+  std::vector<Str> lines;
+  crlf = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(Char('\n'), pos);
+    if (end == Str::npos) end = text.size();
+    Str line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == Char('\r')) {
+      line.pop_back();
+      crlf = crlf || end < text.size();
+    }
+    lines.push_back(std::move(line));
+    pos = end + 1;
+  }
+  return lines;
+}
+
 Profile Decode(const std::string& bytes) {
   Profile p;
-  std::wstring text;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xFE) {
     p.encoding = Encoding::Utf16Le;
@@ -90,54 +127,69 @@ Profile Decode(const std::string& bytes) {
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
       units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    text = tsr::Utf16ToWide(units);
-  } else if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+    for (auto& line : SplitLines(tsr::Utf16ToWide(units), p.crlf)) p.lines.push_back({std::move(line), false});
+    return p;
+  }
+  std::string_view body = bytes;
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
     p.encoding = Encoding::Utf8Bom;
-    text = tsr::Utf8ToWide(std::string_view(bytes).substr(3));
-  } else {
-    text = tsr::Utf8ToWide(bytes);
-    // Not UTF-8: a file written by an ANSI program.
-    if (tsr::WideToUtf8(text) != bytes) text = tsr::AnsiToWide(bytes);
+    body.remove_prefix(3);
   }
-  p.crlf = text.find(L"\r\n") != std::wstring::npos;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find(L'\n', pos);
-    if (end == std::wstring::npos) end = text.size();
-    std::wstring line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
-    p.lines.push_back(std::move(line));
-    pos = end + 1;
+  bool anyAnsi = false;
+  bool anyUtf8 = false;
+  for (const auto& raw : SplitLines(std::string(body), p.crlf)) {
+    // A byte-order mark says the whole file is UTF-8.
+    const bool ansi = p.encoding == Encoding::Utf8 && !IsUtf8(raw);
+    anyAnsi = anyAnsi || ansi;
+    anyUtf8 = anyUtf8 || (!ansi && !IsAscii(raw));
+    p.lines.push_back({ansi ? tsr::AnsiToWide(raw) : tsr::Utf8ToWide(raw), ansi});
   }
+  p.ansiFile = anyAnsi && !anyUtf8;
   return p;
 }
 
+// ANSI keeps a line when every character fits and the bytes do not read back
+// as different UTF-8 characters.
+bool AnsiKeeps(const std::wstring& text) {
+  int nLost = 0;
+  const std::string bytes = tsr::WideToAnsi(text, &nLost);
+  return nLost == 0 && (IsAscii(bytes) || !IsUtf8(bytes));
+}
+
+// A line that changed or is new stays in the encoding of the line it replaces,
+// or of the file, when it can.
+Line MakeLine(std::wstring text, bool preferAnsi) {
+  const bool ansi = preferAnsi && AnsiKeeps(text);
+  return {std::move(text), ansi};
+}
+
 std::string Encode(const Profile& p) {
-  std::wstring text;
-  for (const auto& line : p.lines) text += line + (p.crlf ? L"\r\n" : L"\n");
-  switch (p.encoding) {
-    case Encoding::Utf16Le: {
-      std::string out = "\xFF\xFE";
-      for (char16_t u : tsr::WideToUtf16(text)) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>(u >> 8);
-      }
-      return out;
+  if (p.encoding == Encoding::Utf16Le) {
+    std::wstring text;
+    for (const auto& line : p.lines) text += line.text + (p.crlf ? L"\r\n" : L"\n");
+    std::string out = "\xFF\xFE";
+    for (char16_t u : tsr::WideToUtf16(text)) {
+      out += static_cast<char>(u & 0xFF);
+      out += static_cast<char>(u >> 8);
     }
-    case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + tsr::WideToUtf8(text);
-    case Encoding::Utf8: break;
+    return out;
   }
-  return tsr::WideToUtf8(text);
+  std::string out = p.encoding == Encoding::Utf8Bom ? "\xEF\xBB\xBF" : "";
+  for (const auto& line : p.lines) {
+    out += line.ansi ? tsr::WideToAnsi(line.text) : tsr::WideToUtf8(line.text);
+    out += p.crlf ? "\r\n" : "\n";
+  }
+  return out;
 }
 
 // Index range [begin, end) of the section's lines after its header, or nothing.
 bool FindSection(const Profile& p, std::wstring_view name, size_t& header, size_t& end) {
   for (size_t i = 0; i < p.lines.size(); ++i) {
-    const auto s = SectionOf(p.lines[i]);
+    const auto s = SectionOf(p.lines[i].text);
     if (!s || !SameName(*s, name)) continue;
     header = i;
     end = i + 1;
-    while (end < p.lines.size() && !SectionOf(p.lines[end])) ++end;
+    while (end < p.lines.size() && !SectionOf(p.lines[end].text)) ++end;
     return true;
   }
   return false;
@@ -210,7 +262,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpD
     std::vector<std::wstring> names;
     if (profile)
       for (const auto& line : profile->lines)
-        if (const auto s = SectionOf(line)) names.emplace_back(*s);
+        if (const auto s = SectionOf(line.text)) names.emplace_back(*s);
     return CopyList(names, lpReturnedString, nSize);
   }
   size_t header = 0, end = 0;
@@ -220,7 +272,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpD
     if (found)
       for (size_t i = header + 1; i < end; ++i) {
         std::wstring_view k, v;
-        if (EntryOf(profile->lines[i], k, v)) keys.emplace_back(k);
+        if (EntryOf(profile->lines[i].text, k, v)) keys.emplace_back(k);
       }
     return CopyList(keys, lpReturnedString, nSize);
   }
@@ -228,7 +280,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpD
     const std::wstring_view want = Trim(lpKeyName);
     for (size_t i = header + 1; i < end; ++i) {
       std::wstring_view k, v;
-      if (EntryOf(profile->lines[i], k, v) && SameName(k, want)) return CopyOut(v, lpReturnedString, nSize);
+      if (EntryOf(profile->lines[i].text, k, v) && SameName(k, want)) return CopyOut(v, lpReturnedString, nSize);
     }
   }
   return CopyOut(def, lpReturnedString, nSize);
@@ -289,7 +341,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
     std::wstring_view existingKey;
     for (size_t i = header + 1; found && i < end && !at; ++i) {
       std::wstring_view k, v;
-      if (EntryOf(p.lines[i], k, v) && SameName(k, key)) {
+      if (EntryOf(p.lines[i].text, k, v) && SameName(k, key)) {
         at = i;
         existingKey = k;
       }
@@ -301,19 +353,19 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
       }
     } else if (at) {
       std::wstring line = std::wstring(existingKey) + L"=" + std::wstring(value);
-      changed = line != p.lines[*at];
-      p.lines[*at] = std::move(line);
+      changed = line != p.lines[*at].text;
+      if (changed) p.lines[*at] = MakeLine(std::move(line), p.lines[*at].ansi);
     } else {
-      const std::wstring line = std::wstring(key) + L"=" + std::wstring(value);
+      Line line = MakeLine(std::wstring(key) + L"=" + std::wstring(value), p.ansiFile);
       if (found) {
         // After the section's last entry, before the blank lines that part it from the next.
         size_t pos = end;
-        while (pos > header + 1 && Trim(p.lines[pos - 1]).empty()) --pos;
-        p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(pos), line);
+        while (pos > header + 1 && Trim(p.lines[pos - 1].text).empty()) --pos;
+        p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(pos), std::move(line));
       } else {
-        if (!p.lines.empty() && !Trim(p.lines.back()).empty()) p.lines.emplace_back();
-        p.lines.push_back(L"[" + std::wstring(section) + L"]");
-        p.lines.push_back(line);
+        if (!p.lines.empty() && !Trim(p.lines.back().text).empty()) p.lines.push_back({});
+        p.lines.push_back(MakeLine(L"[" + std::wstring(section) + L"]", p.ansiFile));
+        p.lines.push_back(std::move(line));
       }
       changed = true;
     }

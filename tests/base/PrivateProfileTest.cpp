@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "platform/base/Base.h"
 #include "platform/base/PrivateProfile.h"
@@ -169,7 +171,7 @@ TEST_F(PrivateProfileTest, EncodingsAndLineEndsAreKept) {
   Put("[S]\r\nK=caf\xE9\r\n");  // an ANSI file from another system
   EXPECT_EQ(Get(L"S", L"K"), L"caf\u00E9");
   EXPECT_TRUE(WritePrivateProfileStringW(L"S", L"N", L"\u20AC", m_file));
-  EXPECT_EQ(Bytes(), "[S]\r\nK=caf\xC3\xA9\r\nN=\xE2\x82\xAC\r\n");
+  EXPECT_EQ(Bytes(), "[S]\r\nK=caf\xE9\r\nN=\x80\r\n");
 
   const std::string utf16 = std::string("\xFF\xFE[\0S\0]\0\n\0K\0=\0\xAC\x20\n\0", 18);
   Put(utf16);
@@ -181,6 +183,59 @@ TEST_F(PrivateProfileTest, EncodingsAndLineEndsAreKept) {
   EXPECT_EQ(Get(L"S", L"K"), L"v");
   EXPECT_TRUE(WritePrivateProfileStringW(L"S", L"K", L"w", m_file));
   EXPECT_EQ(Bytes(), "\xEF\xBB\xBF[S]\nK=w\n");
+}
+
+// Each line of a file without a byte-order mark is read as UTF-8 when it is
+// that, else as ANSI; a write keeps every other line's bytes, and writes its
+// own line in ANSI only where that reads back the same.
+TEST_F(PrivateProfileTest, EncodingIsDecidedLineByLine) {
+  struct Case {
+    const char* name;
+    std::string before;
+    LPCWSTR key, value;
+    std::string after;
+    std::vector<std::pair<LPCWSTR, std::wstring>> reads;
+  };
+  const Case cases[] = {
+      {"UTF-8 file with one Latin-1 comment",
+       "; J\xF6rg's certificate\n[Signing]\nPFXFile=/home/j\xC3\xB6rg/cert.pfx\n",
+       L"TimestampURL",
+       L"http://t",
+       "; J\xF6rg's certificate\n[Signing]\nPFXFile=/home/j\xC3\xB6rg/cert.pfx\nTimestampURL=http://t\n",
+       {{L"PFXFile", L"/home/j\u00F6rg/cert.pfx"}}},
+      {"a changed UTF-8 line stays UTF-8",
+       "; J\xF6rg\n[Signing]\nPFXFile=/home/j\xC3\xB6rg/a.pfx\n",
+       L"PFXFile",
+       L"/home/j\u00F6rg/b.pfx",
+       "; J\xF6rg\n[Signing]\nPFXFile=/home/j\xC3\xB6rg/b.pfx\n",
+       {{L"PFXFile", L"/home/j\u00F6rg/b.pfx"}}},
+      {"ANSI file stays ANSI",
+       "[Signing]\nPFXFile=/home/j\xF6rg/a.pfx\n",
+       L"LocalCertificate",
+       L"J\u00F6rg",
+       "[Signing]\nPFXFile=/home/j\xF6rg/a.pfx\nLocalCertificate=J\xF6rg\n",
+       {{L"PFXFile", L"/home/j\u00F6rg/a.pfx"}, {L"LocalCertificate", L"J\u00F6rg"}}},
+      {"what ANSI cannot hold goes as UTF-8",
+       "[Signing]\nPFXFile=/home/j\xF6rg/a.pfx\n",
+       L"LocalCertificate",
+       L"\u4E2D",
+       "[Signing]\nPFXFile=/home/j\xF6rg/a.pfx\nLocalCertificate=\xE4\xB8\xAD\n",
+       {{L"PFXFile", L"/home/j\u00F6rg/a.pfx"}, {L"LocalCertificate", L"\u4E2D"}}},
+      // In ANSI these two characters are the bytes of one UTF-8 character.
+      {"ANSI that would read as UTF-8 goes as UTF-8",
+       "[Signing]\nPFXFile=\xF6\n",
+       L"LocalCertificate",
+       L"\u00C3\u00B6",
+       "[Signing]\nPFXFile=\xF6\nLocalCertificate=\xC3\x83\xC2\xB6\n",
+       {{L"LocalCertificate", L"\u00C3\u00B6"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(c.before);
+    EXPECT_TRUE(WritePrivateProfileStringW(L"Signing", c.key, c.value, m_file));
+    EXPECT_EQ(Bytes(), c.after);
+    for (const auto& [key, value] : c.reads) EXPECT_EQ(Get(L"Signing", key), value);
+  }
 }
 
 TEST_F(PrivateProfileTest, FailedRenameKeepsTheOldFile) {
