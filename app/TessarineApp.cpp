@@ -26,6 +26,17 @@ void CTessarineApp::ChooseSettingsLocation(LPCTSTR lpszProgramFolder) {
   const CString strIni = strFolder + L"/" TSR_INI_FILE_NAME;
   struct stat st {};
   m_strSettingsFile = ::stat(strIni.ToUtf8().c_str(), &st) == 0 && S_ISREG(st.st_mode) ? strIni : CString();
+  AdoptBranchOfExecutableName();
+}
+
+void CTessarineApp::AdoptBranchOfExecutableName() {
+  // Earlier versions named their registry branch after the executable file.
+  // Its keys move once into the branch of the application title; the old
+  // branch stays for an older version that may still run.
+  if (!m_pszRegistryKey || !m_pszExeName || !*m_pszExeName || CString(m_pszExeName).CompareNoCase(m_pszAppName) == 0)
+    return;
+  const CString strMaker = CString(L"Software\\") + m_pszRegistryKey + L"\\";
+  tsr::CopyRegistryBranch(tsr::GetRegistryFileOf(m_pszExeName), strMaker + m_pszExeName, strMaker + m_pszAppName);
 }
 
 bool CTessarineApp::IsPfxPassword(LPCTSTR lpszSection, LPCTSTR lpszKey) {

@@ -20,8 +20,10 @@ public:
   CTessarineApp();
   ~CTessarineApp() override;
 
-  // Start-up: the INI file beside the program is used when it exists now;
-  // otherwise the registry. A null folder means the running program's own.
+  // Start-up, once the maker's registry key is set: the INI file beside the
+  // program is used when it exists now; otherwise the registry. A null folder
+  // means the running program's own. Settings left by an earlier version under
+  // the executable's name are taken over.
   void ChooseSettingsLocation(LPCTSTR lpszProgramFolder = nullptr);
   const CString& GetSettingsFile() const { return m_strSettingsFile; }
 
@@ -42,6 +44,7 @@ public:
 
 private:
   static bool IsPfxPassword(LPCTSTR lpszSection, LPCTSTR lpszKey);
+  void AdoptBranchOfExecutableName();
   void ForgetPfxPassword();
 
   // The INI file in use, or empty for the registry.

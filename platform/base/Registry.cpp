@@ -217,12 +217,14 @@ Branch Parse(const std::string& text) {
 
 std::string FilePath() { return tsr::GetRegistryFile().ToUtf8(); }
 
-LSTATUS Load(Branch& branch) {
-  const tsr::WholeFile file = tsr::ReadWholeFile(FilePath());
+LSTATUS LoadFile(const std::string& path, Branch& branch) {
+  const tsr::WholeFile file = tsr::ReadWholeFile(path);
   if (file.error) return ERROR_CANTREAD;
   branch = Parse(file.bytes);
   return ERROR_SUCCESS;
 }
+
+LSTATUS Load(Branch& branch) { return LoadFile(FilePath(), branch); }
 
 // Read, change and write back under the folder lock; `change` returning an
 // error leaves the file alone.
@@ -304,22 +306,54 @@ void SetRegistryOwner(const CString& strMaker, const CString& strProgram) {
   g_program = strProgram;
 }
 
-CString GetRegistryFolder() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+namespace {
+
+CString FolderFor(const CString& strMaker, const CString& strProgram) {
   if (!g_injectedFolder.IsEmpty()) return g_injectedFolder;
   CString folder = CString::FromUtf8(UserConfigFolder());
   // '/' would make a maker or program name into several folders.
-  for (const CString* part : {&g_maker, &g_program}) {
+  for (const CString* part : {&strMaker, &strProgram}) {
     if (part->IsEmpty()) continue;
     CString name = *part;
     name.Replace(L'/', L'_');
     folder += L"/" + name;
   }
-  if (g_maker.IsEmpty() && g_program.IsEmpty()) folder += L"/tessarine";
+  if (strMaker.IsEmpty() && strProgram.IsEmpty()) folder += L"/tessarine";
   return folder;
 }
 
+}  // namespace
+
+CString GetRegistryFolder() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return FolderFor(g_maker, g_program);
+}
+
 CString GetRegistryFile() { return GetRegistryFolder() + L"/registry"; }
+
+CString GetRegistryFileOf(const CString& strProgram) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return FolderFor(g_maker, strProgram) + L"/registry";
+}
+
+LSTATUS CopyRegistryBranch(const CString& strFromFile, const CString& strFromKey, const CString& strToKey) {
+  const std::wstring from = Fold(Join(L"", strFromKey));
+  const std::wstring to = Join(L"", strToKey);
+  if (from.empty() || to.empty() || from == Fold(to)) return ERROR_INVALID_PARAMETER;
+  Branch old;
+  if (const LSTATUS err = LoadFile(strFromFile.ToUtf8(), old)) return err;
+  // A file written by hand may hold the keys below a key without the key itself.
+  if (!Exists(old, from) && !HasSubkeys(old, from)) return ERROR_FILE_NOT_FOUND;
+  return Modify([&](Branch& b) {
+    if (Exists(b, to) || HasSubkeys(b, to)) return static_cast<LSTATUS>(ERROR_ALREADY_EXISTS);
+    for (const auto& [folded, key] : old) {
+      if (folded != from && folded.rfind(from + L'\\', 0) != 0) continue;
+      Key& copy = Ensure(b, to + key.path.substr(from.size()));
+      copy.values = key.values;
+    }
+    return static_cast<LSTATUS>(ERROR_SUCCESS);
+  });
+}
 
 }  // namespace tsr
 

@@ -45,6 +45,9 @@ using LSTATUS = LONG;
 #ifndef ERROR_INVALID_HANDLE
 #define ERROR_INVALID_HANDLE 6
 #endif
+#ifndef ERROR_ALREADY_EXISTS
+#define ERROR_ALREADY_EXISTS 183
+#endif
 #ifndef ERROR_MORE_DATA
 #define ERROR_MORE_DATA 234
 #endif
@@ -86,5 +89,13 @@ void SetRegistryFolder(const CString& strFolder);
 void SetRegistryOwner(const CString& strMaker, const CString& strProgram);
 CString GetRegistryFolder();
 CString GetRegistryFile();
+// The file that a program of another name by the same maker keeps its branch in.
+CString GetRegistryFileOf(const CString& strProgram);
+
+// Copies the key strFromKey of the registry file strFromFile, with the keys
+// below it and their values, to strToKey of the current branch, unless
+// strToKey exists already (ERROR_ALREADY_EXISTS). ERROR_FILE_NOT_FOUND when
+// there is nothing to copy. The old file is left as it is.
+LSTATUS CopyRegistryBranch(const CString& strFromFile, const CString& strFromKey, const CString& strToKey);
 
 }  // namespace tsr

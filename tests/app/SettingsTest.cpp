@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -275,13 +276,49 @@ TEST_F(SettingsTest, StoredPfxPasswordIsReadThenRemoved) {
   EXPECT_EQ(m_app->GetSettingString(L"Signing", L"PFXWord", L""), L"legacy");
 }
 
+// The branch is named after the application title, not after the executable.
 TEST_F(SettingsTest, RegistryPathIsMakerThenApplication) {
   Start(false);
+  EXPECT_STREQ(m_app->m_pszAppName, L"Wendlemar");
   m_app->WriteSettingString(L"Font", L"Name", L"X");
   const std::string text = ReadWholeFile(RegistryFile());
-  EXPECT_NE(text.find("[Software\\Brennick\\" + CString(m_app->m_pszAppName).ToUtf8() + "\\Font]"), std::string::npos)
-      << text;
+  EXPECT_NE(text.find("[Software\\Brennick\\Wendlemar\\Font]"), std::string::npos) << text;
   EXPECT_EQ(AfxGetApp(), m_app.get());
+}
+
+// Settings that an earlier version kept in a branch named after the executable,
+// in that branch's own folder, are taken over once, and the old branch stays.
+TEST_F(SettingsTest, BranchOfTheExecutableNameIsTakenOverOnce) {
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string savedValue = saved ? saved : "";
+  setenv("XDG_CONFIG_HOME", (m_root / "xdg").c_str(), 1);
+  tsr::SetRegistryFolder(CString());
+  const std::string exe = CString(m_app->m_pszExeName).ToUtf8();
+  const fs::path oldFile = m_root / "xdg" / "Brennick" / exe / "registry";
+  fs::create_directories(oldFile.parent_path());
+  const std::string oldBytes = "[Software\\Brennick\\" + exe +
+                               "\\Font]\n\"Name\"=sz:\"Old Face\"\n[Software\\Brennick\\" + exe +
+                               "\\Settings]\n\"NM\"=dword:00000003\n";
+  std::ofstream(oldFile) << oldBytes;
+
+  m_app = std::make_unique<CTessarineApp>();
+  m_app->SetRegistryKey(TSR_MAKER_NAME);
+  Start(false);
+  EXPECT_EQ(m_app->GetSettingString(L"Font", L"Name", L"dflt"), L"Old Face");
+  EXPECT_EQ(m_app->GetProfileInt(L"Settings", L"NM", 0), 3u);
+  m_app->WriteSettingString(L"Font", L"Name", L"New Face");
+
+  m_app = std::make_unique<CTessarineApp>();
+  m_app->SetRegistryKey(TSR_MAKER_NAME);
+  Start(false);
+  EXPECT_EQ(m_app->GetSettingString(L"Font", L"Name", L"dflt"), L"New Face");
+  EXPECT_TRUE(fs::exists(m_root / "xdg" / "Brennick" / "Wendlemar" / "registry"));
+  EXPECT_EQ(ReadWholeFile(oldFile), oldBytes);
+
+  m_app.reset();
+  tsr::SetRegistryOwner(CString(), CString());
+  if (saved) setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
