@@ -2,57 +2,120 @@
 
 #include <algorithm>
 
-void LineStartIndex::Reset(std::wstring_view text) {
-  m_lf.clear();
-  for (size_t p = text.find(L'\n'); p != std::wstring_view::npos; p = text.find(L'\n', p + 1))
-    m_lf.push_back(static_cast<int>(p));
-  m_nTextLength = static_cast<int>(text.size());
+namespace {
+
+int CountLineFeeds(std::wstring_view s) { return static_cast<int>(std::count(s.begin(), s.end(), L'\n')); }
+
+// Writes nBase + the offset of every line feed of s from p on; returns the end.
+int* WriteLineFeeds(std::wstring_view s, int nBase, int* p) {
+  for (size_t i = s.find(L'\n'); i != std::wstring_view::npos; i = s.find(L'\n', i + 1))
+    *p++ = nBase + static_cast<int>(i);
+  return p;
+}
+
+}  // namespace
+
+void LineStartIndex::Reset(const TextView& text) {
+  const int n = CountLineFeeds(text.First()) + CountLineFeeds(text.Second());
+  m_lf.AssignFilled(n, [&](int* p) {
+    p = WriteLineFeeds(text.First(), 0, p);
+    WriteLineFeeds(text.Second(), static_cast<int>(text.First().size()), p);
+  });
+  m_nStepAt = 0;
+  m_nStep = 0;
+  m_nTextLength = text.GetLength();
   ++m_nVersion;
+}
+
+void LineStartIndex::MoveStepTo(int n) {
+  if (m_nStep != 0 && n != m_nStepAt) {
+    const int nCount = Count();
+    auto add = [](int nDelta) {
+      return [nDelta](int* p, int k) {
+        for (int i = 0; i < k; ++i) p[i] += nDelta;
+      };
+    };
+    if (n > m_nStepAt) {
+      m_lf.ForEachPiece(m_nStepAt, n - m_nStepAt, add(m_nStep));
+    } else if (m_nStepAt - n <= nCount - m_nStepAt) {
+      // The offsets between n and the boundary give the step back.
+      m_lf.ForEachPiece(n, m_nStepAt - n, add(-m_nStep));
+    } else {
+      // Fewer offsets lie behind the boundary than between it and n: settle
+      // the step on them, and the boundary may go anywhere.
+      m_lf.ForEachPiece(m_nStepAt, nCount - m_nStepAt, add(m_nStep));
+      m_nStep = 0;
+    }
+  }
+  m_nStepAt = n;
 }
 
 void LineStartIndex::OnInsert(int pos, std::wstring_view inserted) {
   const int len = static_cast<int>(inserted.size());
   if (len == 0) return;
-  auto first = std::lower_bound(m_lf.begin(), m_lf.end(), pos);
-  for (auto it = first; it != m_lf.end(); ++it) *it += len;
-  std::vector<int> added;
-  for (size_t p = inserted.find(L'\n'); p != std::wstring_view::npos; p = inserted.find(L'\n', p + 1))
-    added.push_back(pos + static_cast<int>(p));
-  m_lf.insert(first, added.begin(), added.end());
+  const int k = CountBefore(pos);
+  MoveStepTo(k);
+  m_nStep += len;
+  // The new line feeds go in before the boundary, with their offsets as they are.
+  const int nAdded = CountLineFeeds(inserted);
+  m_lf.InsertFilled(k, nAdded, [&](int* p) { WriteLineFeeds(inserted, pos, p); });
+  m_nStepAt = k + nAdded;
   m_nTextLength += len;
   ++m_nVersion;
 }
 
 void LineStartIndex::OnDelete(int pos, int count) {
   if (count <= 0) return;
-  auto first = std::lower_bound(m_lf.begin(), m_lf.end(), pos);
-  auto last = std::lower_bound(first, m_lf.end(), pos + count);
-  for (auto it = last; it != m_lf.end(); ++it) *it -= count;
-  m_lf.erase(first, last);
+  const int k1 = CountBefore(pos);
+  const int k2 = CountBefore(pos + count);
+  MoveStepTo(k1);
+  m_lf.Erase(k1, k2 - k1);
+  m_nStep -= count;
   m_nTextLength -= count;
   ++m_nVersion;
 }
 
 void LineStartIndex::OnReplace(int pos, wchar_t oldCh, wchar_t newCh) {
   if ((oldCh == L'\n') == (newCh == L'\n')) return;
-  auto it = std::lower_bound(m_lf.begin(), m_lf.end(), pos);
-  if (newCh == L'\n') m_lf.insert(it, pos);
-  else if (it != m_lf.end() && *it == pos) m_lf.erase(it);
+  const int k = CountBefore(pos);
+  if (newCh == L'\n') {
+    // Before the boundary an offset is stored as it is, behind it without the step.
+    const int nStored = k < m_nStepAt ? pos : pos - m_nStep;
+    m_lf.Insert(k, &nStored, 1);
+    if (k < m_nStepAt) ++m_nStepAt;
+  } else if (k < Count() && At(k) == pos) {
+    m_lf.Erase(k, 1);
+    if (k < m_nStepAt) --m_nStepAt;
+  }
   ++m_nVersion;
 }
 
 int LineStartIndex::CountBefore(int nOffset) const noexcept {
-  return static_cast<int>(std::lower_bound(m_lf.begin(), m_lf.end(), nOffset) - m_lf.begin());
+  int lo = 0;
+  int hi = Count();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (At(mid) < nOffset) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
 }
 
-int LineStartIndex::Nth(int n) const noexcept { return (n >= 0 && n < Count()) ? m_lf[static_cast<size_t>(n)] : -1; }
-
-int LineStartIndex::NextAtOrAfter(int nOffset) const noexcept {
-  auto it = std::lower_bound(m_lf.begin(), m_lf.end(), nOffset);
-  return it == m_lf.end() ? -1 : *it;
+bool LineStartIndex::Check() const noexcept {
+  if (m_nStepAt < 0 || m_nStepAt > Count()) return false;
+  int nPrev = -1;
+  for (int i = 0; i < Count(); ++i) {
+    const int nOffset = At(i);
+    if (nOffset <= nPrev || nOffset >= m_nTextLength) return false;
+    nPrev = nOffset;
+  }
+  return true;
 }
 
-int LineStartIndex::PrevBefore(int nOffset) const noexcept {
-  auto it = std::lower_bound(m_lf.begin(), m_lf.end(), nOffset);
-  return it == m_lf.begin() ? -1 : *(it - 1);
+bool LineStartIndex::Check(const TextView& text) const {
+  if (!Check() || text.GetLength() != m_nTextLength) return false;
+  int n = 0;
+  for (int i = text.Find(L'\n'); i >= 0; i = text.Find(L'\n', i + 1))
+    if (n >= Count() || At(n++) != i) return false;
+  return n == Count();
 }

@@ -1,14 +1,22 @@
 // Offsets of every line feed of the control's text, so that row lookups on a
 // large text are a binary search instead of a scan from the start.
+//
+// The offsets lie in a gap array split in two at a step boundary: those before
+// it are stored as they are, those after it still lack one pending shift (the
+// step). An edit moves the boundary to its own place and adds its length to
+// the step, so it shifts every later offset at once; only the offsets between
+// the previous edit and this one are touched.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "editctrl/GapArray.h"
+#include "editctrl/TextView.h"
 
 class LineStartIndex {
 public:
-  void Reset(std::wstring_view text);
+  void Reset(const TextView& text);
 
   // Keep the index in step with an edit that has already been applied to the text.
   void OnInsert(int pos, std::wstring_view inserted);
@@ -21,18 +29,34 @@ public:
   // Changes whenever a line feed moves, appears or goes.
   unsigned Version() const noexcept { return m_nVersion; }
 
-  int Count() const noexcept { return static_cast<int>(m_lf.size()); }
+  int Count() const noexcept { return m_lf.Size(); }
   // Line feeds at offsets below nOffset.
   int CountBefore(int nOffset) const noexcept;
   // Offset of the nth line feed (0-based), or -1.
-  int Nth(int n) const noexcept;
+  int Nth(int n) const noexcept { return (n >= 0 && n < Count()) ? At(n) : -1; }
   // First line feed at or after nOffset, or -1.
-  int NextAtOrAfter(int nOffset) const noexcept;
+  int NextAtOrAfter(int nOffset) const noexcept { return Nth(CountBefore(nOffset)); }
   // Last line feed below nOffset, or -1.
-  int PrevBefore(int nOffset) const noexcept;
+  int PrevBefore(int nOffset) const noexcept { return Nth(CountBefore(nOffset) - 1); }
+
+  // The offsets rise strictly and lie inside the text, and the step boundary
+  // lies inside the array. Cheap enough to run after every edit on small texts.
+  bool Check() const noexcept;
+  // As Check, and the offsets are those of the line feeds of text.
+  bool Check(const TextView& text) const;
+
+  // Memory held, for measuring: the offsets plus the gap of their array.
+  size_t AllocatedBytes() const noexcept { return static_cast<size_t>(m_lf.Capacity()) * sizeof(int); }
 
 private:
-  std::vector<int> m_lf;
+  int At(int n) const noexcept { return m_lf[n] + (n >= m_nStepAt ? m_nStep : 0); }
+  // Brings the step boundary to index n, touching only the offsets between
+  // the old boundary and n (or, when that is more, those after the boundary).
+  void MoveStepTo(int n);
+
+  GapArray<int> m_lf;
+  int m_nStepAt = 0;
+  int m_nStep = 0;
   int m_nTextLength = 0;
   unsigned m_nVersion = 0;
 };

@@ -1,0 +1,116 @@
+// The text buffer and its views on their own: reads that straddle the gap,
+// the CString rules at the ends, and making a range contiguous.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editctrl/GapBuffer.h"
+
+namespace {
+
+// A buffer holding text with its gap at nGap.
+GapBuffer BufferWithGapAt(const std::wstring& text, int nGap) {
+  GapBuffer buffer(text);
+  buffer.Insert(nGap, L"#");
+  buffer.Delete(nGap, 1);
+  return buffer;
+}
+
+TEST(GapBufferTest, ReadsAgreeWithCStringWhereverTheGapIs) {
+  const std::wstring text = L"ab\ncd\nabcab";
+  const CString model(text);
+  for (int nGap = 0; nGap <= static_cast<int>(text.size()); ++nGap) {
+    SCOPED_TRACE(nGap);
+    const GapBuffer buffer = BufferWithGapAt(text, nGap);
+    ASSERT_EQ(buffer.GetLength(), model.GetLength());
+    for (int i = -2; i <= model.GetLength() + 1; ++i) EXPECT_EQ(buffer[i], model[i]) << i;
+    for (int nFirst = -1; nFirst <= model.GetLength() + 1; ++nFirst) {
+      for (int nCount = -1; nCount <= model.GetLength() + 1; ++nCount)
+        EXPECT_EQ(buffer.Mid(nFirst, nCount), model.Mid(nFirst, nCount)) << nFirst << " " << nCount;
+      EXPECT_EQ(buffer.Mid(nFirst), model.Mid(nFirst));
+    }
+    for (int nStart = -1; nStart <= model.GetLength() + 1; ++nStart) {
+      for (const wchar_t* psz : {L"ab", L"b\nc", L"cab", L"abcab", L"", L"x", L"\n"})
+        EXPECT_EQ(buffer.Find(psz, nStart), model.Find(psz, nStart)) << "'" << psz << "' from " << nStart;
+      for (wchar_t ch : {L'a', L'\n', L'b', L'z'}) EXPECT_EQ(buffer.Find(ch, nStart), model.Find(ch, nStart));
+    }
+    EXPECT_EQ(buffer.ToString(), model);
+  }
+}
+
+TEST(GapBufferTest, ViewsOfRangesMatchAndCompare) {
+  const std::wstring text = L"0123456789";
+  for (int nGap : {0, 3, 10}) {
+    const GapBuffer buffer = BufferWithGapAt(text, nGap);
+    const struct {
+      int first, count;
+      const wchar_t* expected;
+    } cases[] = {{2, 4, L"2345"}, {-3, 2, L"01"}, {8, 9, L"89"}, {11, 2, L""}, {0, 10, L"0123456789"}};
+    for (const auto& c : cases) {
+      const TextView view = buffer.View(c.first, c.count);
+      EXPECT_EQ(view.Mid(0), CString(c.expected)) << nGap << ": " << c.first << "+" << c.count;
+      EXPECT_TRUE(view == c.expected);
+      wchar_t out[16] = {};
+      EXPECT_EQ(buffer.CopyTo(c.first, c.count, out), static_cast<int>(std::wstring(c.expected).size()));
+      EXPECT_EQ(std::wstring(out), c.expected);
+    }
+    EXPECT_TRUE(buffer.View().MatchAt(2, L"2345"));
+    EXPECT_FALSE(buffer.View().MatchAt(8, L"890"));
+    EXPECT_FALSE(buffer.View().MatchAt(-1, L"0"));
+  }
+}
+
+TEST(GapBufferTest, ContiguousMovesTheGapOutOfTheRangeOnly) {
+  const std::wstring text(100, L'x');
+  struct Case {
+    int gap, first, count;
+    int gapAfter;  // the nearer end of the range, or where the gap was when outside it
+  } cases[] = {{50, 40, 20, 40}, {45, 40, 20, 40}, {55, 40, 20, 60}, {10, 40, 20, 10},
+               {90, 40, 20, 90}, {40, 40, 20, 40}, {60, 40, 20, 60}};
+  for (const Case& c : cases) {
+    GapBuffer buffer = BufferWithGapAt(text, c.gap);
+    const std::wstring_view run = buffer.Contiguous(c.first, c.count);
+    EXPECT_EQ(run, text.substr(static_cast<size_t>(c.first), static_cast<size_t>(c.count))) << c.gap;
+    EXPECT_EQ(buffer.GapStart(), c.gapAfter) << c.gap;
+  }
+}
+
+TEST(GapBufferTest, InsertingTheBuffersOwnCharactersCopiesThemFirst) {
+  GapBuffer buffer(L"abcdef");
+  const std::wstring_view run = buffer.Contiguous(1, 3);
+  buffer.Insert(0, run);
+  EXPECT_EQ(buffer.ToString(), CString(L"bcdabcdef"));
+  buffer.Assign(buffer.Contiguous(3, 3));
+  EXPECT_EQ(buffer.ToString(), CString(L"abc"));
+}
+
+TEST(GapBufferTest, EditsOutsideTheTextAreCutToIt) {
+  struct Case {
+    const char* what;
+    void (*edit)(GapBuffer&);
+    const wchar_t* expected;
+  } cases[] = {
+      {"insert after the end", [](GapBuffer& b) { b.Insert(10, L"d"); }, L"abcd"},
+      {"insert before the start", [](GapBuffer& b) { b.Insert(-4, L"_"); }, L"_abc"},
+      {"delete past the end", [](GapBuffer& b) { b.Delete(1, 100); }, L"a"},
+      {"delete from before the start", [](GapBuffer& b) { b.Delete(-2, 1); }, L"bc"},
+      {"delete after the end", [](GapBuffer& b) { b.Delete(5, 1); }, L"abc"},
+      {"set after the end", [](GapBuffer& b) { b.SetAt(3, L'!'); }, L"abc"},
+      {"set before the start", [](GapBuffer& b) { b.SetAt(-1, L'!'); }, L"abc"},
+  };
+  for (const Case& c : cases) {
+    GapBuffer buffer(L"abc");
+    c.edit(buffer);
+    EXPECT_EQ(buffer.ToString(), CString(c.expected)) << c.what;
+  }
+}
+
+TEST(GapBufferTest, TheGapStaysASmallShareOfALargeText) {
+  GapBuffer buffer;
+  const std::wstring piece(1000, L'a');
+  for (int i = 0; i < 1000; ++i) buffer.Insert(buffer.GetLength() / 2, piece);
+  ASSERT_EQ(buffer.GetLength(), 1000000);
+  EXPECT_LE(buffer.AllocatedBytes(), sizeof(wchar_t) * (1000000 + 1000000 / 16 + 2 * 1000));
+}
+
+}  // namespace
