@@ -126,7 +126,7 @@ Lexeme CXmlOutlineParser::MakeEmptyElementEnd(const Lexeme& slash, const Lexeme&
   return Lexeme(TSR_TAG_EMPTY_END, TSR_LEXEME_TAG, slash.m_nStart, close.m_nEnd, 0);
 }
 
-CString CXmlOutlineParser::GetTagName(const Lexeme& lexeme, const CString& strText, int nRangeStart,
+CString CXmlOutlineParser::GetTagName(const Lexeme& lexeme, const TextView& strText, int nRangeStart,
                                       int nRangeEnd) const {
   const int nData = lexeme.m_nData;
   if (nData <= 0 || static_cast<size_t>(nData) > m_names.size()) return CString();
@@ -154,15 +154,14 @@ bool CXmlOutlineParser::IsDelimiter(wchar_t ch) const {
   return m_strDelimiters.Find(ch) >= 0;
 }
 
-Lexeme CXmlOutlineParser::GetNextLexeme(const CString& strText, int& nOffset, int nLimit) {
+Lexeme CXmlOutlineParser::GetNextLexeme(const TextView& strText, int& nOffset, int nLimit) {
   if (!m_bXmlMode) return CTsrOutlineParser::GetNextLexeme(strText, nOffset, nLimit);
   const int nLength = strText.GetLength();
-  const wchar_t* pText = strText.GetString();
   const int nLanguageTypes = m_bParsing ? m_nLanguageTypes : CountLanguageTypes();
   // Once a name scan has run into the limit, every later one of this call would.
   bool bNameReachesLimit = false;
   while (nOffset >= 0 && nOffset < nLength && nOffset <= nLimit) {
-    const wchar_t ch = pText[nOffset];
+    const wchar_t ch = strText[nOffset];
     if (!CanStartToken(ch) && (!m_bInTag || bNameReachesLimit || IsDelimiter(ch))) {
       ++nOffset;
       continue;
@@ -191,7 +190,7 @@ Lexeme CXmlOutlineParser::GetNextLexeme(const CString& strText, int& nOffset, in
     }
     if (m_bInTag && !bNameReachesLimit) {
       int p = nOffset;
-      while (p < nLength && p <= nLimit && !IsDelimiter(pText[p])) ++p;
+      while (p < nLength && p <= nLimit && !IsDelimiter(strText[p])) ++p;
       if (p >= nLength || p > nLimit) {
         bNameReachesLimit = true;
       } else if (p > nOffset) {
@@ -297,13 +296,13 @@ void CXmlOutlineParser::EmitNode(const Lexeme& lexeme, CObList& lstNodes) {
     CTsrOutlineParser::EmitNode(lexeme, lstNodes);
 }
 
-void CXmlOutlineParser::UpdateOutlining(const CString& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
+void CXmlOutlineParser::UpdateOutlining(const TextView& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
                                         TSR_EDIT_OUTLINE_CHANGES* pChanges) {
   const UpdateScope scope(*this, pRoot);
   CTsrOutlineParser::UpdateOutlining(strText, nOffset, nCount, pRoot, pChanges);
 }
 
-void CXmlOutlineParser::ParseRange(const CString& strText, int nStart, int nEnd, CObList& lstNodes) {
+void CXmlOutlineParser::ParseRange(const TextView& strText, int nStart, int nEnd, CObList& lstNodes) {
   if (!m_bXmlMode) return CTsrOutlineParser::ParseRange(strText, nStart, nEnd, lstNodes);
   const ParseScope scope(*this, nStart, nEnd);
   // The pairing stack lives on the heap: markup may nest a million deep.

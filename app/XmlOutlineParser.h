@@ -26,11 +26,11 @@ public:
   CXmlOutlineParser();
   ~CXmlOutlineParser() override;
 
-  void UpdateOutlining(const CString& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
+  void UpdateOutlining(const TextView& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
                        TSR_EDIT_OUTLINE_CHANGES* pChanges) override;
-  Lexeme GetNextLexeme(const CString& strText, int& nOffset, int nLimit) override;
+  Lexeme GetNextLexeme(const TextView& strText, int& nOffset, int nLimit) override;
   void EmitNode(const Lexeme& lexeme, CObList& lstNodes) override;
-  void ParseRange(const CString& strText, int nStart, int nEnd, CObList& lstNodes) override;
+  void ParseRange(const TextView& strText, int nStart, int nEnd, CObList& lstNodes) override;
 
   void SetXmlMode(BOOL bXmlMode);
 
@@ -46,7 +46,7 @@ public:
   Lexeme MakeEmptyElementEnd(const Lexeme& slash, const Lexeme& close);
 
   // The name a lexeme's data stands for, or "" when it lies outside the range or the text.
-  CString GetTagName(const Lexeme& lexeme, const CString& strText, int nRangeStart, int nRangeEnd) const;
+  CString GetTagName(const Lexeme& lexeme, const TextView& strText, int nRangeStart, int nRangeEnd) const;
   // A block lexeme of the type made for the name (-1 when no type can be had).
   Lexeme MakeTagBlockLexeme(const Lexeme& first, const Lexeme& last, const CString& strName, int nType);
 

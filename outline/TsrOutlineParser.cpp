@@ -173,15 +173,14 @@ BOOL CTsrOutlineParser::IsBlockChar(wchar_t ch) const {
 // ---------------------------------------------------------------------------
 // Tokenizer
 
-BOOL CTsrOutlineParser::MatchToken(const CString& strText, int nOffset, const CString& strMarker, int& nLast) {
+BOOL CTsrOutlineParser::MatchToken(const TextView& strText, int nOffset, const CString& strMarker, int& nLast) {
   const int nLength = strText.GetLength();
   const int nMarker = strMarker.GetLength();
-  const wchar_t* pText = strText.GetString();
   const wchar_t* pMarker = strMarker.GetString();
   int nMatched = 0;
   if (nOffset >= 0) {
     while (nMatched < nMarker && nOffset + nMatched < nLength) {
-      const wchar_t a = pText[nOffset + nMatched];
+      const wchar_t a = strText[nOffset + nMatched];
       const wchar_t b = pMarker[nMatched];
       if (m_bCaseSensitive ? a != b : TsrAsciiLower(a) != TsrAsciiLower(b)) {
         nLast = nOffset;
@@ -195,9 +194,9 @@ BOOL CTsrOutlineParser::MatchToken(const CString& strText, int nOffset, const CS
     bool bHasDelimiter = false;
     for (int i = 0; i < nMarker && !bHasDelimiter; ++i) bHasDelimiter = isDelimiter(pMarker[i]);
     if (!bHasDelimiter) {
-      const bool bBefore = nOffset > 0 && nOffset - 1 < nLength && !isDelimiter(pText[nOffset - 1]);
+      const bool bBefore = nOffset > 0 && nOffset - 1 < nLength && !isDelimiter(strText[nOffset - 1]);
       const bool bAfter =
-          nOffset + nMatched < nLength && nOffset + nMatched >= 0 && !isDelimiter(pText[nOffset + nMatched]);
+          nOffset + nMatched < nLength && nOffset + nMatched >= 0 && !isDelimiter(strText[nOffset + nMatched]);
       if (bBefore || bAfter) {
         nLast = nOffset;
         return FALSE;
@@ -208,7 +207,7 @@ BOOL CTsrOutlineParser::MatchToken(const CString& strText, int nOffset, const CS
   return nMatched > 0 && nMatched == nMarker;
 }
 
-BOOL CTsrOutlineParser::SkipEscapeSequence(const CString& strText, int& nOffset) {
+BOOL CTsrOutlineParser::SkipEscapeSequence(const TextView& strText, int& nOffset) {
   for (POSITION pos = m_lstEscapeSequences.GetHeadPosition(); pos;) {
     const CString& strEscape = m_lstEscapeSequences.GetNext(pos);
     if (strEscape.IsEmpty()) continue;
@@ -221,7 +220,7 @@ BOOL CTsrOutlineParser::SkipEscapeSequence(const CString& strText, int& nOffset)
   return FALSE;
 }
 
-BOOL CTsrOutlineParser::TryBlockType(const CString& strText, int& nOffset, int nLimit, int nIndex, Lexeme& lexeme) {
+BOOL CTsrOutlineParser::TryBlockType(const TextView& strText, int& nOffset, int nLimit, int nIndex, Lexeme& lexeme) {
   BlockType* pType = GetBlockType(nIndex);
   if (!pType) return FALSE;
   const int nLength = strText.GetLength();
@@ -232,11 +231,10 @@ BOOL CTsrOutlineParser::TryBlockType(const CString& strText, int& nOffset, int n
     const bool bLineEnd = pType->m_strClose == L"\n";
     const wchar_t chClose = pType->m_strClose.IsEmpty() ? 0 : pType->m_strClose[0];
     const bool bAnyCase = !m_bCaseSensitive;
-    const wchar_t* pText = strText.GetString();
     Index& index = *m_pIndex;
     int nPos = nLast + 1;
     while (nPos >= 0 && nPos < nLength && nPos <= nLimit) {
-      const wchar_t ch = pText[nPos];
+      const wchar_t ch = strText[nPos];
       // Most characters of a string or comment can neither start an escape
       // nor the close marker.
       if (!index.CanStart(ch) && ch != chClose && !(bAnyCase && TsrAsciiLower(ch) == TsrAsciiLower(chClose))) {
@@ -300,15 +298,14 @@ BOOL CTsrOutlineParser::CanStartMarker(wchar_t ch) {
   return m_pIndex->CanStart(ch);
 }
 
-Lexeme CTsrOutlineParser::GetNextLexeme(const CString& strText, int& nOffset, int nLimit) {
+Lexeme CTsrOutlineParser::GetNextLexeme(const TextView& strText, int& nOffset, int nLimit) {
   RefreshIndex();
   const Index& index = *m_pIndex;
   const int nLength = strText.GetLength();
-  const wchar_t* pText = strText.GetString();
   const int nTypes = static_cast<int>(m_arrBlockTypes.GetSize());
   for (;;) {
     if (nOffset < 0 || nOffset >= nLength || nOffset > nLimit) return Lexeme(0, TSR_LEXEME_END, 0, 0, 0);
-    if (!index.CanStart(pText[nOffset])) {
+    if (!index.CanStart(strText[nOffset])) {
       ++nOffset;
       continue;
     }
@@ -340,7 +337,7 @@ void CTsrOutlineParser::EmitNode(const Lexeme& lexeme, CObList& lstNodes) {
   lstNodes.AddTail(pNode);
 }
 
-void CTsrOutlineParser::ParseRange(const CString& strText, int nStart, int nEnd, CObList& lstNodes) {
+void CTsrOutlineParser::ParseRange(const TextView& strText, int nStart, int nEnd, CObList& lstNodes) {
   // The pairing stack lives on the heap: a text may open a million blocks.
   std::vector<Lexeme> stack{Lexeme()};
   int nOffset = nStart;
@@ -390,7 +387,7 @@ BOOL CTsrOutlineParser::IsInsideAnyNode(const CObList& lstNodes, int nFrom, int 
 // ---------------------------------------------------------------------------
 // Headers
 
-void CTsrOutlineParser::FixNodeBounds(const CString& strText, int nStart, int nEnd, CObList& lstNodes) {
+void CTsrOutlineParser::FixNodeBounds(const TextView& strText, int nStart, int nEnd, CObList& lstNodes) {
   CObList lstProcessed;
   Index& index = *m_pIndex;
   index.ResetProcessed(&lstProcessed);
@@ -426,7 +423,7 @@ void CTsrOutlineParser::FixNodeBounds(const CString& strText, int nStart, int nE
   index.ResetProcessed(nullptr);
 }
 
-int CTsrOutlineParser::FindHeaderKeyword(const CString& strText, int nBlockStart, int nLimit, const BlockType* pType,
+int CTsrOutlineParser::FindHeaderKeyword(const TextView& strText, int nBlockStart, int nLimit, const BlockType* pType,
                                          const CObList& lstProcessed, CString& strKeyword) {
   int nLow = std::max(nLimit, nBlockStart - 256);
   if (!pType || pType->m_lstKeywords.IsEmpty()) nLow = nBlockStart;
@@ -463,7 +460,7 @@ int CTsrOutlineParser::FindHeaderKeyword(const CString& strText, int nBlockStart
   }
 }
 
-int CTsrOutlineParser::AdjustStartOffset(const CString& strText, int nStart, int nHeaderStart,
+int CTsrOutlineParser::AdjustStartOffset(const TextView& strText, int nStart, int nHeaderStart,
                                          const CObList& lstProcessed) {
   const Index& index = *m_pIndex;
   const bool bIndexed = index.pProcessed == &lstProcessed && index.nProcessedCount == lstProcessed.GetCount();
@@ -480,9 +477,9 @@ int CTsrOutlineParser::AdjustStartOffset(const CString& strText, int nStart, int
   return nStart;
 }
 
-int CTsrOutlineParser::AdjustEndOffset(const CString& /*strText*/, int nEnd, int /*nLimit*/) { return nEnd; }
+int CTsrOutlineParser::AdjustEndOffset(const TextView& /*strText*/, int nEnd, int /*nLimit*/) { return nEnd; }
 
-int CTsrOutlineParser::GetPrevWord(const CString& strText, int nOffset, int nLimit, LPCTSTR lpszStops,
+int CTsrOutlineParser::GetPrevWord(const TextView& strText, int nOffset, int nLimit, LPCTSTR lpszStops,
                                    CString& strWord) {
   strWord.Empty();
   auto isStop = [&](wchar_t ch) { return ch != 0 && lpszStops && std::wcschr(lpszStops, ch) != nullptr; };
@@ -501,7 +498,7 @@ int CTsrOutlineParser::GetPrevWord(const CString& strText, int nOffset, int nLim
   return -1;
 }
 
-BOOL CTsrOutlineParser::IsCallHeader(const CString& strText, CString& strWord, int nWordStart, int nBlockStart) {
+BOOL CTsrOutlineParser::IsCallHeader(const TextView& strText, CString& strWord, int nWordStart, int nBlockStart) {
   const int nBound = std::min(nBlockStart, strText.GetLength());
   int p = nWordStart + strWord.GetLength();
   while (p < nBound && IsBlank(strText[p])) ++p;
@@ -657,7 +654,7 @@ BOOL CTsrOutlineParser::PairFragment(CTsrOutlineNode* pFragment, CTsrOutlineNode
   return bResult;
 }
 
-void CTsrOutlineParser::UpdateOutlining(const CString& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
+void CTsrOutlineParser::UpdateOutlining(const TextView& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
                                         TSR_EDIT_OUTLINE_CHANGES* pChanges) {
   if (!pRoot) return;
   const int nLength = strText.GetLength();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "editctrl/TextView.h"
 #include "platform/base/Base.h"
 
 class CTsrOutlineNode;
@@ -58,30 +59,30 @@ public:
   CTsrOutlineParser& operator=(const CTsrOutlineParser&) = delete;
 
   // nCount characters were inserted at nOffset (0 after a deletion).
-  virtual void UpdateOutlining(const CString& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
+  virtual void UpdateOutlining(const TextView& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
                                TSR_EDIT_OUTLINE_CHANGES* pChanges);
   virtual void SetDefaultBlockTypes();
   virtual void AddBlockType(LPCTSTR lpszOpen, LPCTSTR lpszClose, LPCTSTR lpszReplace = nullptr, BOOL bNested = TRUE,
                             BOOL bIgnore = FALSE, const CStringList* pKeywords = nullptr);
   virtual void AddEscapeSequence(LPCTSTR lpszSequence);
   virtual void RemoveAllBlockTypes();
-  virtual Lexeme GetNextLexeme(const CString& strText, int& nOffset, int nLimit);
+  virtual Lexeme GetNextLexeme(const TextView& strText, int& nOffset, int nLimit);
   virtual void EmitNode(const Lexeme& lexeme, CObList& lstNodes);
-  virtual void ParseRange(const CString& strText, int nStart, int nEnd, CObList& lstNodes);
-  virtual BOOL MatchToken(const CString& strText, int nOffset, const CString& strMarker, int& nLast);
-  virtual void FixNodeBounds(const CString& strText, int nStart, int nEnd, CObList& lstNodes);
-  virtual int FindHeaderKeyword(const CString& strText, int nBlockStart, int nLimit, const BlockType* pType,
+  virtual void ParseRange(const TextView& strText, int nStart, int nEnd, CObList& lstNodes);
+  virtual BOOL MatchToken(const TextView& strText, int nOffset, const CString& strMarker, int& nLast);
+  virtual void FixNodeBounds(const TextView& strText, int nStart, int nEnd, CObList& lstNodes);
+  virtual int FindHeaderKeyword(const TextView& strText, int nBlockStart, int nLimit, const BlockType* pType,
                                 const CObList& lstProcessed, CString& strKeyword);
-  virtual int AdjustStartOffset(const CString& strText, int nStart, int nHeaderStart, const CObList& lstProcessed);
-  virtual int AdjustEndOffset(const CString& strText, int nEnd, int nLimit);
-  virtual int GetPrevWord(const CString& strText, int nOffset, int nLimit, LPCTSTR lpszStops, CString& strWord);
-  virtual BOOL IsCallHeader(const CString& strText, CString& strWord, int nWordStart, int nBlockStart);
+  virtual int AdjustStartOffset(const TextView& strText, int nStart, int nHeaderStart, const CObList& lstProcessed);
+  virtual int AdjustEndOffset(const TextView& strText, int nEnd, int nLimit);
+  virtual int GetPrevWord(const TextView& strText, int nOffset, int nLimit, LPCTSTR lpszStops, CString& strWord);
+  virtual BOOL IsCallHeader(const TextView& strText, CString& strWord, int nWordStart, int nBlockStart);
   virtual BOOL PairFragment(CTsrOutlineNode* pFragment, CTsrOutlineNode* pParent, TSR_EDIT_OUTLINE_CHANGES* pChanges);
   virtual CTsrOutlineNode* FindPairCandidate(CTsrOutlineNode* pFragment, CTsrOutlineNode* pParent);
   virtual CTsrOutlineNode* GetUpdateRange(CTsrOutlineNode* pRoot, int& nStart, int& nEnd);
 
   BlockType* GetBlockType(int nIndex) const;
-  BOOL SkipEscapeSequence(const CString& strText, int& nOffset);
+  BOOL SkipEscapeSequence(const TextView& strText, int& nOffset);
   BOOL IsBlockChar(wchar_t ch) const;
   void GetNodesExtent(const CObList& lstNodes, int& nStart, int& nEnd) const;
   BOOL IsInsideAnyNode(const CObList& lstNodes, int nFrom, int nTo) const;
@@ -89,7 +90,7 @@ public:
 
   // Tries one block type at nOffset as the tokenizer does; a tokenizer of a
   // derived parser may reuse it. On success nOffset is past the lexeme.
-  BOOL TryBlockType(const CString& strText, int& nOffset, int nLimit, int nIndex, Lexeme& lexeme);
+  BOOL TryBlockType(const TextView& strText, int& nOffset, int nLimit, int nIndex, Lexeme& lexeme);
   // FALSE when no escape sequence and no open marker (or close marker of a
   // nesting type) can begin with the character, in either case when case does
   // not count; a derived tokenizer may pass such characters over.

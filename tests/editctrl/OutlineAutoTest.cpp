@@ -16,7 +16,7 @@ using outline_ctrl_test::RecountHiddenRows;
 // Counts its runs and notes the blocks in the tree when each run starts.
 class CCountingParser : public CTsrOutlineParser {
 public:
-  void UpdateOutlining(const CString& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
+  void UpdateOutlining(const TextView& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
                        TSR_EDIT_OUTLINE_CHANGES* pChanges) override {
     ++m_nRuns;
     CObList lstNodes;
