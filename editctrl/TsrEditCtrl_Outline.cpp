@@ -2,21 +2,32 @@
 // and the hidden row count in step with edits, collapsing and expanding, and
 // the outline commands and switches.
 #include <algorithm>
+#include <vector>
 
 #include "editctrl/TsrEditCtrl.h"
 #include "outline/TsrOutlineParser.h"
 
 namespace {
 
-// Calls fn for every collapsed node below pParent that has no collapsed
-// ancestor, in text order.
+// Calls fn for every collapsed node below pTop that has no collapsed
+// ancestor, in text order. The walk keeps its own stack: blocks nest as deep
+// as the text makes them.
 template <class Fn>
-void ForEachOutermostCollapsed(const CTsrOutlineNode* pParent, Fn&& fn) {
-  const int nCount = pParent->GetChildCount();
-  for (int k = 0; k < nCount; ++k) {
-    CTsrOutlineNode* pChild = pParent->GetChild(k);
+void ForEachOutermostCollapsed(const CTsrOutlineNode* pTop, Fn&& fn) {
+  struct Frame {
+    const CTsrOutlineNode* pParent;
+    int nNext;
+  };
+  std::vector<Frame> stack{{pTop, 0}};
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.nNext >= frame.pParent->GetChildCount()) {
+      stack.pop_back();
+      continue;
+    }
+    const CTsrOutlineNode* pChild = frame.pParent->GetChild(frame.nNext++);
     if (pChild->m_bCollapsed) fn(pChild);
-    else ForEachOutermostCollapsed(pChild, fn);
+    else if (pChild->GetChildCount() > 0) stack.push_back({pChild, 0});
   }
 }
 

@@ -1,7 +1,9 @@
 // The outline tree kept by the parser while the text is edited.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,51 @@ TEST_F(OutlineAutoTest, ReReadingInsideACollapsedBlockKeepsItsRowsHidden) {
   EXPECT_EQ(m_pAuto->GetHiddenRowCount(), 5);
   EXPECT_EQ(m_pAuto->GetHiddenRowCount(), RecountHiddenRows(*m_pAuto));
   EXPECT_EQ(OutlineStateProblem(*m_pAuto, AllOffsets()), "");
+}
+
+// Runs fn on a thread with a call stack of the given size, so that a walk that
+// recurses once per nesting level overflows it at a nesting a test can afford.
+void RunOnSmallStack(size_t nStackBytes, const std::function<void()>& fn) {
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, nStackBytes), 0);
+  pthread_t thread;
+  auto run = [](void* p) -> void* {
+    (*static_cast<const std::function<void()>*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&fn)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+// Blocks nested as deep as the text goes: every walk over the tree and over
+// the collapsed blocks keeps its own stack, so none runs out of the call stack.
+// A walk that recursed per level would need several times the stack given.
+TEST_F(OutlineAutoTest, DeepNestingLeavesTheCallStackAlone) {
+  const int n = 10000;
+  std::wstring text;
+  for (int i = 0; i < n; ++i) text += L"{\n";
+  for (int i = 0; i < n; ++i) text += L"}\n";
+  RunOnSmallStack(128 * 1024, [&] {
+    Load(text.c_str());
+    ASSERT_EQ(m_pAuto->GetOutlineRoot().CountNodes(TRUE), n);
+
+    m_pAuto->SetCaret(2 * n, FALSE, FALSE);
+    ASSERT_TRUE(m_pAuto->InsertChar(L'{', FALSE));
+    EXPECT_GE(m_pAuto->Parser().m_nRuns, 1);
+    ASSERT_TRUE(m_pAuto->ToggleOutlineAtOffset(2 * n));
+    EXPECT_NE(m_pAuto->FindCollapsedBlockAt(2 * n), nullptr);
+    ASSERT_TRUE(m_pAuto->InsertText(L"x", 0, FALSE));
+    m_pAuto->ToggleAllOutlining();
+    m_pAuto->ToggleAllOutlining();
+    m_pAuto->ScrollText(SB_VERT, SB_BOTTOM, 0);
+    m_pAuto->SetCaret(m_pAuto->GetTextLength(), TRUE, TRUE);
+    ASSERT_TRUE(m_pAuto->DeleteText(0, 1, FALSE));
+    EXPECT_TRUE(m_pAuto->Undo(TRUE, TRUE));
+    m_pAuto->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(m_pAuto->GetHiddenRowCount(), RecountHiddenRows(*m_pAuto));
+  });
 }
 
 }  // namespace
