@@ -329,8 +329,7 @@ BOOL CTsrEditCtrl::LoadOutlineSettings(CString& strOutlineData) {
   if (m_nHiddenRowCount != 0) {
     m_nHiddenRowCount = 0;
     UpdateScrollBars();
-    m_nFirstVisibleRow = OffsetToRow(m_nTopRowOffset, TRUE, TRUE);
-    m_nHiddenRowsAbove = 0;
+    RecalcFirstVisibleRow();
   }
   m_pOutlineParser->RemoveAllBlockTypes();
 

@@ -220,6 +220,22 @@ TEST_F(OutlineCtrlTest, ALanguageDefinitionThatEmptiesTheTreeShowsEveryRow) {
   EXPECT_OUTLINE_SOUND();
 }
 
+// The top row keeps its text when the rows above it are shown again, and the
+// scroll bar's thumb goes with it.
+TEST_F(OutlineCtrlTest, ALanguageDefinitionThatEmptiesTheTreeMovesTheThumb) {
+  SetTextRows(3);
+  Reset(L"a\n{b\nc\nd}\ne\nf\ng\nh\ni\nj\nk");
+  ASSERT_NE(Block(L"{", L"}", TRUE), nullptr);
+  ASSERT_TRUE(m_pEdit->ScrollText(SB_VERT, SB_THUMBPOSITION, 2));
+  ASSERT_EQ(m_pEdit->GetTopRowOffset(), Find(L"e"));
+  ASSERT_EQ(m_pEdit->GetScrollPos(SB_VERT), 2);
+  m_pEdit->LoadXMLSettingsFromBuffer(L"<OUTLINE_DATA></OUTLINE_DATA>");
+  EXPECT_EQ(m_pEdit->GetTopRowOffset(), Find(L"e"));
+  EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), 4);
+  EXPECT_EQ(m_pEdit->GetScrollPos(SB_VERT), 4);
+  EXPECT_OUTLINE_SOUND();
+}
+
 // ---- collapsing and expanding ---------------------------------------------------------------
 
 TEST_F(OutlineCtrlTest, HidingASelectionLeavesAnEndingLineFeedOutsideUnlessItIsOneOfTwo) {
