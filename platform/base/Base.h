@@ -11,6 +11,7 @@
 #include "platform/base/File.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Resources.h"
+#include "platform/base/TextApi.h"
 
 #ifndef ASSERT
 #include <cassert>
