@@ -4,6 +4,7 @@
 
 #include "platform/base/Base.h"
 #include "platform/base/Registry.h"
+#include "platform/ui/Ui.h"
 
 #define AFX_IDS_APP_TITLE 0xE000
 
@@ -29,6 +30,13 @@ public:
   // The running program's full path (empty when the system does not tell).
   static CString GetExecutablePath();
 
+  // Every AfxMessageBox goes through here; the caption is the application's
+  // name and the owner the main window.
+  virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+
+  // The application's main window, once the program has made one.
+  CWnd* m_pMainWnd = nullptr;
+
   LPCTSTR m_pszAppName = nullptr;
   LPCTSTR m_pszExeName = nullptr;
   LPCTSTR m_pszRegistryKey = nullptr;
@@ -46,3 +54,11 @@ private:
 
 // The current application object, or null.
 CWinApp* AfxGetApp();
+// The application's main window, or null.
+CWnd* AfxGetMainWnd();
+
+// A message box of the application: its name as the caption, its main window
+// as the owner. The answer is the ID of the button chosen.
+int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// The same with the text of a string resource.
+int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));

@@ -44,6 +44,15 @@ public:
   virtual void CaptureMouse(bool capture) = 0;
 };
 
+// A message box to show: its owner (a top-level window, or null), texts and
+// MB_ type bits.
+struct MessageBoxRequest {
+  HWND owner = nullptr;
+  CString text;
+  CString caption;
+  UINT type = 0;
+};
+
 struct DragResult {
   DWORD effect = DROPEFFECT_NONE;
   HRESULT hr = DRAGDROP_S_CANCEL;
@@ -84,6 +93,10 @@ public:
   // program's own windows' side of it).
   virtual DragResult DoDragDrop(std::shared_ptr<const TransferData> data, DWORD allowedEffects) = 0;
   virtual void DropTargetRegistered(HWND hwnd, bool registered) = 0;
+
+  // Shows a message box until the user answers; the answer is an ID value.
+  // The caller has disabled the owner already.
+  virtual int MessageBox(const MessageBoxRequest& request) = 0;
 
   virtual void Beep(UINT type) = 0;
   virtual SIZE ScreenSize() = 0;

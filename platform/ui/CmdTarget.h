@@ -56,6 +56,12 @@ public:
   // takes the call and runs it.
   BOOL DispatchToMap(TSR_MSGCALL& call, UINT nMessage, UINT nCode, UINT nID);
 
+  // The hourglass while something long runs: Begin and End nest; Restore
+  // shows it again after something else changed the cursor.
+  void BeginWaitCursor();
+  void EndWaitCursor();
+  void RestoreWaitCursor();
+
 protected:
   static const TSR_MSGMAP* GetThisMessageMap();
   virtual const TSR_MSGMAP* GetMessageMap() const;

@@ -10,3 +10,4 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Ole.h"
+#include "platform/ui/Modal.h"

@@ -178,8 +178,21 @@ using WNDCLASS = WNDCLASSW;
 #define IDC_HAND MAKEINTRESOURCE(32649)
 #define IDC_APPSTARTING MAKEINTRESOURCE(32650)
 
-// ---- message-box sound, key-state bits ----------------------------------------------
+// ---- message boxes: the rest of the type bits, key-state bits -------------------------
+#define MB_ABORTRETRYIGNORE 0x00000002L
+#define MB_RETRYCANCEL 0x00000005L
+#define MB_TYPEMASK 0x0000000FL
 #define MB_ICONMASK 0x000000F0L
+#define MB_DEFBUTTON1 0x00000000L
+#define MB_DEFBUTTON2 0x00000100L
+#define MB_DEFBUTTON3 0x00000200L
+#define MB_DEFMASK 0x00000F00L
+#define MB_APPLMODAL 0x00000000L
+#define MB_SYSTEMMODAL 0x00001000L
+#define MB_TASKMODAL 0x00002000L
+#define MB_HELP 0x00004000L
+#define MB_SETFOREGROUND 0x00010000L
+#define MB_TOPMOST 0x00040000L
 #define KF_EXTENDED 0x0100
 #define KF_REPEAT 0x4000
 #define KF_UP 0x8000

@@ -439,6 +439,12 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_SETCURSOR && tsr::WaitCursorCount() > 0) {
+    // Whatever the window would show, the program is busy.
+    tsr::DoWaitCursor(0);
+    if (pResult) *pResult = TRUE;
+    return TRUE;
+  }
   if (message == WM_COMMAND) {
     if (OnCommand(wParam, lParam)) {
       if (pResult) *pResult = 1;

@@ -113,6 +113,10 @@ public:
   CDC* GetWindowDC();
   int ReleaseDC(CDC* pDC);
 
+  // A message box owned by this window's top-level window; a null caption is
+  // the application's name.
+  int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
+
   // ---- scroll bars --------------------------------------------------------------------------
   BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
   BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL) const;
@@ -208,6 +212,24 @@ protected:
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
 
   DECLARE_MESSAGE_MAP()
+};
+
+namespace tsr {
+// The process's wait cursor: 1 shows it (counting), -1 takes one count back
+// and puts the earlier cursor back at the last, 0 shows it again while
+// counted. While counted, windows asked for their cursor keep it.
+void DoWaitCursor(int nCode);
+int WaitCursorCount();
+}  // namespace tsr
+
+// Shows the wait cursor from construction to destruction.
+class CWaitCursor {
+public:
+  CWaitCursor();
+  ~CWaitCursor();
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+  void Restore();
 };
 
 // A scroll-bar control. Windows' own scroll bars (WS_VSCROLL, WS_HSCROLL) are

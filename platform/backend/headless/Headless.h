@@ -57,6 +57,26 @@ std::string OutputDir();
 
 int BeepCount();
 
+// ---- modal loops ---------------------------------------------------------------------------------
+// Nothing waits for a person: the next message box calls a one-shot handler
+// for its answer, and every box shown is logged, answered or not.
+struct MessageBoxShown {
+  HWND owner = nullptr;
+  CString text;
+  CString caption;
+  UINT type = 0;
+  int answer = 0;
+  bool ownerDisabled = false;  // the owner took no input while the box was up
+  UINT Buttons() const { return type & MB_TYPEMASK; }
+  UINT Icon() const { return type & MB_ICONMASK; }
+};
+// The handler answers with an ID value. Without one a box gets the answer
+// of its cancel button (IDOK for a box with only OK, IDNO for Yes and No,
+// IDABORT for Abort, Retry and Ignore).
+void OnNextMessageBox(std::function<int(const MessageBoxShown&)> handler);
+const std::vector<MessageBoxShown>& MessageBoxLog();
+void ClearMessageBoxLog();
+
 // ---- drag and drop -------------------------------------------------------------------------------
 // A drag the code under test started with DoDragDrop. The test moves it over
 // windows and drops or cancels it; points are client points of the window

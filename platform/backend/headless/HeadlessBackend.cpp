@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/backend/headless/Headless.h"
+#include "platform/backend/headless/HeadlessModal.h"
 #include "platform/ui/WindowSystem.h"
 
 namespace tsr {
@@ -65,6 +66,7 @@ public:
   }
   DragResult DoDragDrop(std::shared_ptr<const TransferData> data, DWORD allowed) override;
   void DropTargetRegistered(HWND, bool) override {}
+  int MessageBox(const MessageBoxRequest& r) override { return headless::AnswerMessageBox(r); }
   void Beep(UINT) override { ++beeps; }
   SIZE ScreenSize() override { return SIZE{1920, 1080}; }
 

@@ -151,6 +151,7 @@ public:
     return RunDrag(std::move(data), allowed);
   }
   void DropTargetRegistered(HWND hwnd, bool registered) override { SetDropTarget(hwnd, registered); }
+  int MessageBox(const MessageBoxRequest& r) override { return ShowMessageBox(r); }
   void Beep(UINT) override { wxBell(); }
   SIZE ScreenSize() override {
     const wxSize s = wxGetDisplaySize();

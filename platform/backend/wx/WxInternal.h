@@ -125,6 +125,9 @@ void ClipboardClosed();
 DragResult RunDrag(std::shared_ptr<const TransferData> data, DWORD allowedEffects);
 void SetDropTarget(HWND hwnd, bool registered);
 
+// ---- modal loops ------------------------------------------------------------------
+int ShowMessageBox(const MessageBoxRequest& request);
+
 // ---- the loop ----------------------------------------------------------------------
 // Asks for the posted messages to be delivered and pending paints done soon.
 void SchedulePump();

@@ -1,0 +1,10 @@
+// The headless backend's answers to modal loops, for the backend itself.
+#pragma once
+
+#include "platform/ui/Backend.h"
+
+namespace tsr::headless {
+
+int AnswerMessageBox(const MessageBoxRequest& request);
+
+}  // namespace tsr::headless

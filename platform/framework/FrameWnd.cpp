@@ -1,0 +1,3 @@
+#include "platform/framework/FrameWnd.h"
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)

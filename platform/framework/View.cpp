@@ -1,0 +1,3 @@
+#include "platform/framework/View.h"
+
+IMPLEMENT_DYNAMIC(CView, CWnd)
