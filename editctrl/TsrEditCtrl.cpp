@@ -198,6 +198,7 @@ LRESULT CTsrEditCtrl::OnSetText(WPARAM /*wParam*/, LPARAM lParam) {
   m_nFirstVisibleRow = 0;
   m_nHiddenRowsAbove = 0;
   m_nTopRowOffset = 0;
+  if (m_hWnd != nullptr) SetScrollPos(SB_VERT, 0, FALSE);
 
   TextAssign(CString(L" "));
   UpdateScrollBars();

@@ -130,10 +130,14 @@ int CTsrEditCtrl::CountCharInRange(int nStart, int nEnd, wchar_t ch, BOOL bVisib
   return n;
 }
 
-int CTsrEditCtrl::OffsetToRow(int nOffset, BOOL /*bFromTop*/, BOOL bVisibleOnly) {
-  // Counting from the first visible row gives the same answer as counting
-  // from the text start; the line-feed index makes either a lookup.
+int CTsrEditCtrl::OffsetToRow(int nOffset, BOOL bFromTop, BOOL bVisibleOnly) {
   nOffset = std::clamp(nOffset, 0, m_strText.GetLength());
+  // Rows on the screen count from the view's top row, so that they agree with
+  // where the view places them.
+  if (!bFromTop && nOffset >= m_nTopRowOffset) {
+    const int nTopRow = m_nFirstVisibleRow + (bVisibleOnly ? 0 : m_nHiddenRowsAbove);
+    return nTopRow + CountCharInRange(m_nTopRowOffset, nOffset - 1, L'\n', bVisibleOnly);
+  }
   int nRow = Lines().CountBefore(nOffset);
   if (bVisibleOnly && HasCollapsedBlocks()) nRow -= HiddenLineFeedsBefore(nOffset);
   return nRow;
@@ -189,13 +193,7 @@ int CTsrEditCtrl::OffsetToColumn(int nOffset, BOOL bSkipCollapsed) {
   return nCol;
 }
 
-int CTsrEditCtrl::VisibleRowOfOffset(int nOffset) {
-  // The walk over the text that this stands for starts at the top row when it
-  // can; with the index both ways give the same count.
-  if (nOffset >= m_nTopRowOffset && m_nTopRowOffset > 0)
-    return m_nFirstVisibleRow + CountCharInRange(m_nTopRowOffset, nOffset - 1, L'\n', TRUE);
-  return CountCharInRange(0, nOffset - 1, L'\n', TRUE);
-}
+int CTsrEditCtrl::VisibleRowOfOffset(int nOffset) { return OffsetToRow(nOffset, FALSE, TRUE); }
 
 BOOL CTsrEditCtrl::OffsetToPoint(int nOffset, CPoint& point, CPoint* pColumnAndRow, int* pScrollColumn) {
   nOffset = std::clamp(nOffset, 0, m_strText.GetLength());

@@ -55,34 +55,29 @@ BOOL CTsrEditCtrl::ScrollText(int nBar, UINT nCode, int nPosition) {
   if (nBar == SB_VERT) {
     const int nLength = m_strText.GetLength();
     const LineStartIndex& lines = Lines();
-    const int nOldTop = m_nTopRowOffset;
     // A row starts after a visible line feed. The line feeds of a collapsed
     // block, its last character included, are passed in one step, whatever
-    // the size of the block.
+    // the size of the block. The walk stops at the last row start, which is
+    // the text's end after a final line feed; the view moves by the rows it
+    // passed.
     int nTop = std::clamp(m_nTopRowOffset, 0, nLength);
+    int nPassed = 0;
     if (nNew > nOld) {
-      for (int nStep = 0; nStep < nNew - nOld; ++nStep) {
-        if (nTop >= nLength) {
-          // Nothing below to show: stay where the view was.
-          m_nTopRowOffset = nOldTop;
-          return FALSE;
-        }
+      for (; nPassed < nNew - nOld && nTop < nLength; ++nPassed) {
         int nLF = lines.NextAtOrAfter(nTop);
         while (nLF >= 0) {
           CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
           if (pBlock == nullptr) break;
           nLF = lines.NextAtOrAfter(std::max(pBlock->m_nEnd, nLF) + 1);
         }
-        if (nLF < 0) {
-          nTop = nLength;
-          break;
-        }
+        if (nLF < 0) break;
         nTop = nLF + 1;
       }
+      nNew = nOld + nPassed;
     } else {
-      for (int nStep = 0; nStep < nOld - nNew; ++nStep) {
+      for (; nPassed < nOld - nNew && nTop > 0; ++nPassed) {
         int nPos = nTop;
-        int nFound = -1;
+        int nFound = 0;
         while (nPos >= 2) {
           const int nLF = lines.PrevBefore(nPos - 1);
           if (nLF < 0) break;
@@ -93,13 +88,12 @@ BOOL CTsrEditCtrl::ScrollText(int nBar, UINT nCode, int nPosition) {
           }
           nPos = std::min(pBlock->m_nStart, nLF) + 1;
         }
-        if (nFound < 0) {
-          nTop = 0;
-          break;
-        }
         nTop = nFound;
       }
+      // The text's first row is row 0, however many rows the view thought lay above.
+      nNew = nTop == 0 ? 0 : nOld - nPassed;
     }
+    if (nTop == m_nTopRowOffset && nNew == nOld) return FALSE;
     m_nTopRowOffset = nTop;
     m_nFirstVisibleRow = nNew;
     m_nHiddenRowsAbove = OffsetToRow(m_nTopRowOffset, TRUE, FALSE) - m_nFirstVisibleRow;

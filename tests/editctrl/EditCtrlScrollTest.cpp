@@ -59,9 +59,13 @@ TEST_F(EditCtrlScrollTest, ScrollCodesMoveAndClamp) {
       {SB_THUMBPOSITION, 7, TRUE, 7},
       {SB_THUMBTRACK, 7, FALSE, 7},
       {SB_TOP, 0, TRUE, 0},
-      // The last row start is the text end: nothing lies below it to scroll to.
-      {SB_BOTTOM, 0, FALSE, 0},
-      {SB_THUMBPOSITION, 20, TRUE, 20},
+      // After the final line feed the text's end is the last row start: the
+      // view goes there and no further.
+      {SB_BOTTOM, 0, TRUE, 20},
+      {SB_THUMBPOSITION, 24, FALSE, 20},
+      {SB_LINEDOWN, 0, FALSE, 20},
+      {SB_PAGEUP, 0, TRUE, 16},
+      {SB_PAGEDOWN, 0, TRUE, 20},
       {SB_THUMBPOSITION, -4, TRUE, 0},
       {SB_ENDSCROLL, 0, FALSE, 0},
       {SB_THUMBPOSITION, 19, TRUE, 19},
@@ -75,16 +79,94 @@ TEST_F(EditCtrlScrollTest, ScrollCodesMoveAndClamp) {
   EXPECT_FALSE(m_pEdit->ScrollText(2, SB_LINEDOWN, 0));
 }
 
-TEST_F(EditCtrlScrollTest, ScrollingPastTheLastRowStopsAtTheTextEnd) {
-  SetText(L"a\nb");  // range 2, maximum 2 + page
-  EXPECT_TRUE(m_pEdit->ScrollText(SB_VERT, SB_THUMBPOSITION, 4));
-  EXPECT_EQ(m_pEdit->GetTopRowOffset(), 3);
-  EXPECT_FALSE(m_pEdit->ScrollText(SB_VERT, SB_LINEDOWN, 0));
+// The view's top stops at the last row start, and the first visible row is
+// the number of rows passed on the way there.
+TEST_F(EditCtrlScrollTest, ScrollingPastTheLastRowStopsThere) {
+  struct Case {
+    const wchar_t* pszText;
+    int nPosition;
+    BOOL bResult;
+    int nRow, nTop;
+  };
+  const Case cases[] = {
+      {L"a\nb", 4, TRUE, 1, 2},
+      {L"a\n", 2, TRUE, 1, 2},  // the text's end after a final line feed is a row start
+      {L"a", 1, FALSE, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "text of " << wcslen(c.pszText) << " characters");
+    SetText(c.pszText);
+    EXPECT_EQ(m_pEdit->ScrollText(SB_VERT, SB_THUMBPOSITION, c.nPosition), c.bResult);
+    EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), c.nRow);
+    EXPECT_EQ(m_pEdit->GetTopRowOffset(), c.nTop);
+    EXPECT_EQ(m_pEdit->GetScrollPos(SB_VERT), c.nRow);
+    EXPECT_FALSE(m_pEdit->ScrollText(SB_VERT, SB_LINEDOWN, 0));
+  }
+}
 
-  SetText(L"a\n");
-  EXPECT_FALSE(m_pEdit->ScrollText(SB_VERT, SB_THUMBPOSITION, 2));
-  EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), 0);
-  EXPECT_EQ(m_pEdit->GetTopRowOffset(), 0) << "a refused scroll leaves the view where it was";
+// Paging down into the end of the text and back, by the scroll bar's
+// messages: the first visible row stays the row of the top offset, rows keep
+// their places and the caret moves the view by the rows it moves.
+TEST_F(EditCtrlScrollTest, PagingIntoTheEndAndBackKeepsTheTopRowInStep) {
+  struct Case {
+    const char* name;
+    CString text;
+    int nWindowRows;
+    int nLastRow;
+  };
+  const Case cases[] = {
+      {"100 rows ending in a line feed", Rows(100), 10, 100},
+      {"20 rows, the last without a line feed", Rows(20).Left(Rows(20).GetLength() - 1), 5, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTextRows(c.nWindowRows);
+    SetText(c.text);
+    auto inStep = [&](const char* step) {
+      SCOPED_TRACE(step);
+      const int nTop = m_pEdit->GetTopRowOffset();
+      EXPECT_EQ(m_pEdit->GetRowStart(nTop, TRUE), nTop);
+      EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), m_pEdit->OffsetToRow(nTop, TRUE, TRUE));
+      EXPECT_EQ(m_pEdit->GetScrollPos(SB_VERT), m_pEdit->GetFirstVisibleRow());
+      CPoint point;
+      m_pEdit->OffsetToPoint(nTop, point);
+      EXPECT_EQ(point.y, TextRect().top);
+      if (nTop > 0) {
+        m_pEdit->OffsetToPoint(m_pEdit->GetRowStart(nTop - 1, TRUE), point);
+        EXPECT_EQ(point.y, TextRect().top - LineHeight()) << "the row above the view";
+      }
+    };
+    // Within a page of the end a page down still moves, as far as the last row.
+    m_pEdit->ScrollText(SB_VERT, SB_THUMBPOSITION, c.nLastRow - 2);
+    m_pEdit->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+    EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), c.nLastRow);
+    inStep("page down at the end");
+    m_pEdit->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+    inStep("page down past the end");
+    m_pEdit->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    // The thumb dropped at the bottom of the bar.
+    m_pEdit->ScrollText(SB_VERT, SB_THUMBPOSITION, VertBar().nMax - 1);
+    EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), c.nLastRow);
+    inStep("thumb at the bottom");
+    m_pEdit->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEUP, 0), 0);
+    EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), c.nLastRow - (c.nWindowRows - 1));
+    inStep("one page up");
+
+    // The caret on the first visible row, then one row up: one row of scrolling.
+    const int nFirst = m_pEdit->GetFirstVisibleRow();
+    m_pEdit->SetCaret(m_pEdit->GetTopRowOffset(), TRUE, FALSE);
+    m_pEdit->SetCaret(m_pEdit->RowToOffset(nFirst - 1, TRUE), TRUE, FALSE);
+    EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), nFirst - 1);
+    inStep("caret a row up");
+    EXPECT_EQ(m_pEdit->m_ptCaret.y, TextRect().top);
+
+    for (int i = 0; i < 40 && m_pEdit->GetFirstVisibleRow() > 0; ++i)
+      m_pEdit->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEUP, 0), 0);
+    EXPECT_EQ(m_pEdit->GetTopRowOffset(), 0);
+    EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), 0);
+    m_pEdit->SetCaret(0, FALSE, FALSE);
+    EXPECT_EQ(m_pEdit->m_ptCaret.y, TextRect().top) << "the caret drawn on its own row";
+  }
 }
 
 TEST_F(EditCtrlScrollTest, HorizontalScrollMovesByColumns) {

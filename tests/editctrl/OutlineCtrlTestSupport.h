@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,15 @@ inline std::string OutlineStateProblem(CTestEditCtrl& ctrl, const std::vector<in
 
   const int nTop = ctrl.GetTopRowOffset();
   if (nTop < 0 || nTop > nLength) return "top row offset " + std::to_string(nTop) + " outside the text";
+  if (nTop > 0 && (strText[nTop - 1] != L'\n' || hidden[static_cast<size_t>(nTop) - 1]))
+    return "top row offset " + std::to_string(nTop) + " is no row start";
   if (ctrl.GetFirstVisibleRow() != visibleRow[static_cast<size_t>(nTop)])
     return "first visible row " + std::to_string(ctrl.GetFirstVisibleRow()) + " but the top offset " +
            std::to_string(nTop) + " is on visible row " + std::to_string(visibleRow[static_cast<size_t>(nTop)]);
+  const int nTopLine = static_cast<int>(std::count(strText.str().begin(), strText.str().begin() + nTop, L'\n'));
+  if (ctrl.GetFirstVisibleLine() != nTopLine)
+    return "first visible line " + std::to_string(ctrl.GetFirstVisibleLine()) + " but the top offset " +
+           std::to_string(nTop) + " is on line " + std::to_string(nTopLine);
 
   for (int nOffset : probes) {
     if (nOffset < 0 || nOffset > nLength) continue;
@@ -70,6 +77,10 @@ inline std::string OutlineStateProblem(CTestEditCtrl& ctrl, const std::vector<in
     if (nRow != visibleRow[static_cast<size_t>(nOffset)])
       return "visible row " + std::to_string(nRow) + at + ", counted " +
              std::to_string(visibleRow[static_cast<size_t>(nOffset)]);
+    const int nLine = static_cast<int>(std::count(strText.str().begin(), strText.str().begin() + nOffset, L'\n'));
+    if (ctrl.OffsetToRow(nOffset, FALSE, FALSE) != nLine)
+      return "line " + std::to_string(ctrl.OffsetToRow(nOffset, FALSE, FALSE)) + at + ", counted " +
+             std::to_string(nLine);
     const int nRowStart = ctrl.GetRowStart(nOffset, TRUE);
     if (ctrl.RowToOffset(nRow, TRUE) != nRowStart)
       return "row " + std::to_string(nRow) + " starts at " + std::to_string(ctrl.RowToOffset(nRow, TRUE)) +

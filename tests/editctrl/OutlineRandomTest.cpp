@@ -57,7 +57,7 @@ protected:
     CTestEditCtrl& e = *m_pEdit;
     // Long texts shrink, short ones grow.
     const int nLength = e.GetTextLength();
-    int nKind = Pick(0, 13);
+    int nKind = Pick(0, 14);
     if (nLength > 700 && nKind <= 1) nKind = 2;
     switch (nKind) {
       case 0:
@@ -144,17 +144,28 @@ protected:
         break;
       }
       case 11: {
-        // Rows that exist: past the last one the view's top stays at the
-        // text's end while the row number goes on.
-        const int nRow = Pick(0, e.GetRowCount() - (e.IsOutliningEnabled() ? e.GetHiddenRowCount() : 0));
-        op << "scroll to " << nRow;
-        e.ScrollText(SB_VERT, SB_THUMBPOSITION, nRow);
+        // Any code, to any row: past the last one too, where the view stops.
+        static const UINT codes[] = {SB_LINEUP,        SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN,
+                                     SB_THUMBPOSITION, SB_TOP,      SB_BOTTOM};
+        const UINT nCode = codes[Pick(0, static_cast<int>(std::size(codes)) - 1)];
+        const int nRow = Pick(0, e.GetRowCount() + 20);
+        op << "scroll with code " << nCode << " to " << nRow;
+        e.ScrollText(SB_VERT, nCode, nRow);
         break;
       }
       case 12:
         op << "outlining " << (e.IsOutliningEnabled() ? "off" : "on");
         e.EnableOutlining(!e.IsOutliningEnabled());
         break;
+      case 13: {
+        // The caret a row up or down from where it is, the view following it.
+        const int nRow = e.OffsetToRow(e.GetCurOffset(), FALSE, TRUE) + (Pick(0, 1) == 0 ? -1 : 1);
+        const int nAt = e.RowToOffset(std::max(nRow, 0), TRUE);
+        op << "caret to row " << nRow << " at " << nAt;
+        e.RemoveSelection(FALSE, TRUE, FALSE);
+        if (nAt >= 0) e.SetCaret(nAt, TRUE, FALSE);
+        break;
+      }
       default:
         if (bAutoOutlining) {
           op << "parse all";
