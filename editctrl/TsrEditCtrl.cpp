@@ -94,16 +94,16 @@ CTsrEditCtrl::~CTsrEditCtrl() {
 // ---- text bookkeeping ----------------------------------------------------------------
 
 const LineStartIndex& CTsrEditCtrl::Lines() {
-  if (m_lineIndex.TextLength() != m_strText.GetLength()) m_lineIndex.Reset(m_strText.view());
+  if (m_lineIndex.TextLength() != m_strText.GetLength()) m_lineIndex.Reset(m_strText.View());
   return m_lineIndex;
 }
 
 void CTsrEditCtrl::TextInsert(int nPos, const CString& strText) {
   const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
   nPos = std::clamp(nPos, 0, m_strText.GetLength());
-  m_strText.str().insert(static_cast<size_t>(nPos), strText.str());
+  m_strText.Insert(nPos, strText.view());
   if (bInStep) m_lineIndex.OnInsert(nPos, strText.view());
-  else m_lineIndex.Reset(m_strText.view());
+  else m_lineIndex.Reset(m_strText.View());
   // Text inserted above the view keeps the same row at its top.
   if (nPos < m_nTopRowOffset) {
     m_nTopRowOffset += strText.GetLength();
@@ -116,9 +116,9 @@ void CTsrEditCtrl::TextDelete(int nPos, int nCount) {
   const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
   nPos = std::clamp(nPos, 0, m_strText.GetLength());
   nCount = std::clamp(nCount, 0, m_strText.GetLength() - nPos);
-  m_strText.str().erase(static_cast<size_t>(nPos), static_cast<size_t>(nCount));
+  m_strText.Delete(nPos, nCount);
   if (bInStep) m_lineIndex.OnDelete(nPos, nCount);
-  else m_lineIndex.Reset(m_strText.view());
+  else m_lineIndex.Reset(m_strText.View());
 }
 
 void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
@@ -127,7 +127,7 @@ void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
   const wchar_t chOld = m_strText[nPos];
   m_strText.SetAt(nPos, ch);
   if (bInStep) m_lineIndex.OnReplace(nPos, chOld, ch);
-  else m_lineIndex.Reset(m_strText.view());
+  else m_lineIndex.Reset(m_strText.View());
   // A line feed made above the view keeps the same row at its top.
   if (nPos < m_nTopRowOffset && (chOld == L'\n') != (ch == L'\n')) {
     m_nFirstVisibleRow += ch == L'\n' ? 1 : -1;
@@ -136,8 +136,8 @@ void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
 }
 
 void CTsrEditCtrl::TextAssign(const CString& strText) {
-  m_strText = strText;
-  m_lineIndex.Reset(m_strText.view());
+  m_strText.Assign(strText.view());
+  m_lineIndex.Reset(m_strText.View());
 }
 
 // ---- creation and destruction --------------------------------------------------------------
@@ -221,7 +221,7 @@ LRESULT CTsrEditCtrl::OnGetText(WPARAM wParam, LPARAM lParam) {
   // No room even for the terminating null: nothing may be written.
   if (pBuffer == nullptr || wParam == 0) return 0;
   const size_t n = std::min(static_cast<size_t>(wParam), static_cast<size_t>(m_strText.GetLength()) + 1);
-  std::copy_n(m_strText.GetString(), n - 1, pBuffer);
+  m_strText.CopyTo(0, static_cast<int>(n - 1), pBuffer);
   pBuffer[n - 1] = L'\0';
   return static_cast<LRESULT>(n);
 }

@@ -1,5 +1,5 @@
-// The editing window: holds a document's whole text as one wide string (line
-// feeds only), with caret, selection, scrolling, undo, colours, markers, the
+// The editing window: holds a document's whole text (line feeds only) in a gap
+// buffer, with caret, selection, scrolling, undo, colours, markers, the
 // outline tree and its parser. Every other part of the editor extends it.
 #pragma once
 
@@ -8,6 +8,7 @@
 
 #include "platform/ui/Ui.h"
 
+#include "editctrl/GapBuffer.h"
 #include "editctrl/LineStartIndex.h"
 #include "editctrl/TsrEditColor.h"
 #include "editctrl/TsrEditCtrlDropTarget.h"
@@ -70,7 +71,7 @@ public:
 
   // ---- virtual operations, in slot order ----------------------------------------
   virtual BOOL IsModified() const { return m_bModified; }
-  virtual void GetWordRange(int nOffset, const CString& strText, int& nStart, int& nEnd);
+  virtual void GetWordRange(int nOffset, const TextView& strText, int& nStart, int& nEnd);
   virtual BOOL FillIntelliSenseList(CObList& lstItems, LPCTSTR lpszWord);
   virtual BOOL FindText(LPCTSTR lpszFind, BOOL bDown, BOOL bMatchCase, BOOL bWholeWord);
   virtual BOOL ReplaceText(LPCTSTR lpszFind, LPCTSTR lpszReplace, BOOL bDown, BOOL bMatchCase, BOOL bWholeWord);
@@ -189,7 +190,7 @@ public:
   }
   virtual BOOL InvokeIntelliSense();
   virtual BOOL ShowIntelliSenseWnd(CObList& lstItems, CPoint ptScreen);
-  virtual BOOL OnReplaceTypedChar(const CString& /*strText*/, int /*nOffset*/, wchar_t /*ch*/,
+  virtual BOOL OnReplaceTypedChar(const TextView& /*strText*/, int /*nOffset*/, wchar_t /*ch*/,
                                   CString& /*strReplacement*/) {
     return FALSE;
   }
@@ -233,7 +234,12 @@ public:
   virtual void UpdateOutlineOnDelete(int nStart, int nEnd);
 
   // ---- accessors and small operations ------------------------------------------
-  const CString& GetText() const { return m_strText; }
+  // A copy of the whole text; GetTextView reads it in place until the next change.
+  CString GetText() const { return m_strText.ToString(); }
+  TextView GetTextView() const { return m_strText.View(); }
+  // The text [nFirst, nFirst + nCount) in one piece, for measuring and drawing
+  // a run; valid until the text changes or another run is asked for.
+  std::wstring_view GetTextRun(int nFirst, int nCount) { return m_strText.Contiguous(nFirst, nCount); }
   int GetTextLength() const { return m_strText.GetLength(); }
   int GetCurOffset() const { return m_nCaretOffset; }
   void SetCurOffset(int nOffset) { SetCaret(nOffset, TRUE, FALSE); }
@@ -513,7 +519,7 @@ protected:
   BOOL m_bHyperlinkHighlight = TRUE;
   COLORREF m_clrHyperlink = static_cast<COLORREF>(-1);
   CStringList m_lstURLPrefixes;
-  CString m_strText;
+  GapBuffer m_strText;
   BOOL m_bModified = FALSE;
   int m_nMaxLineLength = 2048;
   BOOL m_bReadOnly = FALSE;

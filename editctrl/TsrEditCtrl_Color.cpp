@@ -179,8 +179,8 @@ void CTsrEditCtrl::BuildColorAreas(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_ARE
   const int nLast = std::min(nEnd, m_strText.GetLength() - 1);
   if (nFirst > nLast) return;
 
-  const std::wstring_view text =
-      m_strText.view().substr(static_cast<size_t>(nFirst), static_cast<size_t>(nLast - nFirst + 1));
+  // The range is scanned in one piece: the gap moves out of it, not out of the text.
+  const std::wstring_view text = m_strText.Contiguous(nFirst, nLast - nFirst + 1);
   const size_t n = text.size();
   std::wstring upper;  // made when the first block that ignores case is examined
   auto textFor = [&](const TSR_EDIT_COLOR_BLOCK& block) -> std::wstring_view {
@@ -297,7 +297,9 @@ BOOL CTsrEditCtrl::FindOpenWholeTextBlock(int nOffset, TSR_EDIT_COLOR_BLOCK& blo
   }
   if (!pWhole || pWhole->m_strOpen.IsEmpty() || pWhole->m_strClose.IsEmpty()) return FALSE;
 
-  const std::wstring_view text = m_strText.view();
+  // Characters are read one by one from the buffer itself: the colour areas
+  // built below make ranges contiguous, which would end any view of the text.
+  const GapBuffer& text = m_strText;
   const std::wstring_view open = pWhole->m_strOpen.view();
   const std::wstring_view close = pWhole->m_strClose.view();
   const int nOpenLen = static_cast<int>(open.size());
@@ -306,12 +308,11 @@ BOOL CTsrEditCtrl::FindOpenWholeTextBlock(int nOffset, TSR_EDIT_COLOR_BLOCK& blo
   const wchar_t chCloseLast = close.back();
 
   CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_AREA&> lstAreas;
-  for (int p = std::min(nOffset, static_cast<int>(text.size())) - 1; p >= 0; --p) {
-    const wchar_t ch = text[static_cast<size_t>(p)];
+  for (int p = std::min(nOffset, text.GetLength()) - 1; p >= 0; --p) {
+    const wchar_t ch = text[p];
     if (ch != chOpenLast && ch != chCloseLast) continue;
     // A close that ends here, with something before it, means the offset lies after the block.
-    if (ch == chCloseLast && p - nCloseLen + 1 >= 1 && MatchAt(text, static_cast<size_t>(p - nCloseLen + 1), close))
-      return FALSE;
+    if (ch == chCloseLast && p - nCloseLen + 1 >= 1 && text.View().MatchAt(p - nCloseLen + 1, close)) return FALSE;
     if (ch != chOpenLast) continue;
 
     int o = -1;
@@ -319,10 +320,8 @@ BOOL CTsrEditCtrl::FindOpenWholeTextBlock(int nOffset, TSR_EDIT_COLOR_BLOCK& blo
       o = p;
     } else if (nOpenLen == 2) {
       // "*/*" reads as a close followed by a star, not as an open.
-      if (p >= 1 && text[static_cast<size_t>(p - 1)] == open[0] &&
-          !(p >= 2 && text[static_cast<size_t>(p - 2)] == chOpenLast))
-        o = p - 1;
-    } else if (p - nOpenLen + 1 >= 0 && MatchAt(text, static_cast<size_t>(p - nOpenLen + 1), open)) {
+      if (p >= 1 && text[p - 1] == open[0] && !(p >= 2 && text[p - 2] == chOpenLast)) o = p - 1;
+    } else if (p - nOpenLen + 1 >= 0 && text.View().MatchAt(p - nOpenLen + 1, open)) {
       o = p - nOpenLen + 1;
     }
     if (o < 0) continue;
@@ -348,25 +347,25 @@ int CTsrEditCtrl::FindWholeTextBlockEnd(int nOffset, const TSR_EDIT_COLOR_BLOCK&
     const TSR_EDIT_COLOR_BLOCK& b = m_lstColorBlocks.GetNext(pos);
     if (!(b == block)) continue;
     const std::wstring_view close = b.m_strClose.view();
-    const size_t from = static_cast<size_t>(std::clamp(nOffset, 0, m_strText.GetLength()));
-    const size_t found = close.empty() ? npos : m_strText.view().find(close, from);
-    return found == npos ? m_strText.GetLength() : static_cast<int>(found + close.size());
+    const int nFrom = std::clamp(nOffset, 0, m_strText.GetLength());
+    const int nFound = close.empty() ? -1 : m_strText.View().Find(close, nFrom);
+    return nFound < 0 ? m_strText.GetLength() : nFound + static_cast<int>(close.size());
   }
   return -1;
 }
 
 BOOL CTsrEditCtrl::FindEnclosingCharPair(int nOffset, wchar_t chOpen, wchar_t chClose, int& nOpenPos, int& nClosePos) {
-  const std::wstring_view text = m_strText.view();
-  if (nOffset < 0 || nOffset >= static_cast<int>(text.size())) return FALSE;
+  const GapBuffer& text = m_strText;
+  const int nLength = text.GetLength();
+  if (nOffset < 0 || nOffset >= nLength) return FALSE;
   int nBack = nOffset;
-  while (nBack >= 0 && text[static_cast<size_t>(nBack)] != chOpen && text[static_cast<size_t>(nBack)] != chClose)
-    --nBack;
-  if (nBack < 0 || text[static_cast<size_t>(nBack)] != chOpen) return FALSE;
-  size_t nFwd = static_cast<size_t>(nOffset);
-  while (nFwd < text.size() && text[nFwd] != chOpen && text[nFwd] != chClose) ++nFwd;
-  if (nFwd >= text.size() || text[nFwd] != chClose) return FALSE;
+  while (nBack >= 0 && text[nBack] != chOpen && text[nBack] != chClose) --nBack;
+  if (nBack < 0 || text[nBack] != chOpen) return FALSE;
+  int nFwd = nOffset;
+  while (nFwd < nLength && text[nFwd] != chOpen && text[nFwd] != chClose) ++nFwd;
+  if (nFwd >= nLength || text[nFwd] != chClose) return FALSE;
   nOpenPos = nBack;
-  nClosePos = static_cast<int>(nFwd);
+  nClosePos = nFwd;
   return TRUE;
 }
 
@@ -415,16 +414,16 @@ BOOL CTsrEditColorWalk::CallOffsetHook(int nOffset, COLORREF& clrText, COLORREF&
 
 void CTsrEditColorWalk::ApplyWordColor(int nOffset, COLORREF& clrText, COLORREF& clrBack, BOOL bDecided) {
   if (m_nWordEnd == -1) {
-    const std::wstring_view text = m_ctrl.m_strText.view();
-    const int nLimit = std::min(m_nLast + 1, static_cast<int>(text.size()));
+    const GapBuffer& text = m_ctrl.m_strText;
+    const int nLimit = std::min(m_nLast + 1, text.GetLength());
     int j = nOffset;
-    while (j < nLimit && !IsDelimiter(text[static_cast<size_t>(j)])) ++j;
+    while (j < nLimit && !IsDelimiter(text[j])) ++j;
     if (j >= nLimit) j = m_nLast + 1;
     m_nWordEnd = j;
     // A delimiter is an empty word; it is asked about all the same, since a
     // subclass's lookup may answer for it.
     const int nWordLen = std::max(0, std::min(j, nLimit) - nOffset);
-    const CString strWord(text.data() + std::min(nOffset, nLimit), nWordLen);
+    const CString strWord = text.Mid(std::min(nOffset, nLimit), nWordLen);
     if (!m_ctrl.LookupWordColor(strWord, m_clrWordText, m_clrWordBack, nOffset)) {
       m_clrWordText = m_clrDefaultText;
       m_clrWordBack = m_clrDefaultBack;

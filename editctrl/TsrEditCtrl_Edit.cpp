@@ -77,7 +77,7 @@ BOOL CTsrEditCtrl::InsertChar(wchar_t ch, BOOL bRedraw) {
 
   if (!m_bReplacingTypedChar) {
     CString strReplacement;
-    if (OnReplaceTypedChar(m_strText, m_nCaretOffset, ch, strReplacement)) {
+    if (OnReplaceTypedChar(m_strText.View(), m_nCaretOffset, ch, strReplacement)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       m_nCaretOffset = std::max(m_nCaretOffset - 1, 0);
       DeleteChar(TRUE, TRUE);

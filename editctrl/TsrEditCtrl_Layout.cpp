@@ -15,14 +15,19 @@ bool IsBlank(wchar_t ch) { return ch == L' ' || ch == L'\n' || ch == L'\t'; }
 // block the stops still count from the row's start, as the painter and the
 // hit test count them.
 int RowPieceWidth(CTsrEditCtrl& ctrl, CDC* pDC, int nFrom, int nTo, int nAt) {
-  const CString& strText = ctrl.GetText();
-  if (nAt == 0) return ctrl.GetTextSize(pDC, strText.GetString() + nFrom, nTo - nFrom).cx;
+  // Each run is asked for right before it is measured: measuring may read
+  // other parts of the text.
+  auto measure = [&](int nStart, int nEnd) {
+    const std::wstring_view run = ctrl.GetTextRun(nStart, nEnd - nStart);
+    return ctrl.GetTextSize(pDC, run.data(), static_cast<int>(run.size())).cx;
+  };
+  if (nAt == 0) return measure(nFrom, nTo);
   const int nTab = ctrl.GetTabWidth();
   int nWidth = 0;
   for (int nPos = nFrom; nPos < nTo;) {
     int nStop = nPos;
-    while (nStop < nTo && strText[nStop] != L'\t') ++nStop;
-    if (nStop > nPos) nWidth += ctrl.GetTextSize(pDC, strText.GetString() + nPos, nStop - nPos).cx;
+    while (nStop < nTo && ctrl.GetCharAt(nStop, FALSE) != L'\t') ++nStop;
+    if (nStop > nPos) nWidth += measure(nPos, nStop);
     if (nStop < nTo) nWidth += nTab > 0 ? nTab - (nAt + nWidth) % nTab : 0;
     nPos = nStop + 1;
   }
@@ -462,7 +467,7 @@ void CTsrEditCtrl::UpdateFontMetrics(CDC* pDC) {
 
 // ---- words and selected text ------------------------------------------------------------
 
-void CTsrEditCtrl::GetWordRange(int nOffset, const CString& strText, int& nStart, int& nEnd) {
+void CTsrEditCtrl::GetWordRange(int nOffset, const TextView& strText, int& nStart, int& nEnd) {
   const int nLength = strText.GetLength();
   nOffset = std::max(std::min(nOffset, nLength - 1), 0);
   int i = nOffset;
@@ -490,7 +495,7 @@ void CTsrEditCtrl::GetWordRange(int nOffset, const CString& strText, int& nStart
 BOOL CTsrEditCtrl::GetWordAtOffset(int nOffset, CString& strWord) {
   int nStart = -1;
   int nEnd = -1;
-  GetWordRange(nOffset, m_strText, nStart, nEnd);
+  GetWordRange(nOffset, m_strText.View(), nStart, nEnd);
   if (nStart < nEnd && nStart != -1) {
     strWord = m_strText.Mid(nStart, nEnd - nStart);
     return TRUE;

@@ -189,7 +189,7 @@ BOOL CTsrEditCtrl::CanReparse(int nOffset, int nCount) const {
 
 void CTsrEditCtrl::ReparseOutline(int nOffset, int nCount, BOOL bRedraw) {
   TSR_EDIT_OUTLINE_CHANGES changes(nOffset, nOffset + nCount + 1);
-  m_pOutlineParser->UpdateOutlining(m_strText, nOffset, nCount, &m_OutlineRoot, &changes);
+  m_pOutlineParser->UpdateOutlining(m_strText.View(), nOffset, nCount, &m_OutlineRoot, &changes);
   RecalcHiddenRows(changes);
   OnOutlineChanges(changes, bRedraw);
 }

@@ -246,7 +246,7 @@ BOOL CTsrEditCtrl::ExecuteUndoAction(TSR_EDIT_UNDO_ACTION* pAction, BOOL bUndo, 
       if (bSwapFits) swapChar();
       nCaret = bUndo ? pAction->m_nCursorOffset : o + 1;
     } else if (bRemoving) {
-      const BOOL bFits = o >= 0 && n <= nLength - o && m_strText.view().substr(o, n) == pAction->m_strText.view();
+      const BOOL bFits = o >= 0 && n <= nLength - o && m_strText.View(o, n) == pAction->m_strText.view();
       if (bFits) {
         const CString strText = pAction->m_strText;
         CanDeleteText(o, strText);

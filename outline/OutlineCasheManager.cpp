@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "editctrl/GapBuffer.h"
 #include "outline/TsrOutlineNode.h"
 
 COutlineCasheManager::COutlineCasheManager() = default;
@@ -21,9 +22,12 @@ CTsrOutlineNode* COutlineCasheManager::Lookup(int nOffset, BOOL& bFound) {
   return nullptr;
 }
 
-void COutlineCasheManager::Rebuild(CTsrOutlineNode* pRoot, int nOffset) {
-  Rebuild(pRoot, nOffset, m_pText ? m_pText->GetLength() : INT_MAX);
+int COutlineCasheManager::TextLength() const {
+  if (m_pText != nullptr) return m_pText->GetLength();
+  return m_pBuffer != nullptr ? m_pBuffer->GetLength() : INT_MAX;
 }
+
+void COutlineCasheManager::Rebuild(CTsrOutlineNode* pRoot, int nOffset) { Rebuild(pRoot, nOffset, TextLength()); }
 
 void COutlineCasheManager::Rebuild(CTsrOutlineNode* pRoot, int nOffset, int nTextLength) {
   long long nFrom = static_cast<long long>(nOffset) - m_nHalfWindow;

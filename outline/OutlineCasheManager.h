@@ -6,6 +6,7 @@
 #include "platform/base/Base.h"
 
 class CTsrOutlineNode;
+class GapBuffer;
 
 class COutlineCasheManager : public CObject {
 public:
@@ -37,7 +38,14 @@ public:
   int GetWindowStart() const { return m_nWindowStart; }
   int GetWindowLength() const { return m_nWindowLength; }
   // The text whose offsets the cache answers for (the control's own text).
-  void SetTextSource(const CString* pText) { m_pText = pText; }
+  void SetTextSource(const CString* pText) {
+    m_pText = pText;
+    m_pBuffer = nullptr;
+  }
+  void SetTextSource(const GapBuffer* pText) {
+    m_pBuffer = pText;
+    m_pText = nullptr;
+  }
 
   BOOL m_bInvalid = TRUE;
   int m_nHalfWindow = 1000;
@@ -46,6 +54,9 @@ public:
   CArray<CTsrOutlineNode*, CTsrOutlineNode*> m_arrSlots;
 
 private:
+  int TextLength() const;
+
   const CString* m_pText = nullptr;
+  const GapBuffer* m_pBuffer = nullptr;
   unsigned m_nInvalidations = 0;
 };

@@ -106,7 +106,8 @@ inline std::string OutlineStateProblem(CTestEditCtrl& ctrl, const std::vector<in
 // one) and the view's top, for a failure message.
 inline std::string DescribeOutline(CTestEditCtrl& ctrl) {
   std::string s = "text \"";
-  for (wchar_t ch : ctrl.GetText().str()) {
+  const CString strText = ctrl.GetText();
+  for (wchar_t ch : strText.str()) {
     if (ch == L'\n') s += "\\n";
     else if (ch == L'\t') s += "\\t";
     else s += static_cast<char>(ch < 128 ? ch : '?');

@@ -120,7 +120,7 @@ public:
   BOOL CanAddUndoAction(TSR_EDIT_UNDO_ACTION* pAction) override {
     return m_bRecord && CTestEditCtrl::CanAddUndoAction(pAction);
   }
-  BOOL OnReplaceTypedChar(const CString& strText, int nOffset, wchar_t ch, CString& strReplacement) override {
+  BOOL OnReplaceTypedChar(const TextView& strText, int nOffset, wchar_t ch, CString& strReplacement) override {
     if (m_chReplaced == 0 || ch != m_chReplaced)
       return CTestEditCtrl::OnReplaceTypedChar(strText, nOffset, ch, strReplacement);
     strReplacement = m_strReplacement;
