@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/GdiInternal.h"
+
 namespace {
 
 double HueToChannel(double m1, double m2, double hue) {
@@ -55,4 +57,82 @@ COLORREF CTsrDrawManager::HlsToRgb(double hue, double lightness, double saturati
   const double m1 = 2.0 * lightness - m2;
   return RGB(ToChannel(HueToChannel(m1, m2, hue + 1.0 / 3.0)), ToChannel(HueToChannel(m1, m2, hue)),
              ToChannel(HueToChannel(m1, m2, hue - 1.0 / 3.0)));
+}
+
+namespace {
+
+// The gradient's end points: the rectangle's two extreme points along the
+// direction, so that each colour reaches its corner (or side).
+cairo_pattern_t* LinearAt(double x, double y, double w, double h, int nAngle, COLORREF from, COLORREF to) {
+  const double rad = nAngle * M_PI / 180.0;
+  const double dx = std::cos(rad);
+  const double dy = -std::sin(rad);  // the screen's y runs downwards
+  const double half = (std::fabs(w * dx) + std::fabs(h * dy)) / 2.0;
+  const double cx = x + w / 2.0;
+  const double cy = y + h / 2.0;
+  cairo_pattern_t* p = cairo_pattern_create_linear(cx - dx * half, cy - dy * half, cx + dx * half, cy + dy * half);
+  cairo_pattern_add_color_stop_rgb(p, 0, GetRValue(from) / 255.0, GetGValue(from) / 255.0, GetBValue(from) / 255.0);
+  cairo_pattern_add_color_stop_rgb(p, 1, GetRValue(to) / 255.0, GetGValue(to) / 255.0, GetBValue(to) / 255.0);
+  return p;
+}
+
+void EllipsePath(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_save(cr);
+  cairo_translate(cr, x + w / 2.0, y + h / 2.0);
+  cairo_scale(cr, w / 2.0, h / 2.0);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_close_path(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+void CTsrDrawManager::FillGradientAtAngle(CRect rect, COLORREF clrStart, COLORREF clrFinish, int nAngle) {
+  tsr::DcData* d = m_dc.GetData();
+  rect.NormalizeRect();
+  if (!d || !d->cr || rect.IsRectEmpty()) return;
+  cairo_t* cr = d->cr;
+  const double x = rect.left + d->Dx();
+  const double y = rect.top + d->Dy();
+  cairo_save(cr);
+  cairo_pattern_t* p = LinearAt(x, y, rect.Width(), rect.Height(), nAngle, clrStart, clrFinish);
+  cairo_set_source(cr, p);
+  cairo_rectangle(cr, x, y, rect.Width(), rect.Height());
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  cairo_restore(cr);
+}
+
+BOOL CTsrDrawManager::DrawGradientRing(CRect rect, COLORREF colorStart, COLORREF colorFinish, COLORREF colorBorder,
+                                       int nAngle, int nWidth, COLORREF clrFace) {
+  tsr::DcData* d = m_dc.GetData();
+  rect.NormalizeRect();
+  if (!d || !d->cr || rect.Width() < 2 || rect.Height() < 2 || nWidth < 0) return FALSE;
+  cairo_t* cr = d->cr;
+  const double x = rect.left + d->Dx();
+  const double y = rect.top + d->Dy();
+  const double w = rect.Width();
+  const double h = rect.Height();
+  const double inset = std::min({static_cast<double>(nWidth), w / 2.0, h / 2.0});
+  cairo_save(cr);
+  if (clrFace != static_cast<COLORREF>(-1)) {
+    tsr::SetSourceColor(cr, clrFace);
+    EllipsePath(cr, x, y, w, h);
+    cairo_fill(cr);
+  }
+  cairo_pattern_t* p = LinearAt(x, y, w, h, nAngle, colorStart, colorFinish);
+  cairo_set_source(cr, p);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  EllipsePath(cr, x, y, w, h);
+  if (w - 2 * inset > 0 && h - 2 * inset > 0) EllipsePath(cr, x + inset, y + inset, w - 2 * inset, h - 2 * inset);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  // The edge lies on the ellipse's outermost pixels.
+  tsr::SetSourceColor(cr, colorBorder);
+  cairo_set_line_width(cr, 1.0);
+  EllipsePath(cr, x + 0.5, y + 0.5, w - 1, h - 1);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  return TRUE;
 }

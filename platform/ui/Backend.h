@@ -31,6 +31,8 @@ public:
   // Position in the parent's client area (screen for top-level windows).
   virtual void SetWindowRect(const RECT& rect) = 0;
   virtual void Show(bool visible) = 0;
+  // Shown without taking the keyboard or becoming the active window.
+  virtual void ShowWithoutActivating() { Show(true); }
   // Part of the window (window coordinates) needs painting; the backend
   // arranges for tsr::PaintWindow to run later.
   virtual void InvalidateRect(const RECT& windowRect) = 0;

@@ -11,3 +11,4 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Ole.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/ToolTipCtrl.h"

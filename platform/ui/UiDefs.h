@@ -105,6 +105,8 @@ using WNDCLASS = WNDCLASSW;
 #define SWP_NOOWNERZORDER 0x0200
 #define HWND_TOP (static_cast<HWND>(nullptr))
 
+#define SW_SHOWMINNOACTIVE 7
+
 // ---- hit-test codes, set-cursor and nc-calc answers ---------------------------------
 #define HTERROR (-2)
 #define HTTRANSPARENT (-1)
@@ -421,6 +423,14 @@ struct BITMAP {
 #define CN_NOTIFY (static_cast<UINT>(0x004E))
 #define BN_CLICKED 0
 #define EN_CHANGE 0x0300
+#define CBS_SIMPLE 0x0001L
+#define CBS_DROPDOWN 0x0002L
+#define CBS_DROPDOWNLIST 0x0003L
+#define CBN_SELCHANGE 1
+#define CBN_DBLCLK 2
+#define CBN_SETFOCUS 3
+#define CBN_KILLFOCUS 4
+#define CBN_EDITCHANGE 5
 #define TTN_FIRST (0U - 520U)
 #define TTN_GETDISPINFOW (TTN_FIRST - 10)
 #define TTN_GETDISPINFO TTN_GETDISPINFOW

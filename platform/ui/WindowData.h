@@ -58,6 +58,7 @@ struct UiState {
   HWND focus = nullptr;
   HWND capture = nullptr;
   HWND active = nullptr;
+  HWND locked = nullptr;  // LockWindowUpdate's window: it and its children show nothing new
   CaretInfo caret;
   // A key press carries the character it types, posted as WM_CHAR when the
   // loop translates it (that is, unless PreTranslateMessage took the key).
@@ -84,6 +85,8 @@ void RemoveQueued(HWND hWnd, UINT message, WPARAM wParam, bool anyWParam);
 CPoint ClientOriginOnScreen(const WindowData* d);
 CPoint WindowOriginOnScreen(const WindowData* d);
 bool IsVisibleOnScreen(const WindowData* d);
+// The window or one of its parents is locked against drawing.
+bool IsDrawingLocked(const WindowData* d);
 UINT Atom(LPCWSTR name);
 CString AtomName(UINT id);
 void DestroyCaretOf(HWND hWnd);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <utility>
 
 #include "platform/ui/DC.h"
 #include "platform/ui/WindowData.h"
@@ -31,14 +32,23 @@ CWnd* WndFromHandle(HWND hWnd) { return CWnd::FromHandle(hWnd); }
 
 CPoint WindowOriginOnScreen(const WindowData* d) {
   CPoint p = d->rect.TopLeft();
-  if (const WindowData* parent = Data(d->parent)) p += ClientOriginOnScreen(parent);
+  // A pop-up's parent is only its owner: it is placed on the screen itself.
+  if (const WindowData* parent = Data(d->parent); parent && (d->style & WS_CHILD)) p += ClientOriginOnScreen(parent);
   return p;
 }
 
 CPoint ClientOriginOnScreen(const WindowData* d) { return WindowOriginOnScreen(d) + d->client.TopLeft(); }
 
+bool IsDrawingLocked(const WindowData* d) {
+  const HWND locked = Ui().locked;
+  if (!locked) return false;
+  for (; d; d = (d->style & WS_CHILD) ? Data(d->parent) : nullptr)
+    if (d->hwnd == locked) return true;
+  return false;
+}
+
 bool IsVisibleOnScreen(const WindowData* d) {
-  for (; d; d = Data(d->parent))
+  for (; d; d = (d->style & WS_CHILD) ? Data(d->parent) : nullptr)
     if (!(d->style & WS_VISIBLE)) return false;
   return true;
 }
@@ -228,10 +238,20 @@ HWND WindowFromScreenPoint(POINT pt) {
 
 namespace {
 
+std::vector<HWND> OwnedWindows(HWND owner) {
+  std::vector<HWND> owned;
+  for (HWND t : Ui().topLevels)
+    if (WindowData* td = Data(t); td && td->parent == owner) owned.push_back(t);
+  return owned;
+}
+
 void DestroyRecursive(HWND h) {
   WindowData* d = Data(h);
   if (!d || d->destroying) return;
   d->destroying = true;
+  // Windows it owns go first, as Windows destroys them.
+  for (HWND owned : OwnedWindows(h)) DestroyRecursive(owned);
+  if (!(d = Data(h))) return;
   if (d->peer) d->peer->Show(false);
   ::SendMessage(h, WM_DESTROY, 0, 0);
   d = Data(h);
@@ -249,7 +269,7 @@ void DestroyRecursive(HWND h) {
   ::SendMessage(h, WM_NCDESTROY, 0, 0);
   d = Data(h);
   if (!d) return;
-  if (WindowData* parent = Data(d->parent)) {
+  if (WindowData* parent = Data(d->parent); parent && (d->style & WS_CHILD)) {
     auto& c = parent->children;
     c.erase(std::remove(c.begin(), c.end(), h), c.end());
   } else {
@@ -385,7 +405,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
   d->parent = parent ? cs.hwndParent : nullptr;
   m_hWnd = d->hwnd;
   s.windows.emplace(d->hwnd, std::move(data));
-  if (parent) parent->children.push_back(d->hwnd);
+  // A window without WS_CHILD is a top-level window even when it has an
+  // owner, and stacks with the other top-level windows.
+  if (parent && (style & WS_CHILD)) parent->children.push_back(d->hwnd);
   else s.topLevels.push_back(d->hwnd);
   d->peer = GetBackend().CreatePeer(d->hwnd);
   if (d->peer) d->peer->SetWindowRect(d->rect);
@@ -516,14 +538,15 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
   if (!d) return nullptr;
   CWnd* old = FromHandle(d->parent);
   auto& s = Ui();
-  if (WindowData* p = Data(d->parent)) {
+  const bool child = (d->style & WS_CHILD) != 0;
+  if (WindowData* p = Data(d->parent); p && child) {
     p->children.erase(std::remove(p->children.begin(), p->children.end(), m_hWnd), p->children.end());
   } else {
     s.topLevels.erase(std::remove(s.topLevels.begin(), s.topLevels.end(), m_hWnd), s.topLevels.end());
   }
   WindowData* np = pWndNewParent ? Data(pWndNewParent->m_hWnd) : nullptr;
   d->parent = np ? np->hwnd : nullptr;
-  if (np) np->children.push_back(m_hWnd);
+  if (np && child) np->children.push_back(m_hWnd);
   else s.topLevels.push_back(m_hWnd);
   if (d->peer) d->peer->SetWindowRect(d->rect);
   return old;
@@ -543,7 +566,7 @@ CWnd* CWnd::GetWindow(UINT nCmd) const {
   if (!d) return nullptr;
   if (nCmd == GW_CHILD) return d->children.empty() ? nullptr : FromHandle(d->children.back());
   if (nCmd == GW_OWNER) return FromHandle(d->parent);
-  const std::vector<HWND>& sib = d->parent ? Data(d->parent)->children : Ui().topLevels;
+  const std::vector<HWND>& sib = (d->parent && (d->style & WS_CHILD)) ? Data(d->parent)->children : Ui().topLevels;
   if (sib.empty()) return nullptr;
   // z-order: the first window is the topmost, the last of the list.
   auto it = std::find(sib.begin(), sib.end(), m_hWnd);
@@ -579,8 +602,10 @@ int CWnd::SetDlgCtrlID(int nID) {
 
 BOOL CWnd::IsChild(const CWnd* pWnd) const {
   if (!pWnd) return FALSE;
-  for (HWND h = ::GetParent(pWnd->m_hWnd); h; h = ::GetParent(h))
-    if (h == m_hWnd) return TRUE;
+  // The chain of parents ends at the first window that is not a child; an
+  // owner is no parent.
+  for (WindowData* d = Data(pWnd->m_hWnd); d && (d->style & WS_CHILD); d = Data(d->parent))
+    if (d->parent == m_hWnd) return TRUE;
   return FALSE;
 }
 
@@ -827,6 +852,12 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
   return wasDisabled;
 }
 
+namespace {
+bool ShowsWithoutActivating(int nCmdShow) {
+  return nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWNOACTIVATE || nCmdShow == SW_SHOWMINNOACTIVE;
+}
+}  // namespace
+
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   WindowData* d = Data(hWnd);
   if (!d) return FALSE;
@@ -837,7 +868,10 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   if (!(d = Data(hWnd))) return wasVisible;
   if (show) d->style |= WS_VISIBLE;
   else d->style &= ~static_cast<DWORD>(WS_VISIBLE);
-  if (d->peer) d->peer->Show(show);
+  if (d->peer) {
+    if (show && ShowsWithoutActivating(nCmdShow)) d->peer->ShowWithoutActivating();
+    else d->peer->Show(show);
+  }
   if (show) {
     d->ncPaint = true;
     InvalidateWindowRect(d, nullptr, true);
@@ -911,7 +945,7 @@ BOOL SetWindowPos(HWND hWnd, HWND /*hWndInsertAfter*/, int x, int y, int cx, int
     if (!(wp.flags & SWP_NOREDRAW)) InvalidateWindowRect(d, nullptr, true);
   }
   if (d->peer) d->peer->SetWindowRect(d->rect);
-  if (wp.flags & SWP_SHOWWINDOW) ::ShowWindow(hWnd, SW_SHOW);
+  if (wp.flags & SWP_SHOWWINDOW) ::ShowWindow(hWnd, (wp.flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (wp.flags & SWP_HIDEWINDOW) ::ShowWindow(hWnd, SW_HIDE);
   if (!Data(hWnd)) return FALSE;
   ::SendMessage(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
@@ -929,19 +963,20 @@ LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex) {
 LONG GetWindowLong(HWND hWnd, int nIndex) { return static_cast<LONG>(GetWindowLongPtr(hWnd, nIndex)); }
 
 BOOL LockWindowUpdate(HWND hWndLock) {
-  static HWND locked = nullptr;
-  if (hWndLock && locked && Data(locked)) return FALSE;
-  if (!hWndLock && locked) {
-    if (WindowData* d = Data(locked)) d->redraw = true;
-    locked = nullptr;
+  auto& s = Ui();
+  if (s.locked && !Data(s.locked)) s.locked = nullptr;  // destroyed while locked
+  if (!hWndLock) {
+    const HWND was = std::exchange(s.locked, nullptr);
+    if (!was) return FALSE;
+    // Whatever changed meanwhile shows now.
+    if (CWnd* wnd = CWnd::FromHandle(was))
+      wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     return TRUE;
   }
-  if (WindowData* d = Data(hWndLock)) {
-    d->redraw = false;
-    locked = hWndLock;
-    return TRUE;
-  }
-  return FALSE;
+  // One window at a time, as in Windows.
+  if (s.locked || !Data(hWndLock)) return FALSE;
+  s.locked = hWndLock;
+  return TRUE;
 }
 
 ATOM RegisterClass(const WNDCLASS* lpWndClass) {

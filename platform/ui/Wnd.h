@@ -13,6 +13,8 @@ class CScrollBar;
 
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
+BOOL LockWindowUpdate(HWND hWndLock);
+
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
 public:
@@ -87,6 +89,10 @@ public:
   void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
   CFont* GetFont() const;
   void SetRedraw(BOOL bRedraw = TRUE);
+  // Nothing new of this window and its children shows until unlocked, which
+  // repaints them; one window at a time.
+  BOOL LockWindowUpdate() { return ::LockWindowUpdate(m_hWnd); }
+  void UnlockWindowUpdate() { ::LockWindowUpdate(nullptr); }
 
   // ---- geometry ----------------------------------------------------------------------------
   void GetWindowRect(LPRECT lpRect) const;

@@ -44,12 +44,13 @@ CRect ClientRectInWindow(HWND hWnd) {
 
 bool NeedsPaint(HWND hWnd) {
   WindowData* d = Data(hWnd);
-  return d && IsVisibleOnScreen(d) && (d->ncPaint || !d->update.IsRectEmpty() || d->internalPaint);
+  return d && IsVisibleOnScreen(d) && !IsDrawingLocked(d) &&
+         (d->ncPaint || !d->update.IsRectEmpty() || d->internalPaint);
 }
 
 void PaintWindow(HWND hWnd) {
   WindowData* d = Data(hWnd);
-  if (!d || !IsVisibleOnScreen(d)) return;
+  if (!d || !IsVisibleOnScreen(d) || IsDrawingLocked(d)) return;
   if (d->ncPaint) {
     d->ncPaint = false;
     ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
@@ -90,6 +91,8 @@ DcData* NewWindowDc(HWND hWnd, bool wholeWindow) {
     dc->origin = d->client.TopLeft();
     dc->bounds = CRect(0, 0, d->client.Width(), d->client.Height());
   }
+  // A locked window's DCs draw nothing; the window repaints when unlocked.
+  if (IsDrawingLocked(d)) dc->bounds = CRect(0, 0, 0, 0);
   dc->ApplyClip();
   return dc;
 }
