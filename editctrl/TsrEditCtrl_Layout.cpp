@@ -33,6 +33,30 @@ int RowPieceWidth(CTsrEditCtrl& ctrl, CDC* pDC, int nFrom, int nTo, int nAt) {
   }
   return nWidth;
 }
+
+// Width of a row from its start to nOffset as the row is shown: the text in
+// runs between collapsed blocks, each block as wide as its box. Every
+// position on a row comes from here, so that a point and a click agree. With
+// bPlaceBoxes the boxes are laid out where they stand on the row, whose text
+// starts at ptRow; otherwise they keep the place they last had.
+int ShownRowWidth(CTsrEditCtrl& ctrl, CDC* pDC, int nRowStart, int nOffset, BOOL bPlaceBoxes, CPoint ptRow) {
+  int nWidth = 0;
+  for (int nPos = nRowStart; nPos < nOffset;) {
+    CTsrOutlineNode* pBlock = ctrl.FindCollapsedBlockInRange(nPos, nOffset, TRUE);
+    if (pBlock == nullptr) {
+      nWidth += RowPieceWidth(ctrl, pDC, nPos, nOffset, nWidth);
+      break;
+    }
+    if (pBlock->m_nStart > nPos) nWidth += RowPieceWidth(ctrl, pDC, nPos, pBlock->m_nStart, nWidth);
+    if (nOffset == pBlock->m_nStart) break;
+    const CPoint ptBox =
+        bPlaceBoxes ? CPoint(ptRow.x + nWidth, ptRow.y) : CPoint(pBlock->m_rectBox.left + 1, pBlock->m_rectBox.top);
+    ctrl.CalcCollapsedTextRect(pDC, ptBox, pBlock);
+    nWidth += pBlock->m_rectBox.Width();
+    nPos = std::max(pBlock->m_nEnd + 1, nPos + 1);
+  }
+  return nWidth;
+}
 }  // namespace
 
 // ---- rows ------------------------------------------------------------------------
@@ -208,18 +232,7 @@ BOOL CTsrEditCtrl::OffsetToPoint(int nOffset, CPoint& point, CPoint* pColumnAndR
   const int nRowStart = GetRowStart(nOffset, TRUE);
   if (nOffset > nRowStart) {
     CTsrEditTextDC dc(this);
-    for (int nPos = nRowStart; nPos < nOffset;) {
-      CTsrOutlineNode* pBlock = FindCollapsedBlockInRange(nPos, nOffset, TRUE);
-      if (pBlock == nullptr) {
-        nWidth += RowPieceWidth(*this, dc.Get(), nPos, nOffset, nWidth);
-        break;
-      }
-      if (pBlock->m_nStart > nPos) nWidth += RowPieceWidth(*this, dc.Get(), nPos, pBlock->m_nStart, nWidth);
-      if (nOffset == pBlock->m_nStart) break;
-      CalcCollapsedTextRect(dc.Get(), CPoint(pBlock->m_rectBox.left + 1, pBlock->m_rectBox.top), pBlock);
-      nWidth += pBlock->m_rectBox.Width();
-      nPos = std::max(pBlock->m_nEnd + 1, nPos + 1);
-    }
+    nWidth = ShownRowWidth(*this, dc.Get(), nRowStart, nOffset, FALSE, CPoint());
   }
 
   const int nScroll = m_nFirstVisibleColumn * m_nMaxCharWidth;
@@ -282,67 +295,53 @@ int CTsrEditCtrl::HitTest(CPoint& point, BOOL bUpdatePoint, BOOL bAllowOutside) 
     nResultX = -1;
     if (nRowEnd > nRowStart) {
       CTsrEditTextDC dc(this);
-      // The row as shown: a collapsed block is as wide as its box, not as
-      // the text it hides.
-      int nRowWidth = 0;
-      for (int nPos = nRowStart; nPos < nRowEnd;) {
-        CTsrOutlineNode* pBlock = FindCollapsedBlockInRange(nPos, nRowEnd - 1, TRUE);
-        if (pBlock == nullptr) {
-          nRowWidth += RowPieceWidth(*this, dc.Get(), nPos, nRowEnd, nRowWidth);
-          break;
-        }
-        if (pBlock->m_nStart > nPos) nRowWidth += RowPieceWidth(*this, dc.Get(), nPos, pBlock->m_nStart, nRowWidth);
-        CalcCollapsedTextRect(dc.Get(), CPoint(nLeft + nRowWidth, nResultY), pBlock);
-        nRowWidth += pBlock->m_rectBox.Width();
-        nPos = std::max(pBlock->m_nEnd + 1, nPos + 1);
-      }
-      if (nRowWidth > 0 && point.x >= nLeft + nRowWidth) {
+      // The point as if the view were not scrolled sideways, where the row's
+      // characters and boxes are laid out.
+      const int nX = point.x + m_nFirstVisibleColumn * m_nMaxCharWidth;
+      const int nRowWidth = ShownRowWidth(*this, dc.Get(), nRowStart, nRowEnd, TRUE, CPoint(nLeft, nResultY));
+      if (nRowWidth > 0 && nX >= nLeft + nRowWidth) {
         nResult = nRowEnd;
         nResultX = nLeft + nRowWidth;
       } else {
-        const int nScroll = m_nFirstVisibleColumn * m_nMaxCharWidth;
-        int nRun = 0;
-        int nPrevRight = nLeft;
-        BOOL bFound = FALSE;
-        for (int i = nRowStart; i < nRowEnd;) {
-          int nWidth = 0;
-          int nNext = i + 1;
-          if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(i)) {
-            CalcCollapsedTextRect(dc.Get(), CPoint(nLeft + nRun, nResultY), pBlock);
-            nWidth = pBlock->m_rectBox.Width();
-            nNext = std::max(pBlock->m_nEnd + 1, i + 1);
-          } else {
-            wchar_t ch = m_strText[i];
-            int nCharWidth = 0;
-            if (!m_mapCharWidth.Lookup(ch, nCharWidth)) {
-              nCharWidth = GetTextSize(dc.Get(), &ch, 1).cx;
-              m_mapCharWidth.SetAt(ch, nCharWidth);
-            }
-            nWidth = nCharWidth;
-            if (ch == L'\t') nWidth = m_nTabWidth > 0 ? m_nTabWidth - nRun % m_nTabWidth : 0;
+        // A character, or a collapsed block, spans from the width of the row
+        // before it to the width up to the next one, measured as the point of
+        // an offset is; its left half finds it, up to and without its right
+        // edge, so that the left edge of the next one, however narrow this
+        // one is, finds the next one. The edges only grow along the row, so
+        // the first one that the point does not pass is searched for.
+        struct Cell {
+          int nStart, nNext, nLeft, nRight;
+        };
+        auto cellAt = [&](int nPos) {
+          Cell cell{nPos, nPos + 1, 0, 0};
+          if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nPos)) {
+            cell.nStart = std::max(pBlock->m_nStart, nRowStart);
+            cell.nNext = std::max(pBlock->m_nEnd + 1, nPos + 1);
           }
-          nRun += nWidth;
-          const int nRight = nLeft + nRun;
-          const BOOL bLast = nNext >= nRowEnd;
-          const int nHalf = bLast ? 0 : nWidth / 2;
-          if (point.x + nScroll + nHalf <= nRight) {
-            nResult = i;
-            nResultX = nPrevRight;
-            bFound = TRUE;
-            break;
-          }
-          if (bLast) {
-            nResult = nRowEnd;
-            nResultX = nRight;
-            bFound = TRUE;
-            break;
-          }
-          nPrevRight = nRight;
-          i = nNext;
+          cell.nNext = std::min(cell.nNext, nRowEnd);
+          cell.nLeft = ShownRowWidth(*this, dc.Get(), nRowStart, cell.nStart, FALSE, CPoint());
+          cell.nRight = ShownRowWidth(*this, dc.Get(), nRowStart, cell.nNext, FALSE, CPoint());
+          return cell;
+        };
+        auto reaches = [&](const Cell& cell) {
+          const int nHalf = cell.nNext >= nRowEnd ? 0 : (cell.nRight - cell.nLeft) / 2;
+          return nX + nHalf < nLeft + cell.nRight;
+        };
+        int lo = nRowStart;
+        int hi = nRowEnd - 1;
+        while (lo < hi) {
+          const int mid = lo + (hi - lo) / 2;
+          const Cell cell = cellAt(mid);
+          if (reaches(cell)) hi = cell.nStart;
+          else lo = cell.nNext;
         }
-        if (!bFound) {
+        const Cell cell = cellAt(std::min(lo, nRowEnd - 1));
+        if (reaches(cell)) {
+          nResult = cell.nStart;
+          nResultX = nLeft + cell.nLeft;
+        } else {
           nResult = nRowEnd;
-          nResultX = -1;
+          nResultX = nLeft + cell.nRight;
         }
       }
     }

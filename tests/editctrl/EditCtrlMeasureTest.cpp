@@ -75,11 +75,10 @@ TEST_F(EditCtrlMeasureTest, LineSpacingFillsTheWholeCellAndLowersTheText) {
   dc.SelectObject(pOldBitmap);
 }
 
-TEST_F(EditCtrlMeasureTest, CharacterWidthsAreCachedUntilTheFontChanges) {
+TEST_F(EditCtrlMeasureTest, CharacterWidthsAreForgottenWhenTheFontChanges) {
   SetText(L"abc");
-  CPoint point(TextRect().left + 2, TextRect().top + 1);
-  m_pEdit->HitTest(point);
-  EXPECT_GE(m_pEdit->m_mapCharWidth.GetCount(), 1);
+  wchar_t ch = L'a';
+  m_pEdit->m_mapCharWidth.SetAt(ch, 7);
   m_pEdit->UpdateFontMetrics(nullptr);
   EXPECT_EQ(m_pEdit->m_mapCharWidth.GetCount(), 0);
 }
