@@ -526,6 +526,7 @@ using DROPEFFECT = DWORD;
 #define MAX_PATH 260
 
 // ---- resources ----------------------------------------------------------------------------
+#define RT_BITMAP MAKEINTRESOURCE(2)
 #define RT_RCDATA MAKEINTRESOURCE(10)
 #define RT_STRING MAKEINTRESOURCE(6)
 #define RT_HTML MAKEINTRESOURCE(23)

@@ -55,6 +55,13 @@ struct MessageBoxRequest {
   UINT type = 0;
 };
 
+// One screen of the desktop: all of it, and the part that windows may use.
+struct MonitorArea {
+  RECT monitor{0, 0, 0, 0};
+  RECT work{0, 0, 0, 0};
+  bool primary = false;
+};
+
 struct DragResult {
   DWORD effect = DROPEFFECT_NONE;
   HRESULT hr = DRAGDROP_S_CANCEL;
@@ -102,6 +109,13 @@ public:
 
   virtual void Beep(UINT type) = 0;
   virtual SIZE ScreenSize() = 0;
+  // The desktop's screens, the primary one among them; one screen of
+  // ScreenSize() where the backend knows no more.
+  virtual std::vector<MonitorArea> Monitors() {
+    const SIZE s = ScreenSize();
+    const RECT all{0, 0, s.cx, s.cy};
+    return {MonitorArea{all, all, true}};
+  }
 };
 
 UiBackend& GetBackend();

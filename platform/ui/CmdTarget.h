@@ -143,6 +143,24 @@ CScrollBar* TsrScrollBarFromHandle(HWND hWnd);
   }                                                                                                    \
   ,
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
+#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
+#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
+#define ON_LBN_SETFOCUS(id, memberFxn) ON_CONTROL(LBN_SETFOCUS, id, memberFxn)
+#define ON_LBN_KILLFOCUS(id, memberFxn) ON_CONTROL(LBN_KILLFOCUS, id, memberFxn)
+// A control's own notification, handled in the control's class before its
+// parent sees it; the _EX form lets the parent see it too when the handler
+// answers FALSE.
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                               \
+  {                                                                              \
+    WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(wNotifyCode), 0, 0, nullptr, \
+        TSR_MSG_THUNK(t->memberFxn(); return TRUE;)                              \
+  }                                                                              \
+  ,
+#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                                                                  \
+  {                                                                                                                    \
+    WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(wNotifyCode), 0, 0, nullptr, TSR_MSG_THUNK(return t->memberFxn();) \
+  }                                                                                                                    \
+  ,
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
 #define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                         \
   {                                                                                                   \
@@ -194,6 +212,21 @@ CScrollBar* TsrScrollBarFromHandle(HWND hWnd);
              t->OnStyleChanged(static_cast<int>(c.wParam), reinterpret_cast<LPSTYLESTRUCT>(c.lParam)); \
              return TRUE;)
 #define ON_WM_PAINT() TSR_ON_MSG(WM_PAINT, t->OnPaint(); return TRUE;)
+#define ON_WM_DRAWITEM()                                                                                           \
+  TSR_ON_MSG(WM_DRAWITEM, t->OnDrawItem(static_cast<int>(c.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)); \
+             return TRUE;)
+#define ON_WM_MEASUREITEM()                                                                                 \
+  TSR_ON_MSG(WM_MEASUREITEM,                                                                                \
+             t->OnMeasureItem(static_cast<int>(c.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)); \
+             return TRUE;)
+#define ON_WM_COMPAREITEM()                                                                                 \
+  TSR_ON_MSG(WM_COMPAREITEM, c.lResult = t->OnCompareItem(static_cast<int>(c.wParam),                       \
+                                                          reinterpret_cast<LPCOMPAREITEMSTRUCT>(c.lParam)); \
+             return TRUE;)
+#define ON_WM_DELETEITEM()                                                                                \
+  TSR_ON_MSG(WM_DELETEITEM,                                                                               \
+             t->OnDeleteItem(static_cast<int>(c.wParam), reinterpret_cast<LPDELETEITEMSTRUCT>(c.lParam)); \
+             return TRUE;)
 #define ON_WM_ERASEBKGND() \
   TSR_ON_MSG(WM_ERASEBKGND, c.lResult = t->OnEraseBkgnd(TsrDCFromHandle(reinterpret_cast<HDC>(c.wParam))); return TRUE;)
 #define ON_WM_PRINTCLIENT()                                                                                   \

@@ -695,10 +695,26 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
   }
   const int dx = x + m_pData->Dx(), dy = y + m_pData->Dy();
   const int sx = xSrc + src->Dx(), sy = ySrc + src->Dy();
-  cairo_set_source_surface(cr, src->surface, dx - sx, dy - sy);
+  cairo_surface_t* from = src->surface;
+  cairo_surface_t* colours = nullptr;
+  if (cairo_image_surface_get_format(from) == CAIRO_FORMAT_A1) {
+    // A monochrome source takes this DC's colours: the background colour for
+    // set bits, the text colour for clear ones.
+    colours = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(from),
+                                         cairo_image_surface_get_height(from));
+    cairo_t* c = cairo_create(colours);
+    SetSourceColor(c, m_pData->st.textColor);
+    cairo_paint(c);
+    SetSourceColor(c, m_pData->st.bkColor);
+    cairo_mask_surface(c, from, 0, 0);
+    cairo_destroy(c);
+    from = colours;
+  }
+  cairo_set_source_surface(cr, from, dx - sx, dy - sy);
   cairo_rectangle(cr, dx, dy, nWidth, nHeight);
   cairo_fill(cr);
   cairo_restore(cr);
+  if (colours) cairo_surface_destroy(colours);
   return TRUE;
 }
 

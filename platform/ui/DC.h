@@ -102,6 +102,9 @@ public:
   void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
   void Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight);
   void Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
+  // The dotted frame that marks the focus, every other pixel inverted, so
+  // that drawing it again takes it away.
+  void DrawFocusRect(LPCRECT lpRect);
   BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
   BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
   COLORREF GetPixel(int x, int y) const;

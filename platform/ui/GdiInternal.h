@@ -75,6 +75,11 @@ GdiObj* ObjFromHandle(HGDIOBJ h);  // null for a handle that is not a live objec
 void AddRef(GdiObj* obj);
 void Release(GdiObj* obj);
 FontObj* NewFont(const LOGFONT& lf);
+// A bitmap object around a surface (RGB24, or A1 for one bit per pixel),
+// which it takes over; bitsPixel is the depth it reports.
+HBITMAP NewBitmapFromSurface(cairo_surface_t* surface, int bitsPixel);
+// The bitmap object behind a handle, or null.
+BitmapObj* BitmapFromHandle(HGDIOBJ h);
 FontObj* DefaultFont();  // the font a new DC starts with (SYSTEM_FONT)
 
 // Device-context state. Coordinates: logical -> device by the window and

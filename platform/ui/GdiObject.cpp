@@ -50,6 +50,19 @@ RegionObj::~RegionObj() {
   if (rgn) cairo_region_destroy(rgn);
 }
 
+HBITMAP NewBitmapFromSurface(cairo_surface_t* surface, int bitsPixel) {
+  if (!surface) return nullptr;
+  auto* b = Track(new BitmapObj);
+  b->surface = surface;
+  b->bitsPixel = bitsPixel;
+  return reinterpret_cast<HBITMAP>(static_cast<GdiObj*>(b));
+}
+
+BitmapObj* BitmapFromHandle(HGDIOBJ h) {
+  GdiObj* obj = ObjFromHandle(h);
+  return obj && obj->kind == GdiKind::Bitmap ? static_cast<BitmapObj*>(obj) : nullptr;
+}
+
 GdiObj* ObjFromHandle(HGDIOBJ h) {
   auto* obj = static_cast<GdiObj*>(h);
   return (obj && Live().count(obj)) ? obj : nullptr;

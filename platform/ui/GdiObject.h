@@ -91,6 +91,10 @@ public:
   BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
   int GetBitmap(BITMAP* pBitMap) const;
   CSize GetBitmapDimension() const;
+  // A bitmap resource (RT_BITMAP: a BMP file, its file header optional) at
+  // the depth it was stored in; FALSE when there is none or it cannot be read.
+  BOOL LoadBitmap(UINT nIDResource);
+  BOOL LoadBitmap(LPCTSTR lpszResourceName);
 };
 
 class CRgn : public CGdiObject {
@@ -112,6 +116,13 @@ public:
   BOOL EqualRgn(const CRgn* pRgn) const;
 };
 
+namespace tsr {
+// A bitmap from the bytes of a BMP file or of a BMP without its file header:
+// 1, 4, 8, 16, 24 or 32 bits per pixel, uncompressed (16 and 32 also with
+// bit fields). Null when the bytes are not such a bitmap.
+HBITMAP CreateBitmapFromDib(const void* data, size_t size);
+}  // namespace tsr
+
 // ---- the drawing API on handles ----------------------------------------------------
 HGDIOBJ GetStockObject(int nIndex);
 BOOL DeleteObject(HGDIOBJ hObject);
@@ -123,3 +134,4 @@ HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 COLORREF GetSysColor(int nIndex);
 HBRUSH GetSysColorBrush(int nIndex);
 int MulDiv(int nNumber, int nNumerator, int nDenominator);
+BOOL DrawFocusRect(HDC hDC, const RECT* lprc);

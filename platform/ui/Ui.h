@@ -12,3 +12,5 @@
 #include "platform/ui/Ole.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ToolTipCtrl.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ImageList.h"

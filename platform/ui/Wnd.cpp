@@ -120,6 +120,32 @@ RegisteredClass* FindClass(LPCTSTR name) {
 
 void DestroyRecursive(HWND h);
 
+BOOL SendChildNotify(HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  CWnd* c = CWnd::FromHandle(child);
+  return c ? c->OnChildNotify(message, wParam, lParam, pResult) : FALSE;
+}
+
+// The control an owner-draw request is about; none for menus.
+HWND OwnerDrawControl(HWND parent, UINT message, LPARAM lParam) {
+  if (!lParam) return nullptr;
+  switch (message) {
+    case WM_DRAWITEM: {
+      const auto* p = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      return p->CtlType == ODT_MENU ? nullptr : p->hwndItem;
+    }
+    case WM_COMPAREITEM: return reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam)->hwndItem;
+    case WM_DELETEITEM: return reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->hwndItem;
+    case WM_MEASUREITEM: {
+      // The request names the control by its id only.
+      const auto* p = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+      CWnd* w = p->CtlType == ODT_MENU ? nullptr : CWnd::FromHandle(parent);
+      CWnd* c = w ? w->GetDlgItem(static_cast<int>(p->CtlID)) : nullptr;
+      return c ? c->m_hWnd : nullptr;
+    }
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 void RecalcFrame(WindowData* d, bool sendSize) {
@@ -486,13 +512,80 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
   call.message = message;
   call.wParam = wParam;
   call.lParam = lParam;
-  if (!DispatchToMap(call, message, 0, 0)) return FALSE;
+  if (!DispatchToMap(call, message, 0, 0)) {
+    // No handler of the parent's own: an owner-drawn control draws itself.
+    LRESULT r = 0;
+    const HWND ctrl = OwnerDrawControl(m_hWnd, message, lParam);
+    if (!ctrl || !SendChildNotify(ctrl, message, wParam, lParam, &r)) return FALSE;
+    if (pResult) *pResult = r;
+    return TRUE;
+  }
   if (pResult) *pResult = call.lResult;
   return TRUE;
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // A control's notification goes to the control's class first.
+  if (const HWND ctrl = reinterpret_cast<HWND>(lParam); ctrl && ctrl != m_hWnd) {
+    LRESULT r = 0;
+    if (SendChildNotify(ctrl, WM_COMMAND, wParam, lParam, &r)) return TRUE;
+  }
   return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  return ReflectChildNotify(message, wParam, lParam, pResult);
+}
+
+BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_COMPAREITEM:
+    case WM_DELETEITEM: break;
+    default: return FALSE;
+  }
+  TSR_MSGCALL call;
+  call.message = WM_REFLECT_BASE + message;
+  call.wParam = wParam;
+  call.lParam = lParam;
+  const UINT code = message == WM_COMMAND ? HIWORD(wParam) : 0;
+  call.nCode = code;
+  if (!DispatchToMap(call, WM_REFLECT_BASE + message, code, 0)) return FALSE;
+  if (pResult) *pResult = message == WM_COMMAND ? 1 : call.lResult;
+  return TRUE;
+}
+
+BOOL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult) {
+  const MSG* m = GetCurrentMessage();
+  return SendChildNotify(hWndChild, m->message, m->wParam, m->lParam, pResult);
+}
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT p) {
+  if (!p ||
+      !SendChildNotify(p->hwndItem, WM_DRAWITEM, GetCurrentMessage()->wParam, reinterpret_cast<LPARAM>(p), nullptr))
+    Default();
+}
+
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT p) {
+  const HWND ctrl = OwnerDrawControl(m_hWnd, WM_MEASUREITEM, reinterpret_cast<LPARAM>(p));
+  if (!ctrl ||
+      !SendChildNotify(ctrl, WM_MEASUREITEM, GetCurrentMessage()->wParam, reinterpret_cast<LPARAM>(p), nullptr))
+    Default();
+}
+
+int CWnd::OnCompareItem(int, LPCOMPAREITEMSTRUCT p) {
+  LRESULT r = 0;
+  if (p && SendChildNotify(p->hwndItem, WM_COMPAREITEM, GetCurrentMessage()->wParam, reinterpret_cast<LPARAM>(p), &r))
+    return static_cast<int>(r);
+  return static_cast<int>(Default());
+}
+
+void CWnd::OnDeleteItem(int, LPDELETEITEMSTRUCT p) {
+  if (!p ||
+      !SendChildNotify(p->hwndItem, WM_DELETEITEM, GetCurrentMessage()->wParam, reinterpret_cast<LPARAM>(p), nullptr))
+    Default();
 }
 
 BOOL CWnd::OnNotify(WPARAM /*wParam*/, LPARAM lParam, LRESULT* pResult) {

@@ -52,6 +52,15 @@ public:
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   // Default handling of the message being handled right now.
   LRESULT Default();
+
+  // ---- a control's own notifications, back from its parent ----------------------------
+  // The parent hands a control its WM_COMMAND notifications and its owner-draw
+  // requests first; TRUE when the control took the message.
+  virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // Runs the control's reflected-message map entries (ON_CONTROL_REFLECT).
+  BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // Offers the message being handled now to the control hWndChild.
+  static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
   static const MSG* GetCurrentMessage();
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -216,6 +225,12 @@ protected:
   afx_msg void OnNcRButtonUp(UINT nHitTest, CPoint point);
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  // Owner-draw requests of a child control: each goes back to the control
+  // (whose class draws, measures, compares or deletes), else default handling.
+  afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+  afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  afx_msg int OnCompareItem(int nIDCtl, LPCOMPAREITEMSTRUCT lpCompareItemStruct);
+  afx_msg void OnDeleteItem(int nIDCtl, LPDELETEITEMSTRUCT lpDeleteItemStruct);
 
   DECLARE_MESSAGE_MAP()
 };
@@ -308,6 +323,12 @@ HCURSOR GetCursor();
 int GetSystemMetrics(int nIndex);
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, LPVOID pvParam, UINT fWinIni);
 BOOL MessageBeep(UINT uType);
+
+// The screen a point or window is on; dwFlags says what to answer for none.
+HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags);
+HMONITOR MonitorFromRect(LPCRECT lprc, DWORD dwFlags);
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD dwFlags);
+BOOL GetMonitorInfo(HMONITOR hMonitor, LPMONITORINFO lpmi);
 
 // Window classes: a registered name carries its class style, cursor and background.
 ATOM RegisterClass(const WNDCLASS* lpWndClass);

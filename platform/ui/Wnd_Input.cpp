@@ -458,8 +458,10 @@ BOOL SystemParametersInfo(UINT uiAction, UINT, LPVOID pvParam, UINT) {
   if (!pvParam) return FALSE;
   switch (uiAction) {
     case SPI_GETWORKAREA: {
-      const SIZE sz = GetBackend().ScreenSize();
-      *static_cast<RECT*>(pvParam) = RECT{0, 0, sz.cx, sz.cy};
+      // The primary screen's.
+      MONITORINFO mi{sizeof mi, {}, {}, 0};
+      if (!GetMonitorInfo(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi)) return FALSE;
+      *static_cast<RECT*>(pvParam) = mi.rcWork;
       return TRUE;
     }
     case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(pvParam) = 3; return TRUE;
@@ -469,5 +471,73 @@ BOOL SystemParametersInfo(UINT uiAction, UINT, LPVOID pvParam, UINT) {
 
 BOOL MessageBeep(UINT uType) {
   GetBackend().Beep(uType);
+  return TRUE;
+}
+
+// ---- monitors: handles are 1 + the screen's index -------------------------------------------------------
+namespace {
+
+HMONITOR MonitorHandle(size_t index) { return reinterpret_cast<HMONITOR>(static_cast<UINT_PTR>(index + 1)); }
+
+// The screen nearest to a rectangle: the one it overlaps most, else the one
+// closest to it.
+HMONITOR NearestMonitor(const CRect& r, DWORD dwFlags) {
+  const std::vector<MonitorArea> screens = GetBackend().Monitors();
+  if (screens.empty()) return nullptr;
+  long bestArea = 0;
+  size_t best = screens.size();
+  for (size_t i = 0; i < screens.size(); ++i) {
+    CRect overlap;
+    if (overlap.IntersectRect(&r, &screens[i].monitor) ||
+        (r.IsRectEmpty() && CRect(screens[i].monitor).PtInRect(r.TopLeft()))) {
+      const long area = std::max<long>(1, static_cast<long>(overlap.Width()) * overlap.Height());
+      if (area > bestArea) {
+        bestArea = area;
+        best = i;
+      }
+    }
+  }
+  if (best < screens.size()) return MonitorHandle(best);
+  if (dwFlags == MONITOR_DEFAULTTONULL) return nullptr;
+  if (dwFlags == MONITOR_DEFAULTTOPRIMARY) {
+    for (size_t i = 0; i < screens.size(); ++i)
+      if (screens[i].primary) return MonitorHandle(i);
+    return MonitorHandle(0);
+  }
+  long bestDistance = -1;
+  for (size_t i = 0; i < screens.size(); ++i) {
+    const CRect m(screens[i].monitor);
+    const long dx = std::max({static_cast<long>(m.left - r.right), static_cast<long>(r.left - m.right), 0L});
+    const long dy = std::max({static_cast<long>(m.top - r.bottom), static_cast<long>(r.top - m.bottom), 0L});
+    const long d = dx * dx + dy * dy;
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  return MonitorHandle(best);
+}
+
+}  // namespace
+
+HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags) { return NearestMonitor(CRect(pt, CSize(0, 0)), dwFlags); }
+
+HMONITOR MonitorFromRect(LPCRECT lprc, DWORD dwFlags) { return lprc ? NearestMonitor(CRect(lprc), dwFlags) : nullptr; }
+
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD dwFlags) {
+  CRect r;
+  if (!::GetWindowRect(hwnd, &r))
+    return dwFlags == MONITOR_DEFAULTTONULL ? nullptr : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  return NearestMonitor(r, dwFlags);
+}
+
+BOOL GetMonitorInfo(HMONITOR hMonitor, LPMONITORINFO lpmi) {
+  const auto index = reinterpret_cast<UINT_PTR>(hMonitor);
+  const std::vector<MonitorArea> screens = GetBackend().Monitors();
+  if (!lpmi || index == 0 || index > screens.size()) return FALSE;
+  const MonitorArea& m = screens[index - 1];
+  lpmi->rcMonitor = m.monitor;
+  lpmi->rcWork = m.work;
+  lpmi->dwFlags = m.primary ? MONITORINFOF_PRIMARY : 0;
   return TRUE;
 }

@@ -157,6 +157,10 @@ public:
     const wxSize s = wxGetDisplaySize();
     return SIZE{s.x, s.y};
   }
+  std::vector<MonitorArea> Monitors() override {
+    std::vector<MonitorArea> screens = ListMonitors();
+    return screens.empty() ? UiBackend::Monitors() : screens;
+  }
 
 private:
   std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();

@@ -125,6 +125,9 @@ void ClipboardClosed();
 DragResult RunDrag(std::shared_ptr<const TransferData> data, DWORD allowedEffects);
 void SetDropTarget(HWND hwnd, bool registered);
 
+// ---- screens -------------------------------------------------------------------------
+std::vector<MonitorArea> ListMonitors();
+
 // ---- modal loops ------------------------------------------------------------------
 int ShowMessageBox(const MessageBoxRequest& request);
 
