@@ -55,6 +55,7 @@ struct CaretShown {
   HWND owner = nullptr;
   CRect rect;  // window coordinates
   bool phaseOn = true;
+  int onScreen = -1;  // as CaretOnScreen() tells it
 };
 
 CaretShown& Caret() {
@@ -64,8 +65,10 @@ CaretShown& Caret() {
 
 void RefreshCaretArea(HWND owner, const CRect& r) {
   WxPeer* p = PeerOf(owner);
-  if (p && p->GetCanvas() && !r.IsRectEmpty())
+  if (p && p->GetCanvas() && !r.IsRectEmpty()) {
     p->GetCanvas()->RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
+    Caret().onScreen = -1;
+  }
 }
 
 class BlinkTimer : public wxTimer {
@@ -190,6 +193,7 @@ void CaretMoved() {
   const CaretInfo info = GetCaret();
   c.owner = info.owner;
   c.rect.SetRectEmpty();
+  c.onScreen = -1;
   if (info.owner) {
     const CPoint o = ClientRectInWindow(info.owner).TopLeft();
     c.rect = CRect(CPoint(info.pos.x + o.x, info.pos.y + o.y), CSize(info.width, info.height));
@@ -201,12 +205,16 @@ void CaretMoved() {
   RefreshCaretArea(c.owner, c.rect);
 }
 
-void DrawCaret(HWND hwnd, void* cairoContext) {
-  const auto& c = Caret();
+void DrawCaret(HWND hwnd, void* cairoContext, const wxRegion& update) {
+  auto& c = Caret();
+  if (c.owner != hwnd) return;
   const CaretInfo info = GetCaret();
-  if (info.owner != hwnd || c.owner != hwnd || info.hideCount != 0 || !c.phaseOn || c.rect.IsRectEmpty()) return;
   const CRect area = c.rect & ClientRectInWindow(hwnd);
   if (area.IsRectEmpty()) return;
+  const bool draw = info.owner == hwnd && info.hideCount == 0 && c.phaseOn;
+  if (update.Contains(wxRect(area.left, area.top, area.Width(), area.Height())) == wxInRegion)
+    c.onScreen = draw ? 1 : 0;
+  if (!draw) return;
   auto* cr = static_cast<cairo_t*>(cairoContext);
   cairo_save(cr);
   // Inverted pixels, as Windows draws a solid caret.
@@ -216,6 +224,8 @@ void DrawCaret(HWND hwnd, void* cairoContext) {
   cairo_fill(cr);
   cairo_restore(cr);
 }
+
+int CaretOnScreen() { return Caret().onScreen; }
 
 }  // namespace tsr::wxb
 
@@ -281,6 +291,14 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
   poll.Stop();
   return result || done();
 }
+
+int CaretOnScreen() { return wxb::CaretOnScreen(); }
+
+void SyncWithDisplay() {
+  if (Started()) wxb::SyncWithDisplay();
+}
+
+int NativeTopLevelWindows() { return Started() ? static_cast<int>(wxTopLevelWindows.GetCount()) : 0; }
 
 }  // namespace wx
 }  // namespace tsr

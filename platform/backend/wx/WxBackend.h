@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/Win32.h"
+
 namespace tsr::wx {
 
 // Starts the toolkit with the program's arguments (it takes out those it
@@ -24,5 +26,26 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs);
 // Hands the clipboard's content to the desktop's clipboard keeper, if there is
 // one, so that it outlives the program.
 void FlushClipboard();
+
+// ---- what the display shows, for tests that wait for a state before they act
+// Empty when the window and its children are on the display as the program
+// last drew them: shown, their native windows and scroll bars laid out where
+// the window system placed them, no paint waiting and every painted pixel
+// handed to the display. Otherwise names the first thing still pending.
+std::string PendingOnScreen(HWND hwnd);
+// The X window of a top-level window, 0 while it has none.
+unsigned long NativeWindowId(HWND topLevel);
+// Whether the window holds the display's keyboard focus, so that typed keys
+// reach it.
+bool HasNativeFocus(HWND hwnd);
+// 1 when the display shows the caret, 0 when it shows the caret's place
+// without it (blinked off or hidden), -1 when there is no caret or a change
+// has not reached the display yet.
+int CaretOnScreen();
+// Returns once the display server has carried out every request so far.
+void SyncWithDisplay();
+// Native top-level windows not deleted yet; a destroyed window's go after
+// the event at hand.
+int NativeTopLevelWindows();
 
 }  // namespace tsr::wx

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/WindowSystem.h"
@@ -48,8 +49,17 @@ private:
   void OnCaptureLost(wxMouseCaptureLostEvent& e);
   POINT ScreenPoint(const wxMouseEvent& e) const;
 
+public:
+  // Pixels of the window were drawn and asked to be shown.
+  void Presenting(const wxRect& r);
+  // Everything presented so far has been put on the display.
+  bool ShowsLatest() const { return m_shown == m_presented; }
+
+private:
   HWND m_hwnd;
   int m_wheelRest[2]{0, 0};  // parts of a notch a smooth wheel has turned
+  unsigned m_presented = 0;  // counts requests to show pixels
+  unsigned m_shown = 0;      // the count the last paint of the canvas took in
 };
 
 class WxPeer : public WindowPeer {
@@ -77,6 +87,9 @@ public:
   // Places child canvases again after this window's client area moved.
   void PlaceChildren();
   void Place();
+  // Empty when the window and its children are on the display as the
+  // program last drew them, otherwise the first thing still pending.
+  std::string Pending() const;
 
 private:
   void OnScroll(wxScrollEvent& e, int nBar);
@@ -109,9 +122,13 @@ WPARAM MouseKeyFlags(const wxMouseState& m);
 
 // ---- the caret ------------------------------------------------------------------
 // Draws the caret over a canvas's pixels when it belongs there and is in its
-// visible blink phase.
-void DrawCaret(HWND hwnd, void* cairoContext);
+// visible blink phase; update is the area the paint covers (window
+// coordinates), which tells whether the display now shows the caret's phase.
+void DrawCaret(HWND hwnd, void* cairoContext, const wxRegion& update);
 void CaretMoved();
+// 1 when the display shows the caret, 0 when it shows the caret's place
+// without it, -1 when there is no caret or a change is not on the display yet.
+int CaretOnScreen();
 
 // ---- clipboard and drag and drop -------------------------------------------------
 // The desktop's name of a format; invalid for standard formats it has none for.
@@ -130,6 +147,18 @@ std::vector<MonitorArea> ListMonitors();
 
 // ---- modal loops ------------------------------------------------------------------
 int ShowMessageBox(const MessageBoxRequest& request);
+
+// ---- what only the toolkit's GTK port offers -------------------------------------------
+// Lays out every shown top-level window now, as the toolkit otherwise does
+// only at its next layout pass, after any input already queued.
+void ApplyPendingLayout();
+// Where the toolkit has laid a native window out, in the coordinates its
+// geometry is given in; empty while it is not mapped.
+std::optional<wxRect> LaidOutRect(wxWindow* w);
+// The X window of a top-level native window, 0 while it has none.
+unsigned long NativeWindowId(wxWindow* topLevel);
+// Returns once the display server has carried out every request so far.
+void SyncWithDisplay();
 
 // ---- the loop ----------------------------------------------------------------------
 // Asks for the posted messages to be delivered and pending paints done soon.

@@ -8,6 +8,7 @@
 #include <climits>
 #include <utility>
 
+#include "platform/backend/wx/WxBackend.h"
 #include "platform/ui/WindowData.h"
 
 namespace tsr::wxb {
@@ -21,6 +22,25 @@ wxWeakRef<Canvas> g_nativeFocus;  // the canvas holding the toolkit's focus
 HWND g_focusBeforeLeaving = nullptr;
 bool g_focusCheckScheduled = false;
 LPARAM g_lastKeyDownFlags = 1;
+
+// Geometry given to a native window takes effect at the toolkit's next
+// layout pass, which comes only after the input already queued: a click
+// that arrived right after a scroll bar or a window was placed went by the
+// old places and missed the bar. Laying out as soon as the window system is
+// done placing makes a placement hold when the call returns, as on Windows.
+bool g_unsettled = false;
+int g_placing = 0;  // nested placements: the outermost lays out
+// The toolkit's own layout pass is telling of a geometry it chose; it takes
+// in whatever is placed meanwhile.
+bool g_inToolkitLayout = false;
+
+void SettleIfDone() {
+  if (!g_unsettled || g_placing > 0 || g_inToolkitLayout) return;
+  g_unsettled = false;
+  ++g_placing;
+  ApplyPendingLayout();
+  --g_placing;
+}
 
 // A key down waits for the character the toolkit makes of it right after,
 // so that both reach the loop together, as TranslateMessage pairs them.
@@ -151,7 +171,14 @@ void Canvas::OnPaint(wxPaintEvent&) {
   cairo_set_source_surface(cr, surface, 0, 0);
   cairo_paint(cr);
   cairo_restore(cr);
-  DrawCaret(m_hwnd, cr);
+  m_shown = m_presented;
+  DrawCaret(m_hwnd, cr, GetUpdateRegion());
+}
+
+void Canvas::Presenting(const wxRect& r) {
+  // The toolkit paints nothing for an area outside the canvas.
+  if (r.Intersects(GetClientRect())) ++m_presented;
+  RefreshRect(r, false);
 }
 
 void Canvas::OnKeyDown(wxKeyEvent& e) {
@@ -358,6 +385,8 @@ WxPeer::~WxPeer() {
 void WxPeer::Place() {
   WindowData* d = Data(m_hwnd);
   if (!d || !m_canvas) return;
+  ++g_placing;
+  g_unsettled = true;
   m_syncing = true;
   const CRect r = d->rect;
   if (m_frame) {
@@ -380,6 +409,8 @@ void WxPeer::Place() {
   m_syncing = false;
   UpdateScrollBars();
   PlaceChildren();
+  --g_placing;
+  SettleIfDone();
 }
 
 void WxPeer::PlaceChildren() {
@@ -401,6 +432,7 @@ void WxPeer::FrameGeometryChanged() {
   const CPoint base(origin.x - d->rect.left, origin.y - d->rect.top);
   const CRect now(CPoint(at.x - base.x, at.y - base.y), CSize(size.x, size.y));
   if (now == d->rect) return;
+  const bool outer = std::exchange(g_inToolkitLayout, true);
   m_syncing = true;
   NativeResized(m_hwnd, now);
   m_syncing = false;
@@ -408,6 +440,7 @@ void WxPeer::FrameGeometryChanged() {
     UpdateScrollBars();
     PlaceChildren();
   }
+  g_inToolkitLayout = outer;
 }
 
 void WxPeer::Show(bool visible) {
@@ -416,6 +449,8 @@ void WxPeer::Show(bool visible) {
     m_frame->Show(visible);
   } else if (m_canvas) {
     m_canvas->Show(visible);
+    g_unsettled = true;
+    SettleIfDone();
   }
 }
 
@@ -430,7 +465,7 @@ void WxPeer::Present(const RECT& windowRect) {
   const CRect r(windowRect);
   WindowData* d = Data(m_hwnd);
   if (d && r.left <= 0 && r.top <= 0 && r.right >= d->rect.Width() && r.bottom >= d->rect.Height()) UpdateScrollBars();
-  m_canvas->RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
+  m_canvas->Presenting(wxRect(r.left, r.top, r.Width(), r.Height()));
 }
 
 void WxPeer::ScrollBarsChanged() { UpdateScrollBars(); }
@@ -441,12 +476,14 @@ void WxPeer::UpdateScrollBars() {
   for (int bar : {SB_HORZ, SB_VERT}) {
     SCROLLINFO si{};
     bool visible = false;
-    if (!GetScrollBar(m_hwnd, bar, &si, &visible)) return;
+    if (!GetScrollBar(m_hwnd, bar, &si, &visible)) break;
     wxWeakRef<wxScrollBar>& sb = m_bars[bar];
     if (!visible) {
       if (sb) sb->Hide();
       continue;
     }
+    // The bar's place, and the thumb's within it, are laid out anew.
+    g_unsettled = true;
     const wxRect place = bar == SB_VERT
                              ? wxRect(client.right, client.top, GetSystemMetrics(SM_CXVSCROLL), client.Height())
                              : wxRect(client.left, client.bottom, client.Width(), GetSystemMetrics(SM_CYHSCROLL));
@@ -470,6 +507,7 @@ void WxPeer::UpdateScrollBars() {
     sb->Enable(range > static_cast<long long>(si.nPage));
     sb->Show();
   }
+  SettleIfDone();
 }
 
 void WxPeer::OnScroll(wxScrollEvent& e, int nBar) {
@@ -484,6 +522,30 @@ void WxPeer::OnScroll(wxScrollEvent& e, int nBar) {
   if (code != SB_THUMBTRACK && PeerOf(hwnd) == this) NativeScroll(hwnd, nBar, SB_ENDSCROLL, pos);
   // The bar shows what the window made of it, not where the toolkit moved it.
   if (PeerOf(hwnd) == this) UpdateScrollBars();
+}
+
+std::string WxPeer::Pending() const {
+  WindowData* d = Data(m_hwnd);
+  if (!d || !m_canvas) return "no native window";
+  const std::string name = "window " + d->text.ToUtf8();
+  if (!::IsWindowVisible(m_hwnd)) return name + " is hidden";
+  if (m_frame && !m_frame->IsShown()) return name + ": its frame is hidden";
+  auto laidOut = [](wxWindow* w) {
+    const std::optional<wxRect> r = LaidOutRect(w);
+    return r && *r == w->GetRect();
+  };
+  if (!laidOut(m_canvas)) return name + " is not laid out where it was placed";
+  for (const auto& sb : m_bars)
+    if (sb && sb->IsShown() && !laidOut(sb)) return name + ": a scroll bar is not laid out where it was placed";
+  if (NeedsPaint(m_hwnd)) return name + " waits to be painted";
+  if (!m_canvas->ShowsLatest()) return name + ": its pixels are not on the display yet";
+  for (HWND c : ChildWindows(m_hwnd)) {
+    if (!::IsWindowVisible(c)) continue;
+    const WxPeer* p = PeerOf(c);
+    if (!p) return name + ": a child has no native window";
+    if (std::string why = p->Pending(); !why.empty()) return why;
+  }
+  return {};
 }
 
 void WxPeer::TextChanged() {
@@ -508,3 +570,22 @@ void WxPeer::CaptureMouse(bool capture) {
 }
 
 }  // namespace tsr::wxb
+
+namespace tsr::wx {
+
+std::string PendingOnScreen(HWND hwnd) {
+  const wxb::WxPeer* p = wxb::PeerOf(hwnd);
+  return p ? p->Pending() : "no native window";
+}
+
+unsigned long NativeWindowId(HWND topLevel) {
+  const wxb::WxPeer* p = wxb::PeerOf(topLevel);
+  return p ? wxb::NativeWindowId(p->GetFrame()) : 0;
+}
+
+bool HasNativeFocus(HWND hwnd) {
+  const wxb::WxPeer* p = wxb::PeerOf(hwnd);
+  return p && p->GetCanvas() && wxb::g_nativeFocus.get() == p->GetCanvas();
+}
+
+}  // namespace tsr::wx

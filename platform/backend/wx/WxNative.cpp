@@ -1,0 +1,75 @@
+// The few things the window system needs of the toolkit's GTK port that the
+// toolkit itself does not offer. GTK is already in the process (the toolkit
+// runs on it), so its functions are looked up there instead of being linked,
+// which keeps its development files out of the build.
+#include "platform/backend/wx/WxInternal.h"
+
+#include <dlfcn.h>
+
+namespace tsr::wxb {
+namespace {
+
+struct GtkRect {
+  int x, y, width, height;
+};
+
+struct Gtk {
+  void (*checkResize)(void* container) = nullptr;
+  void (*getAllocation)(void* widget, GtkRect* rect) = nullptr;
+  int (*getMapped)(void* widget) = nullptr;
+  void* (*getWindow)(void* widget) = nullptr;
+  unsigned long (*windowXid)(void* gdkWindow) = nullptr;
+  void* (*defaultDisplay)() = nullptr;
+  void (*syncDisplay)(void* display) = nullptr;
+
+  Gtk() {
+    Find(checkResize, "gtk_container_check_resize");
+    Find(getAllocation, "gtk_widget_get_allocation");
+    Find(getMapped, "gtk_widget_get_mapped");
+    Find(getWindow, "gtk_widget_get_window");
+    Find(windowXid, "gdk_x11_window_get_xid");
+    Find(defaultDisplay, "gdk_display_get_default");
+    Find(syncDisplay, "gdk_display_sync");
+  }
+
+  template <typename F>
+  static void Find(F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+};
+
+const Gtk& G() {
+  static const Gtk gtk;
+  return gtk;
+}
+
+}  // namespace
+
+void ApplyPendingLayout() {
+  if (!G().checkResize) return;
+  for (wxWindow* top : wxTopLevelWindows) {
+    // A hidden window is laid out when it is shown.
+    if (top->IsShown() && !top->IsBeingDeleted() && top->GetHandle()) G().checkResize(top->GetHandle());
+  }
+}
+
+std::optional<wxRect> LaidOutRect(wxWindow* w) {
+  if (!w || !w->GetHandle() || !G().getAllocation || !G().getMapped) return std::nullopt;
+  if (!G().getMapped(w->GetHandle())) return std::nullopt;
+  GtkRect r{};
+  G().getAllocation(w->GetHandle(), &r);
+  return wxRect(r.x, r.y, r.width, r.height);
+}
+
+unsigned long NativeWindowId(wxWindow* topLevel) {
+  if (!topLevel || !topLevel->GetHandle() || !G().getWindow || !G().windowXid) return 0;
+  void* window = G().getWindow(topLevel->GetHandle());
+  return window ? G().windowXid(window) : 0;
+}
+
+void SyncWithDisplay() {
+  if (!G().defaultDisplay || !G().syncDisplay) return;
+  if (void* display = G().defaultDisplay()) G().syncDisplay(display);
+}
+
+}  // namespace tsr::wxb
