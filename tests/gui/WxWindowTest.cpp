@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,7 @@ public:
   std::vector<Input> input;
   std::vector<std::pair<UINT, int>> scrolls;  // code, position after the handler
   int paints = 0;
-  int timers = 0;
+  std::map<UINT_PTR, int> timers;  // WM_TIMERs by timer id
   int posted = 0;
   std::string focusLog;  // + for WM_SETFOCUS, - for WM_KILLFOCUS
   CRect textBox;         // client coordinates of the measured text
@@ -64,7 +65,8 @@ public:
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     const bool key = message >= WM_KEYFIRST && message <= WM_KEYLAST;
-    const bool mouse = message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEMOVE;
+    const bool mouse = (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEMOVE) ||
+                       (message >= WM_NCLBUTTONDOWN && message <= WM_NCMBUTTONUP);
     if (key || mouse)
       input.push_back({message, wParam, lParam, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0});
     if (message == WM_APP) ++posted;
@@ -86,7 +88,7 @@ protected:
     ++paints;
   }
 
-  afx_msg void OnTimer(UINT_PTR) { ++timers; }
+  afx_msg void OnTimer(UINT_PTR id) { ++timers[id]; }
   afx_msg void OnSetFocus(CWnd*) { focusLog += "+"; }
   afx_msg void OnKillFocus(CWnd*) { focusLog += "-"; }
 
@@ -121,7 +123,7 @@ ON_WM_KILLFOCUS()
 ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
-// A frame with the probe as its only child, focused and painted.
+// A frame with the probe as its only child, focused and on the display.
 class GuiWindow : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -133,35 +135,29 @@ protected:
     ASSERT_TRUE(
         probe.Create(nullptr, L"probe", WS_CHILD | WS_VISIBLE | ProbeStyle(), CRect(10, 10, 430, 190), &frame, 1));
     probe.SetFocus();
-    xid = gui::XWindowOf(m_title);
-    ASSERT_FALSE(xid.empty()) << "the frame never showed on the display";
-    ASSERT_TRUE(gui::Eventually([&] { return probe.paints > 0; }));
+    ASSERT_EQ(gui::WaitShown(frame.m_hWnd), "");
+    xid = gui::XWindowOf(frame.m_hWnd);
   }
 
   void TearDown() override {
     if (frame.m_hWnd) frame.DestroyWindow();
-    // Lets the toolkit delete the native windows.
-    tsr::wx::RunUntil([] { return false; }, 20);
+    // The toolkit deletes its windows once the event at hand is done with.
+    EXPECT_TRUE(gui::Eventually([] { return tsr::wx::NativeTopLevelWindows() == 0; }));
   }
 
   virtual DWORD ProbeStyle() const { return 0; }
 
-  // Gives the frame the keyboard and sends it keys through the X server.
-  void SendKeys(const std::vector<std::string>& keys) {
-    ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", xid}).exitCode, 0);
-    std::vector<std::string> argv{"xdotool", "key", "--delay", "15"};
+  // Gives the frame the keyboard and types the keys through the X server;
+  // done once typed() holds.
+  void Type(const std::vector<std::string>& keys, const std::function<bool()>& typed) {
+    std::vector<std::string> argv{"xdotool", "key"};
     argv.insert(argv.end(), keys.begin(), keys.end());
-    ASSERT_EQ(gui::Run(argv).exitCode, 0);
+    ASSERT_EQ(gui::Perform({gui::FocusTo(frame.m_hWnd, probe.m_hWnd), {argv, typed, "typing"}}), "");
   }
 
   CPoint ScreenPointOf(CPoint client) {
     probe.ClientToScreen(&client);
     return client;
-  }
-
-  void MovePointerTo(CPoint client) {
-    const CPoint s = ScreenPointOf(client);
-    ASSERT_EQ(gui::Run({"xdotool", "mousemove", "--sync", std::to_string(s.x), std::to_string(s.y)}).exitCode, 0);
   }
 
   CWnd frame;
@@ -204,16 +200,9 @@ TEST_F(GuiWindow, PaintedTextShowsOnTheScreen) {
   EXPECT_EQ(outside, 0);
 
   // The screen shows exactly those pixels, where the window says it is.
-  cairo_surface_t* shot = nullptr;
-  int bad = -1;
-  gui::Eventually([&] {
-    if (shot) cairo_surface_destroy(shot);
-    shot = gui::ScreenShot();
-    bad = shot ? Mismatches(shot, probe.m_hWnd) : -1;
-    return bad == 0;
-  });
+  cairo_surface_t* shot = gui::ScreenShot();
   ASSERT_NE(shot, nullptr) << "no screen shot could be taken";
-  EXPECT_EQ(bad, 0) << "pixels on the screen differ from what the window painted";
+  EXPECT_EQ(Mismatches(shot, probe.m_hWnd), 0) << "pixels on the screen differ from what the window painted";
   CRect fr;
   frame.GetWindowRect(&fr);
   const std::string path = gui::OutputDir() + "/gui-window.png";
@@ -227,19 +216,17 @@ TEST_F(GuiWindow, CaretShowsWhereItIsPutAndBlinks) {
   probe.SetCaretPos(CPoint(300, 100));
   probe.ShowCaret();
   const CPoint at = ScreenPointOf(CPoint(301, 110));
-  bool seenOn = false, seenOff = false;
-  const bool both = gui::Eventually(
-      [&] {
-        cairo_surface_t* shot = gui::ScreenShot();
-        if (!shot) return false;
-        (IsDark(gui::Pixel(shot, at.x, at.y)) ? seenOn : seenOff) = true;
-        // Beside the caret the window's white stays.
-        EXPECT_FALSE(IsDark(gui::Pixel(shot, at.x + 6, at.y)));
-        cairo_surface_destroy(shot);
-        return seenOn && seenOff;
-      },
-      8000);
-  EXPECT_TRUE(both) << "caret seen: " << seenOn << ", caret blinked off: " << seenOff;
+  // Each blink phase in turn reaches the display; the program stands still
+  // while the picture is taken, so it shows the phase the program last drew.
+  for (const int phase : {1, 0, 1}) {
+    ASSERT_TRUE(gui::Eventually([&] { return tsr::wx::CaretOnScreen() == phase; }))
+        << "the caret never " << (phase ? "showed" : "blinked off");
+    cairo_surface_t* shot = gui::ScreenShot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(IsDark(gui::Pixel(shot, at.x, at.y)), phase == 1) << "blink phase " << phase;
+    EXPECT_FALSE(IsDark(gui::Pixel(shot, at.x + 6, at.y))) << "beside the caret the window's white stays";
+    cairo_surface_destroy(shot);
+  }
   ::DestroyCaret();
 }
 
@@ -281,14 +268,13 @@ TEST_F(GuiWindow, TypedKeysArriveAsVirtualKeysAndCharacters) {
     keys.emplace_back(c.keys);
     expected.insert(expected.end(), c.messages.begin(), c.messages.end());
   }
-  SendKeys(keys);
-  const auto kinds = {static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_CHAR), static_cast<UINT>(WM_SYSKEYDOWN),
-                      static_cast<UINT>(WM_SYSCHAR)};
   // Done when every key has come up again.
   const size_t keyDowns = std::count_if(expected.begin(), expected.end(), [](const auto& m) {
     return m.first == WM_KEYDOWN || m.first == WM_SYSKEYDOWN;
   });
-  gui::Eventually([&] { return probe.Messages({WM_KEYUP, WM_SYSKEYUP}).size() >= keyDowns; });
+  Type(keys, [&] { return probe.Messages({WM_KEYUP, WM_SYSKEYUP}).size() >= keyDowns; });
+  const auto kinds = {static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_CHAR), static_cast<UINT>(WM_SYSKEYDOWN),
+                      static_cast<UINT>(WM_SYSCHAR)};
   const auto got = probe.Messages(kinds);
   ASSERT_EQ(got.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -322,16 +308,15 @@ TEST_F(GuiWindow, TypedKeysArriveAsVirtualKeysAndCharacters) {
 
 TEST_F(GuiWindow, WheelAndButtonsArriveAtThePointer) {
   const CPoint client(150, 90);
-  MovePointerTo(client);
   const CPoint screen = ScreenPointOf(client);
-  ASSERT_EQ(gui::Run({"xdotool", "click", "4", "click", "5", "click", "7", "click", "1", "click", "--repeat", "2",
-                      "--delay", "60", "3"})
-                .exitCode,
-            0);
-  gui::Eventually([&] {
-    const auto ups = probe.Messages({WM_RBUTTONUP});
-    return ups.size() >= 2;
-  });
+  // The two right clicks come as close together as the tool makes them, so
+  // that they count as a double click however busy the machine is.
+  ASSERT_EQ(gui::Perform({gui::PointerTo(screen),
+                          {{"xdotool", "click", "4", "click", "5", "click", "7", "click", "1", "click", "--repeat", "2",
+                            "--delay", "0", "3"},
+                           [&] { return probe.Messages({WM_RBUTTONUP}).size() >= 2; },
+                           "wheel and clicks"}}),
+            "");
   struct Want {
     UINT message;
     int delta;  // wheels only
@@ -362,42 +347,59 @@ TEST_F(GuiWindow, PostedMessagesAndTimersRunFromTheEventLoop) {
   EXPECT_TRUE(gui::Eventually([&] { return probe.posted == 1; }));
 
   probe.SetTimer(7, 30, nullptr);
-  EXPECT_TRUE(gui::Eventually([&] { return probe.timers >= 3; }));
+  EXPECT_TRUE(gui::Eventually([&] { return probe.timers[7] >= 3; }));
   probe.KillTimer(7);
-  const int seen = probe.timers;
-  tsr::wx::RunUntil([] { return false; }, 150);
-  EXPECT_EQ(probe.timers, seen) << "no WM_TIMER after KillTimer";
+  const int seen = probe.timers[7];
+  // A timer of the same period ticking three times shows the loop ran
+  // timers for well over the killed one's period.
+  probe.SetTimer(8, 30, nullptr);
+  EXPECT_TRUE(gui::Eventually([&] { return probe.timers[8] >= 3; }));
+  probe.KillTimer(8);
+  EXPECT_EQ(probe.timers[7], seen) << "no WM_TIMER after KillTimer";
 }
 
 TEST_F(GuiWindow, FrameMovedAndResizedOnTheDesktopTellsTheWindow) {
-  ASSERT_EQ(gui::Run({"xdotool", "windowmove", "--sync", xid, "200", "150"}).exitCode, 0);
-  ASSERT_EQ(gui::Run({"xdotool", "windowsize", "--sync", xid, "380", "260"}).exitCode, 0);
   CRect wr;
-  EXPECT_TRUE(gui::Eventually([&] {
-    frame.GetWindowRect(&wr);
-    return wr == CRect(200, 150, 580, 410);
-  })) << wr.left
-      << "," << wr.top << " " << wr.Width() << "x" << wr.Height();
+  ASSERT_EQ(gui::Perform({{{"xdotool", "windowmove", xid, "200", "150"}, {}, "move"},
+                          {{"xdotool", "windowsize", xid, "380", "260"},
+                           [&] {
+                             frame.GetWindowRect(&wr);
+                             return wr == CRect(200, 150, 580, 410);
+                           },
+                           "resize"}}),
+            "")
+      << wr.left << "," << wr.top << " " << wr.Width() << "x" << wr.Height();
+  ASSERT_EQ(gui::WaitShown(frame.m_hWnd), "");
   // Mouse positions still map to the right client point after the move.
   const CPoint client(40, 30);
-  MovePointerTo(client);
-  ASSERT_EQ(gui::Run({"xdotool", "click", "1"}).exitCode, 0);
-  ASSERT_TRUE(gui::Eventually([&] { return !probe.Messages({WM_LBUTTONUP}).empty(); }));
+  ASSERT_EQ(
+      gui::Perform({gui::PointerTo(ScreenPointOf(client)),
+                    {{"xdotool", "click", "1"}, [&] { return !probe.Messages({WM_LBUTTONUP}).empty(); }, "click"}}),
+      "");
   EXPECT_EQ(CPoint(static_cast<DWORD>(probe.input.front().lParam)), client);
 }
 
 TEST_F(GuiWindow, FocusLeavesWithTheKeyboardAndComesBack) {
-  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", xid}).exitCode, 0);
+  ASSERT_EQ(gui::Perform({gui::FocusTo(frame.m_hWnd, probe.m_hWnd)}), "");
   probe.focusLog.clear();
+  const std::string info = gui::Run({"xwininfo", "-root"}).out;
+  const size_t idAt = info.find("Window id: ");
+  ASSERT_NE(idAt, std::string::npos) << info;
+  const std::string root = info.substr(idAt + 11, info.find(' ', idAt + 11) - idAt - 11);
   // The keyboard goes to the bare desktop, with the pointer there too (the
   // X server gives the keys to the window under the pointer otherwise).
-  ASSERT_EQ(gui::Run({"xdotool", "mousemove", "--sync", "1200", "760"}).exitCode, 0);
-  const auto root = gui::Run({"xdotool", "search", "--maxdepth", "0", "--name", ""});
-  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", root.out.substr(0, root.out.find('\n'))}).exitCode, 0);
-  EXPECT_TRUE(gui::Eventually([&] { return probe.focusLog == "-"; })) << probe.focusLog;
+  ASSERT_EQ(
+      gui::Perform(
+          {gui::PointerTo(CPoint(1200, 760)),
+           {{"xdotool", "windowfocus", root}, [&] { return !probe.focusLog.empty(); }, "keyboard to the desktop"}}),
+      "");
+  EXPECT_EQ(probe.focusLog, "-");
   EXPECT_EQ(CWnd::GetFocus(), nullptr);
-  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", xid}).exitCode, 0);
-  EXPECT_TRUE(gui::Eventually([&] { return probe.focusLog == "-+"; })) << probe.focusLog;
+  ASSERT_EQ(gui::Perform({{{"xdotool", "windowfocus", xid},
+                           [&] { return probe.focusLog.size() >= 2; },
+                           "keyboard back to the window"}}),
+            "");
+  EXPECT_EQ(probe.focusLog, "-+");
   EXPECT_EQ(CWnd::GetFocus(), &probe) << "the window that had the focus gets it back";
 }
 
@@ -406,20 +408,42 @@ protected:
   DWORD ProbeStyle() const override { return WS_VSCROLL; }
 };
 
-TEST_F(GuiScrollWindow, NativeScrollBarSendsScrollMessages) {
-  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
-  probe.SetScrollInfo(SB_VERT, &si);
-  CRect client;
-  probe.GetClientRect(&client);
-  // A click low in the bar's trough, well below the thumb.
-  CPoint inBar(client.right + GetSystemMetrics(SM_CXVSCROLL) / 2, client.bottom - 20);
-  MovePointerTo(inBar);
-  ASSERT_EQ(gui::Run({"xdotool", "click", "1"}).exitCode, 0);
-  ASSERT_TRUE(gui::Eventually([&] { return !probe.scrolls.empty() && probe.scrolls.back().first == SB_ENDSCROLL; }))
-      << "no WM_VSCROLL came";
-  EXPECT_NE(probe.scrolls.front().first, static_cast<UINT>(SB_ENDSCROLL));
-  EXPECT_GT(probe.GetScrollPos(SB_VERT), 0);
-  EXPECT_LE(probe.GetScrollPos(SB_VERT), 90);
+// The click reaches the display while the program stands still, right after
+// the window set the bar up: the bar must take it where the window placed it,
+// whether the bar stayed where it was or just moved with its window.
+TEST_F(GuiScrollWindow, NativeScrollBarTakesAClickAsSoonAsItIsPlaced) {
+  struct Case {
+    const char* name;
+    CRect probeRect;  // where the probe goes before the click
+  };
+  const Case cases[] = {
+      {"the bar where it was made", CRect(10, 10, 430, 190)},
+      {"the bar moved with its window", CRect(30, 20, 330, 150)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    probe.MoveWindow(&c.probeRect);
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+    probe.SetScrollInfo(SB_VERT, &si);
+    probe.scrolls.clear();
+    probe.input.clear();
+    CRect client;
+    probe.GetClientRect(&client);
+    // Low in the bar's trough, well below the thumb.
+    const CPoint inBar = ScreenPointOf(CPoint(client.right + GetSystemMetrics(SM_CXVSCROLL) / 2, client.bottom - 20));
+    ASSERT_EQ(
+        gui::RunHeld({"xdotool", "mousemove", std::to_string(inBar.x), std::to_string(inBar.y), "click", "1"}).exitCode,
+        0);
+    ASSERT_TRUE(gui::Eventually([&] {
+      return (!probe.scrolls.empty() && probe.scrolls.back().first == SB_ENDSCROLL) ||
+             !probe.Messages({WM_LBUTTONUP, WM_NCLBUTTONUP}).empty();
+    }));
+    EXPECT_TRUE(probe.input.empty()) << "the click went to the window beside the bar";
+    ASSERT_FALSE(probe.scrolls.empty()) << "no WM_VSCROLL came";
+    EXPECT_NE(probe.scrolls.front().first, static_cast<UINT>(SB_ENDSCROLL));
+    EXPECT_GT(probe.GetScrollPos(SB_VERT), 0);
+    EXPECT_LE(probe.GetScrollPos(SB_VERT), 90);
+  }
 }
 
 // ---- the clipboard ----------------------------------------------------------------------------
@@ -496,10 +520,7 @@ TEST_F(GuiWindow, ClipboardIsTheDesktopClipboard) {
   EXPECT_EQ(rtf.out, std::string(kRtf, strlen(kRtf) + 1));
 
   // And the window reads what another program put there.
-  const std::string file = gui::OutputDir() + "/gui-clip.txt";
-  std::ofstream(file) << "from another program \xE2\x9C\x93";
-  ASSERT_EQ(gui::Run({"xclip", "-i", "-selection", "clipboard", file}).exitCode, 0);
-  std::remove(file.c_str());
+  ASSERT_EQ(gui::Run({"xclip", "-i", "-selection", "clipboard"}, "from another program \xE2\x9C\x93").exitCode, 0);
   EXPECT_TRUE(
       gui::Eventually([&] { return Get(probe.m_hWnd, CF_UNICODETEXT) == WideBytes(L"from another program \u2713"); }));
   EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormat(L"Rich Text Format")));
@@ -516,12 +537,14 @@ public:
   std::vector<BYTE> text, extra;
   UINT extraFormat = RegisterClipboardFormat(L"Tessarine Test Block");
   int enters = 0;
+  CPoint lastOver{-1, -1};
 
   DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD, CPoint) override {
     ++enters;
     return data->IsDataAvailable(CF_UNICODETEXT) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   }
-  DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD, CPoint) override {
+  DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD, CPoint point) override {
+    lastOver = point;
     return data->IsDataAvailable(CF_UNICODETEXT) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   }
   BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, CPoint) override {
@@ -556,34 +579,34 @@ TEST_F(GuiWindow, TextDraggedToAnotherWindowIsDropped) {
       target.CreateEx(0, nullptr, L"tsr-gui-drop", WS_POPUP | WS_VISIBLE, CRect(700, 100, 900, 300), nullptr, 0));
   CTextDropTarget drop;
   ASSERT_TRUE(drop.Register(&target));
-  ASSERT_FALSE(gui::XWindowOf(L"tsr-gui-drop").empty());
+  ASSERT_EQ(gui::WaitShown(target.m_hWnd), "");
 
   const std::vector<BYTE> text = WideBytes(L"dragged \u00E9");
   const std::vector<BYTE> extra = {0x00, 0x10, 0xFF};
   DROPEFFECT result = static_cast<DROPEFFECT>(-1);
+  bool dragging = false;
   probe.onDrag = [&] {
+    dragging = true;
     COleDataSource source;
     source.CacheGlobalData(CF_UNICODETEXT, Block(text));
     source.CacheGlobalData(static_cast<CLIPFORMAT>(drop.extraFormat), Block(extra));
     result = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
   };
   const CPoint from = ScreenPointOf(CPoint(100, 100));
-  auto at = [](int x, int y) {
-    return std::vector<std::string>{"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1"};
+  auto to = [](int x, int y) {
+    return std::vector<std::string>{"xdotool", "mousemove", std::to_string(x), std::to_string(y)};
   };
-  std::vector<std::string> argv{"xdotool"};
-  for (const auto& step : {at(from.x, from.y),
-                           {"mousedown", "1"},
-                           at(from.x + 10, from.y + 5),
-                           at(from.x + 30, from.y + 10),
-                           at(750, 150),
-                           at(800, 200),
-                           at(801, 201),
-                           {"mouseup", "1"}})
-    argv.insert(argv.end(), step.begin(), step.end());
-  ASSERT_EQ(gui::Run(argv).exitCode, 0);
-  ASSERT_TRUE(gui::Eventually([&] { return result != static_cast<DROPEFFECT>(-1); }))
-      << "the drag never started or ended";
+  // The drag runs a loop of its own from the first move on; the later steps
+  // are taken from inside it.
+  ASSERT_EQ(gui::Perform({
+                gui::PointerTo(from),
+                {{"xdotool", "mousedown", "1"}, [&] { return !probe.Messages({WM_LBUTTONDOWN}).empty(); }, "press"},
+                {to(from.x + 10, from.y + 5), [&] { return dragging; }, "the drag starts"},
+                {to(750, 150), [&] { return drop.enters >= 1; }, "the drag enters the target"},
+                {to(801, 201), [&] { return drop.lastOver == CPoint(101, 101); }, "the drag over the target"},
+                {{"xdotool", "mouseup", "1"}, [&] { return result != static_cast<DROPEFFECT>(-1); }, "the drop"},
+            }),
+            "");
   EXPECT_EQ(result, static_cast<DROPEFFECT>(DROPEFFECT_COPY));
   EXPECT_GE(drop.enters, 1);
   EXPECT_EQ(drop.text, text);
