@@ -357,7 +357,12 @@ DEFINITIONS = {
         'blocks': [block(QUOTE, QUOTE, 'DarkRed'),
                    block(APOS, APOS, 'DarkRed'),
                    block('#', '', 'DarkGreen')],
+        # Comments come first, passed over as the C-like definitions pass over
+        # theirs: a quote in help text or a comment must not open a string
+        # that hides the rest of the script from folding.
         'outline': outline(False, True, [E1, E2, E3], [
+            oblock('LT#', '#GT', '...', False, True),
+            oblock('#', LF, '...', False, True),
             oblock(QUOTE, QUOTE, '...', False, True),
             oblock('{', '}', '...', True, False,
                    words('function if else switch catch try for foreach do while workflow inlinescript'))]),

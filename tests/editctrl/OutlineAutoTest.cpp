@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "outline/TsrOutlineParser.h"
+#include "platform/base/Resources.h"
 #include "tests/editctrl/OutlineCtrlTestSupport.h"
 
 namespace {
@@ -276,6 +277,52 @@ TEST_F(OutlineAutoTest, DeepNestingLeavesTheCallStackAlone) {
     m_pAuto->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(m_pAuto->GetHiddenRowCount(), RecountHiddenRows(*m_pAuto));
   });
+}
+
+// Help text and comments of a script hold quotes that open no string: each
+// function of the script is a block of its own.
+TEST_F(OutlineAutoTest, PowerShellCommentsHideTheirQuotesFromTheOutline) {
+  ASSERT_TRUE(m_pAuto->LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(L"PowerShell.xml", RT_RCDATA)));
+  const wchar_t* pszScript =
+      L"<#\n"
+      L".Synopsis\n"
+      L"Activates a \"virtual environment\" for this session; \"deactivate\n"
+      L"ends it.\n"
+      L"#>\n"
+      L"param([string]$Prompt)\n"
+      L"\n"
+      L"function global:deactivate ([switch]$NonDestructive) {\n"
+      L"    # Puts back the old prompt (a \"function:\" drive item)\n"
+      L"    if (Test-Path function:_OLD_PROMPT) {\n"
+      L"        Copy-Item function:_OLD_PROMPT function:prompt\n"
+      L"    }\n"
+      L"}\n"
+      L"\n"
+      L"function Get-Config {\n"
+      L"    # Reads the lines of 'key = value', as a 12\" ruler would measure them\n"
+      L"    $config = @{}\n"
+      L"    return $config\n"
+      L"}\n"
+      L"\n"
+      L"function Set-Prompt {\n"
+      L"    Write-Host \"ready # not a comment\"\n"
+      L"}\n"
+      L"\n"
+      L"function Get-Root {\n"
+      L"    <# Where's the \"root\"? #> return $PSScriptRoot\n"
+      L"}\n";
+  Load(pszScript);
+  // The row each outermost block opens on.
+  const CString text = Text();
+  std::vector<std::wstring> rows;
+  CTsrOutlineNode& root = m_pAuto->GetOutlineRoot();
+  for (int i = 0; i < root.GetChildCount(); ++i) {
+    const int nRowStart = m_pAuto->GetRowStart(root.GetChild(i)->m_nStart, FALSE);
+    rows.push_back(text.Mid(nRowStart, text.Find(L'\n', nRowStart) - nRowStart).str());
+  }
+  EXPECT_EQ(rows,
+            (std::vector<std::wstring>{L"function global:deactivate ([switch]$NonDestructive) {",
+                                       L"function Get-Config {", L"function Set-Prompt {", L"function Get-Root {"}));
 }
 
 }  // namespace
