@@ -14,3 +14,4 @@
 #include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/PrintJob.h"
