@@ -69,6 +69,7 @@ public:
 
   void SetWindowRect(const RECT& rect) override;
   void Show(bool visible) override;
+  void ShowWithoutActivating() override;
   void InvalidateRect(const RECT& windowRect) override;
   void Present(const RECT& windowRect) override;
   void ScrollBarsChanged() override;

@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -69,11 +71,32 @@ void ScheduleKeyFlush() {
   });
 }
 
+// A pop-up without a caption that has an owner never takes the keyboard
+// from the desktop (see WxPeer's constructor); it belongs with its owner.
+bool IsOwnedPopup(const WindowData* d) {
+  return d->parent && !(d->style & WS_CHILD) && (d->style & WS_POPUP) && !(d->style & WS_CAPTION);
+}
+
+// The frame that holds the desktop's keyboard for a window: its top-level
+// window, or for an owned pop-up the one of its owner.
 HWND TopLevelOf(HWND h) {
   for (WindowData* d = Data(h); d; d = Data(d->parent)) {
-    if (!(d->style & WS_CHILD) || !d->parent) return d->hwnd;
+    if (((d->style & WS_CHILD) || IsOwnedPopup(d)) && d->parent) continue;
+    return d->hwnd;
   }
   return nullptr;
+}
+
+// Asks the toolkit's GTK window not to take the keyboard. The toolkit has no
+// call of its own for it; GTK is loaded with it, so the function is looked up.
+void RefuseFocus(wxFrame* frame) {
+  using SetFlag = void (*)(void*, int);
+  static const auto acceptFocus = reinterpret_cast<SetFlag>(dlsym(RTLD_DEFAULT, "gtk_window_set_accept_focus"));
+  static const auto focusOnMap = reinterpret_cast<SetFlag>(dlsym(RTLD_DEFAULT, "gtk_window_set_focus_on_map"));
+  void* window = frame ? frame->GetHandle() : nullptr;
+  if (!window) return;
+  if (acceptFocus) acceptFocus(window, 0);
+  if (focusOnMap) focusOnMap(window, 0);
 }
 
 // The toolkit tells of focus moves one widget at a time and sometimes late;
@@ -346,6 +369,7 @@ WxPeer::WxPeer(HWND hwnd) : m_hwnd(hwnd) {
   if (owner && popup) style |= wxFRAME_FLOAT_ON_PARENT;
   const CPoint at = WindowOriginOnScreen(d);
   m_frame = new wxFrame(owner, wxID_ANY, wxString(d->text.GetString()), wxPoint(at.x, at.y), wxDefaultSize, style);
+  if (popup && d->parent) RefuseFocus(m_frame);
   m_frame->SetClientSize(AtLeastOne(r.Width(), r.Height()));
   m_canvas = new Canvas(m_frame, hwnd, wxPoint(0, 0), AtLeastOne(r.Width(), r.Height()));
   // Handlers find the peer through the handle: the frame may outlive it.
@@ -454,6 +478,15 @@ void WxPeer::Show(bool visible) {
   }
 }
 
+void WxPeer::ShowWithoutActivating() {
+  if (!m_frame) {
+    Show(true);
+    return;
+  }
+  Place();
+  m_frame->ShowWithoutActivating();
+}
+
 void WxPeer::InvalidateRect(const RECT&) {
   // The window paints into its surface when the queue is pumped; Present
   // then shows the pixels.
@@ -558,7 +591,9 @@ void WxPeer::CaretChanged() { CaretMoved(); }
 void WxPeer::Focus() {
   if (!m_canvas) return;
   g_movingFocus = true;
-  if (m_frame && !m_frame->IsActive()) m_frame->Raise();
+  // An owned pop-up keeps the desktop's keyboard with its owner's frame.
+  WindowData* d = Data(m_hwnd);
+  if (m_frame && !m_frame->IsActive() && !(d && IsOwnedPopup(d))) m_frame->Raise();
   m_canvas->SetFocus();
   g_movingFocus = false;
 }
