@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,34 +51,35 @@ protected:
     ASSERT_TRUE(frame.CreateEx(0, cls, m_title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 50, 460, 350), nullptr, 0));
     ASSERT_TRUE(target.Create(nullptr, L"target", WS_CHILD | WS_VISIBLE, CRect(10, 10, 370, 250), &frame, 1));
     target.SetFocus();
-    frameXid = gui::XWindowOf(m_title);
-    ASSERT_FALSE(frameXid.empty()) << "the frame never showed on the display";
-    ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", frameXid}).exitCode, 0);
-    ASSERT_TRUE(gui::Eventually([&] { return target.paints > 0; }));
-    ASSERT_TRUE(gui::Eventually([&] { return CWnd::GetFocus() == &target; }));
+    ASSERT_EQ(gui::WaitShown(frame.m_hWnd), "");
+    frameXid = gui::XWindowOf(frame.m_hWnd);
+    ASSERT_EQ(gui::Perform({gui::FocusTo(frame.m_hWnd, target.m_hWnd)}), "");
+    ASSERT_EQ(CWnd::GetFocus(), &target);
   }
 
   void TearDown() override {
     if (frame.m_hWnd) frame.DestroyWindow();
-    tsr::wx::RunUntil([] { return false; }, 20);
+    // The toolkit deletes its windows once the event at hand is done with.
+    EXPECT_TRUE(gui::Eventually([] { return tsr::wx::NativeTopLevelWindows() == 0; }));
   }
 
-  // A pop-up owned by the target, with a list-like child, shown without
-  // activation over the frame.
-  void ShowPopup(CWnd& popup, CKeyProbe& inside, const CString& title) {
-    ASSERT_TRUE(popup.CreateEx(WS_EX_TOOLWINDOW, nullptr, title, WS_POPUP, CRect(200, 150, 360, 270), &target, 0));
+  // A pop-up owned by the target, with a child as the completion list has,
+  // shown without activation over the frame.
+  void ShowPopup(CWnd& popup, CKeyProbe& inside) {
+    ASSERT_TRUE(popup.CreateEx(WS_EX_TOOLWINDOW, nullptr, L"popup", WS_POPUP, CRect(200, 150, 360, 270), &target, 0));
     ASSERT_TRUE(inside.Create(nullptr, L"inside", WS_CHILD | WS_VISIBLE, CRect(0, 0, 160, 120), &popup, 1));
     inside.fill = RGB(255, 255, 0);
     popup.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    ASSERT_FALSE(gui::XWindowOf(title).empty()) << "the pop-up never showed on the display";
-    ASSERT_TRUE(gui::Eventually([&] { return inside.paints > 0; }));
+    ASSERT_EQ(gui::WaitShown(popup.m_hWnd), "");
+    ASSERT_GT(inside.paints, 0);
   }
 
-  // Types keys at whatever window the X server gives the keyboard.
-  void TypeKeys(const std::vector<std::string>& keys) {
-    std::vector<std::string> argv{"xdotool", "key", "--delay", "15"};
+  // Types keys at whatever window the display gives the keyboard; done once
+  // typed() holds.
+  void TypeKeys(const std::vector<std::string>& keys, const std::function<bool()>& typed) {
+    std::vector<std::string> argv{"xdotool", "key"};
     argv.insert(argv.end(), keys.begin(), keys.end());
-    ASSERT_EQ(gui::Run(argv).exitCode, 0);
+    ASSERT_EQ(gui::Perform({{argv, typed, "typing"}}), "");
   }
 
   CWnd frame;
@@ -92,37 +94,32 @@ TEST_F(GuiPopupFocus, PopupShownOverAFocusedWindowLeavesTheKeyboardThere) {
   target.focusLog.clear();
   CWnd popup;
   CKeyProbe inside;
-  CString title;
-  title.Format(L"tsr-gui-popup-list-%d", static_cast<int>(getpid()));
-  ShowPopup(popup, inside, title);
+  ShowPopup(popup, inside);
+  EXPECT_TRUE(tsr::wx::HasNativeFocus(target.m_hWnd)) << "the desktop's keyboard stayed with the frame";
+  const auto focused = gui::Run({"xdotool", "getwindowfocus"});
+  EXPECT_EQ(focused.out.substr(0, focused.out.find('\n')), frameXid);
   // Keys typed now still go to the window that had the focus.
-  TypeKeys({"a", "b"});
-  EXPECT_TRUE(gui::Eventually([&] { return target.keys.size() == 2; })) << target.keys.size();
+  TypeKeys({"a", "b"}, [&] { return target.keys.size() + inside.keys.size() >= 2; });
   EXPECT_EQ(target.keys, (std::vector<WPARAM>{'A', 'B'}));
   EXPECT_TRUE(inside.keys.empty());
   EXPECT_EQ(CWnd::GetFocus(), &target);
   EXPECT_EQ(target.focusLog, "") << "the target never lost the focus";
-  const auto focused = gui::Run({"xdotool", "getwindowfocus"});
-  EXPECT_EQ(focused.out.substr(0, focused.out.find('\n')), frameXid) << "the desktop's keyboard stayed with the frame";
 }
 
 TEST_F(GuiPopupFocus, KeysFollowTheFocusTheProgramPutsIntoThePopup) {
   CWnd popup;
   CKeyProbe inside;
-  CString title;
-  title.Format(L"tsr-gui-popup-keys-%d", static_cast<int>(getpid()));
-  ShowPopup(popup, inside, title);
+  ShowPopup(popup, inside);
   // As the completion list does: its list takes the focus.
   inside.SetFocus();
-  TypeKeys({"Down", "Down"});
-  EXPECT_TRUE(gui::Eventually([&] { return inside.keys.size() == 2; })) << inside.keys.size();
+  TypeKeys({"Down", "Down"}, [&] { return target.keys.size() + inside.keys.size() >= 2; });
   EXPECT_EQ(inside.keys, (std::vector<WPARAM>{VK_DOWN, VK_DOWN}));
   EXPECT_TRUE(target.keys.empty());
   // Closing the pop-up hands the focus back where the program says.
   target.SetFocus();
   popup.DestroyWindow();
-  TypeKeys({"c"});
-  EXPECT_TRUE(gui::Eventually([&] { return target.keys.size() == 1; }));
+  TypeKeys({"c"}, [&] { return target.keys.size() + inside.keys.size() >= 3; });
+  EXPECT_EQ(target.keys, std::vector<WPARAM>{'C'});
   EXPECT_EQ(CWnd::GetFocus(), &target);
 }
 
