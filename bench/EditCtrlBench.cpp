@@ -15,11 +15,32 @@ namespace {
 
 class BenchParent : public CWnd {};
 
-// The control, with what its storage holds made measurable.
+// The control, with what its storage holds made measurable. Asked to, it
+// measures text as if every character had the same advance, which takes the
+// font engine's shaping out of a figure and leaves the control's own work.
 class BenchEditCtrl : public CTsrEditCtrl {
 public:
   size_t TextBytes() const { return m_strText.AllocatedBytes(); }
   size_t IndexBytes() { return Lines().AllocatedBytes(); }
+  CSize GetTextSize(CDC* pDC, LPCTSTR lpszText, int nLength) override {
+    if (!m_bFixedAdvance) return CTsrEditCtrl::GetTextSize(pDC, lpszText, nLength);
+    return CSize(nLength * m_nAveCharWidth, m_nLineHeight);
+  }
+  BOOL m_bFixedAdvance = FALSE;
+};
+
+// Argument 1 of a benchmark measures with fixed advances for its run.
+class MeasuringFor {
+public:
+  MeasuringFor(const benchmark::State& state, BenchEditCtrl& edit) : m_edit(edit) {
+    m_edit.m_bFixedAdvance = state.range(0) != 0;
+  }
+  ~MeasuringFor() { m_edit.m_bFixedAdvance = FALSE; }
+  MeasuringFor(const MeasuringFor&) = delete;
+  MeasuringFor& operator=(const MeasuringFor&) = delete;
+
+private:
+  BenchEditCtrl& m_edit;
 };
 
 struct EditFixture {
@@ -50,44 +71,61 @@ EditFixture* BenchFixture() {
   return fixture.get();
 }
 
-CTsrEditCtrl* BenchEdit() {
+BenchEditCtrl* BenchEdit() {
   EditFixture* fixture = BenchFixture();
   return fixture ? fixture->edit.get() : nullptr;
 }
 
 #define TSR_BENCH_EDIT(state, var)                                                        \
-  CTsrEditCtrl* var##_ptr = BenchEdit();                                                  \
+  BenchEditCtrl* var##_ptr = BenchEdit();                                                 \
   if (var##_ptr == nullptr) {                                                             \
     (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
     return;                                                                               \
   }                                                                                       \
-  CTsrEditCtrl& var = *var##_ptr
+  BenchEditCtrl& var = *var##_ptr
+
+// The clock is stopped only every kBatch keys to take the typed characters
+// out again: stopping and starting it costs more than a keystroke.
+constexpr int kBatch = 100;
 
 void BM_TypeCharInMiddle(benchmark::State& state) {
   TSR_BENCH_EDIT(state, edit);
+  const MeasuringFor measuring(state, edit);
   const int nMiddle = edit.RowToOffset(edit.GetRowCount() / 2, FALSE);
+  int nTyped = 0;
   for (auto _ : state) {
     edit.SetCaret(nMiddle, TRUE, FALSE);
     edit.InsertChar(L'x', TRUE);
-    state.PauseTiming();
-    edit.DeleteText(nMiddle, nMiddle + 1, FALSE);
-    state.ResumeTiming();
+    if (++nTyped == kBatch) {
+      state.PauseTiming();
+      edit.DeleteText(nMiddle, nMiddle + nTyped, FALSE);
+      nTyped = 0;
+      state.ResumeTiming();
+    }
   }
+  edit.DeleteText(nMiddle, nMiddle + nTyped, FALSE);
 }
-BENCHMARK(BM_TypeCharInMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeCharInMiddle)->Unit(benchmark::kMicrosecond)->ArgName("fixed_advance")->Arg(0)->Arg(1);
 
 void BM_DeleteCharInMiddle(benchmark::State& state) {
   TSR_BENCH_EDIT(state, edit);
+  const MeasuringFor measuring(state, edit);
   const int nMiddle = edit.RowToOffset(edit.GetRowCount() / 2, FALSE) + 1;
+  int nLeft = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    edit.InsertText(L"x", nMiddle, FALSE);
+    if (nLeft == 0) {
+      state.PauseTiming();
+      edit.InsertText(CString(L'x', kBatch), nMiddle, FALSE);
+      nLeft = kBatch;
+      state.ResumeTiming();
+    }
     edit.SetCaret(nMiddle, TRUE, FALSE);
-    state.ResumeTiming();
     edit.DeleteChar(TRUE);
+    --nLeft;
   }
+  edit.DeleteText(nMiddle, nMiddle + nLeft, FALSE);
 }
-BENCHMARK(BM_DeleteCharInMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteCharInMiddle)->Unit(benchmark::kMicrosecond)->ArgName("fixed_advance")->Arg(0)->Arg(1);
 
 void BM_RowToOffsetLastRow(benchmark::State& state) {
   TSR_BENCH_EDIT(state, edit);
@@ -107,6 +145,10 @@ void BM_InsertOneMegabyteBlock(benchmark::State& state) {
   TSR_BENCH_EDIT(state, edit);
   const CString strBlock = edit.GetText().Mid(0, 1 << 20);
   const int nMiddle = edit.RowToOffset(edit.GetRowCount() / 2, FALSE);
+  // The first block makes the storage grow, once for all that follow: that
+  // is done before the clock runs.
+  edit.InsertText(strBlock, nMiddle, TRUE);
+  edit.DeleteText(nMiddle, nMiddle + strBlock.GetLength(), FALSE);
   for (auto _ : state) {
     edit.InsertText(strBlock, nMiddle, TRUE);
     state.PauseTiming();
@@ -123,6 +165,7 @@ BENCHMARK(BM_InsertOneMegabyteBlock)->Unit(benchmark::kMillisecond);
 // travels the whole text once.
 void BM_ThousandKeystrokesSpreadOverText(benchmark::State& state) {
   TSR_BENCH_EDIT(state, edit);
+  const MeasuringFor measuring(state, edit);
   constexpr int kKeys = 1000;
   const int nRows = edit.GetRowCount();
   for (auto _ : state) {
@@ -139,7 +182,12 @@ void BM_ThousandKeystrokesSpreadOverText(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ThousandKeystrokesSpreadOverText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ThousandKeystrokesSpreadOverText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ArgName("fixed_advance")
+    ->Arg(0)
+    ->Arg(1);
 
 // Every occurrence of a word replaced by a longer one, as a replace-all makes
 // it: a deletion and an insertion at each match, with redrawing switched off.
@@ -149,7 +197,8 @@ void ReplaceAllByEdits(benchmark::State& state, const wchar_t* pszFind, const wc
     state.SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)");
     return;
   }
-  CTsrEditCtrl& edit = *f->edit;
+  BenchEditCtrl& edit = *f->edit;
+  const MeasuringFor measuring(state, edit);
   const std::wstring_view find(pszFind);
   const int nFind = static_cast<int>(find.size());
   const int nReplace = static_cast<int>(std::wstring_view(pszReplace).size());
@@ -174,10 +223,10 @@ void ReplaceAllByEdits(benchmark::State& state, const wchar_t* pszFind, const wc
 }
 
 void BM_ReplaceAllStatic(benchmark::State& state) { ReplaceAllByEdits(state, L"static", L"static_x"); }
-BENCHMARK(BM_ReplaceAllStatic)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReplaceAllStatic)->Unit(benchmark::kMillisecond)->Iterations(5)->ArgName("fixed_advance")->Arg(0)->Arg(1);
 
 void BM_ReplaceAllStrlen(benchmark::State& state) { ReplaceAllByEdits(state, L"strlen", L"strlen_x"); }
-BENCHMARK(BM_ReplaceAllStrlen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplaceAllStrlen)->Unit(benchmark::kMillisecond)->Iterations(3)->ArgName("fixed_advance")->Arg(0)->Arg(1);
 
 // c_like.c repeated to 100 MB, loaded once.
 EditFixture* LargeFixture() {
@@ -201,19 +250,25 @@ void BM_TypeCharInMiddleOf100MB(benchmark::State& state) {
     return;
   }
   BenchEditCtrl& edit = *f->edit;
+  const MeasuringFor measuring(state, edit);
   const int nMiddle = edit.RowToOffset(edit.GetRowCount() / 2, FALSE);
   // The view scrolls to the middle, and the storage makes room for typing,
   // once before the clock runs.
   edit.SetCaret(nMiddle, TRUE, FALSE);
   edit.InsertChar(L'x', TRUE);
   edit.DeleteText(nMiddle, nMiddle + 1, FALSE);
+  int nTyped = 0;
   for (auto _ : state) {
     edit.SetCaret(nMiddle, TRUE, FALSE);
     edit.InsertChar(L'x', TRUE);
-    state.PauseTiming();
-    edit.DeleteText(nMiddle, nMiddle + 1, FALSE);
-    state.ResumeTiming();
+    if (++nTyped == kBatch) {
+      state.PauseTiming();
+      edit.DeleteText(nMiddle, nMiddle + nTyped, FALSE);
+      nTyped = 0;
+      state.ResumeTiming();
+    }
   }
+  edit.DeleteText(nMiddle, nMiddle + nTyped, FALSE);
   const double nChars = edit.GetTextLength();
   const double nRows = edit.GetRowCount();
   state.counters["chars"] = nChars;
@@ -223,4 +278,4 @@ void BM_TypeCharInMiddleOf100MB(benchmark::State& state) {
   state.counters["index_MB"] = static_cast<double>(edit.IndexBytes()) / 1e6;
   state.counters["index_bytes_per_row"] = static_cast<double>(edit.IndexBytes()) / nRows;
 }
-BENCHMARK(BM_TypeCharInMiddleOf100MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeCharInMiddleOf100MB)->Unit(benchmark::kMicrosecond)->ArgName("fixed_advance")->Arg(0)->Arg(1);

@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr size_t kKeptAdded = 1 << 16;
+
 int CountLineFeeds(std::wstring_view s) { return static_cast<int>(std::count(s.begin(), s.end(), L'\n')); }
 
 // Writes nBase + the offset of every line feed of s from p on; returns the end.
@@ -57,9 +59,14 @@ void LineStartIndex::OnInsert(int pos, std::wstring_view inserted) {
   MoveStepTo(k);
   m_nStep += len;
   // The new line feeds go in before the boundary, with their offsets as they are.
-  const int nAdded = CountLineFeeds(inserted);
-  m_lf.InsertFilled(k, nAdded, [&](int* p) { WriteLineFeeds(inserted, pos, p); });
+  m_added.clear();
+  for (size_t i = inserted.find(L'\n'); i != std::wstring_view::npos; i = inserted.find(L'\n', i + 1))
+    m_added.push_back(pos + static_cast<int>(i));
+  const int nAdded = static_cast<int>(m_added.size());
+  m_lf.Insert(k, m_added.data(), nAdded);
   m_nStepAt = k + nAdded;
+  // What a large insertion gathered is not kept for the next one.
+  if (m_added.capacity() > kKeptAdded) std::vector<int>().swap(m_added);
   m_nTextLength += len;
   ++m_nVersion;
 }
@@ -91,14 +98,23 @@ void LineStartIndex::OnReplace(int pos, wchar_t oldCh, wchar_t newCh) {
 }
 
 int LineStartIndex::CountBefore(int nOffset) const noexcept {
-  int lo = 0;
-  int hi = Count();
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (At(mid) < nOffset) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
+  const int n = Count();
+  auto isAnswer = [&](int k) { return (k == 0 || At(k - 1) < nOffset) && (k == n || At(k) >= nOffset); };
+  if (m_nHint <= n && isAnswer(m_nHint)) return m_nHint;
+  if (m_nHint < n && isAnswer(m_nHint + 1)) return ++m_nHint;
+  // Offsets before the boundary are stored as they are, those after it without the step.
+  if (m_nStepAt > 0 && m_lf[m_nStepAt - 1] >= nOffset) m_nHint = LowerBound(0, m_nStepAt, nOffset);
+  else m_nHint = LowerBound(m_nStepAt, n, static_cast<long long>(nOffset) - m_nStep);
+  return m_nHint;
+}
+
+int LineStartIndex::LowerBound(int nFirst, int nLast, long long nStored) const noexcept {
+  const auto [first, second] = m_lf.Pieces(nFirst, nLast - nFirst);
+  auto below = [nStored](int nValue) { return nValue < nStored; };
+  if (!first.empty() && !below(first.back()))
+    return nFirst + static_cast<int>(std::partition_point(first.begin(), first.end(), below) - first.begin());
+  return nFirst + static_cast<int>(first.size()) +
+         static_cast<int>(std::partition_point(second.begin(), second.end(), below) - second.begin());
 }
 
 bool LineStartIndex::Check() const noexcept {

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editctrl/GapArray.h"
 #include "editctrl/TextView.h"
@@ -46,17 +47,27 @@ public:
   bool Check(const TextView& text) const;
 
   // Memory held, for measuring: the offsets plus the gap of their array.
-  size_t AllocatedBytes() const noexcept { return static_cast<size_t>(m_lf.Capacity()) * sizeof(int); }
+  size_t AllocatedBytes() const noexcept {
+    return (static_cast<size_t>(m_lf.Capacity()) + m_added.capacity()) * sizeof(int);
+  }
 
 private:
   int At(int n) const noexcept { return m_lf[n] + (n >= m_nStepAt ? m_nStep : 0); }
   // Brings the step boundary to index n, touching only the offsets between
   // the old boundary and n (or, when that is more, those after the boundary).
   void MoveStepTo(int n);
+  // The first index in [nFirst, nLast) whose stored value is at least nStored.
+  int LowerBound(int nFirst, int nLast, long long nStored) const noexcept;
 
   GapArray<int> m_lf;
   int m_nStepAt = 0;
   int m_nStep = 0;
   int m_nTextLength = 0;
   unsigned m_nVersion = 0;
+  // The last answer of CountBefore: walks from row to row ask for the same
+  // index or the next one, which is then checked instead of searched for.
+  mutable int m_nHint = 0;
+  // The offsets an insertion adds, gathered in one pass over its text; kept
+  // to save an allocation per edit.
+  std::vector<int> m_added;
 };

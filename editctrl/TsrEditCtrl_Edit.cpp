@@ -3,6 +3,7 @@
 // re-parse, change notification, layout and scroll bars, caret, repaint.
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "editctrl/TsrEditCtrl.h"
@@ -11,6 +12,24 @@ namespace {
 // Longest row, in characters or columns, that insertion leaves behind is the
 // maximum line length less one.
 constexpr int kRowBreakColumn = 1;
+
+// Text with a carriage return, or with a run of nMaxRun characters or more
+// between line feeds, must be rewritten before it is inserted. Most text
+// needs neither, and finding that out copies nothing.
+bool NeedsPreparing(std::wstring_view text, int nMaxRun) {
+  constexpr size_t npos = std::wstring_view::npos;
+  if (text.find(L'\r') != npos) return true;
+  if (nMaxRun < 2) return !text.empty();
+  // When every block of nMaxRun / 2 characters holds a line feed, no run
+  // between line feeds reaches nMaxRun; a search per block stops at its
+  // first line feed, so ordinary text is passed over in a few steps.
+  const size_t nBlock = static_cast<size_t>(nMaxRun / 2);
+  for (size_t p = 0; p + nBlock <= text.size(); p += nBlock)
+    if (text.substr(p, nBlock).find(L'\n') == npos) return true;
+  // A long run at the end would hold the last whole block; a text without a
+  // whole block is shorter than a run may be.
+  return false;
+}
 }  // namespace
 
 BOOL CTsrEditCtrl::MarginCheck() {
@@ -94,6 +113,7 @@ BOOL CTsrEditCtrl::InsertChar(wchar_t ch, BOOL bRedraw) {
 // ---- inserting text ------------------------------------------------------------------
 
 BOOL CTsrEditCtrl::PrepareTextForInsert(CString& strText) {
+  if (!NeedsPreparing(strText.view(), m_nMaxLineLength)) return TRUE;
   strText.Remove(L'\r');
   const std::wstring& src = strText.str();
   std::wstring out;
@@ -422,8 +442,14 @@ void CTsrEditCtrl::UpdateLinesOnInsert(int nOffset, const CString& strText, BOOL
 }
 
 void CTsrEditCtrl::UpdateLinesOnDelete(int nStart, int nEnd, LPCTSTR lpszDeleted) {
-  const CString strDeleted = lpszDeleted != nullptr ? CString(lpszDeleted) : m_strText.Mid(nStart, nEnd - nStart);
-  const int n = CountChar(strDeleted, L'\n');
+  // Counted where the text lies, without a copy of it.
+  int n = 0;
+  if (lpszDeleted != nullptr) {
+    const std::wstring_view deleted(lpszDeleted);
+    n = static_cast<int>(std::count(deleted.begin(), deleted.end(), L'\n'));
+  } else if (nEnd > nStart) {
+    n = Lines().CountBefore(nEnd) - Lines().CountBefore(nStart);
+  }
   if (n > 0) {
     const int nRow1 = OffsetToRow(nStart, TRUE, FALSE);
     const int nRow2 = OffsetToRow(nEnd, TRUE, FALSE);

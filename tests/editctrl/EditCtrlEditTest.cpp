@@ -40,6 +40,29 @@ TEST_F(EditCtrlEditTest, InsertedTextIsNormalisedAndCutIntoRows) {
   EXPECT_EQ(m_pEdit->GetRowCount(), 1);
 }
 
+TEST_F(EditCtrlEditTest, ARowTooLongIsCutWhereverItLiesInTheInsertedText) {
+  // Short rows around one long run, so that the run starts and ends at every
+  // kind of place; only the long run is cut.
+  const CString strShort = CString(L's', 700) + L"\n";
+  struct Case {
+    const char* what;
+    CString strInsert;
+    std::vector<int> rows;
+  };
+  const Case cases[] = {
+      {"at the end", strShort + strShort + CString(L'x', 2048), {700, 700, 2047, 1}},
+      {"in the middle", strShort + CString(L'x', 2049) + L"\n" + strShort, {700, 2047, 2, 700, 0}},
+      {"one short of the limit", strShort + CString(L'x', 2047) + L"\n" + strShort, {700, 2047, 700, 0}},
+      {"after a row longer than half", CString(L'y', 1500) + L"\n" + CString(L'x', 4100), {1500, 2047, 2047, 6}},
+  };
+  for (const Case& c : cases) {
+    SetText(L"");
+    ASSERT_TRUE(m_pEdit->InsertText(c.strInsert, 0, FALSE));
+    EXPECT_EQ(RowLengths(Text()), c.rows) << c.what;
+    EXPECT_EDIT_INVARIANTS(*m_pEdit);
+  }
+}
+
 TEST_F(EditCtrlEditTest, InsertTextPlacesTheCaretAfterIt) {
   SetText(L"hello");
   m_pEdit->InsertText(L"XY\nZ", 2, FALSE);
