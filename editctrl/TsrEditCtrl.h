@@ -629,6 +629,13 @@ private:
   // The outermost collapsed blocks in text order, remade when the tree or the
   // line feeds changed: row arithmetic asks for hidden line feeds on every call.
   const std::vector<CollapsedSpan>& CollapsedSpans();
+  // The spans were made from this tree and describe the text as it was
+  // nTextEdits changes of the line-feed index ago.
+  BOOL SpansInStep(unsigned nTextEdits);
+  // An edit moves the spans as it moves the nodes, instead of a walk over the
+  // whole tree; a deletion that reaches into a span leaves them to be remade.
+  void ShiftSpansOnInsert(int nPos, int nCount);
+  void ShiftSpansOnDelete(int nFrom, int nTo);
   int HiddenLineFeedsInTree();
   // Sets the hidden row count from the tree; TRUE when it changed.
   BOOL SyncHiddenRows();
@@ -645,6 +652,8 @@ private:
   std::vector<CollapsedSpan> m_collapsedSpans;
   int m_nSpansHidden = 0;
   BOOL m_bSpansBuilt = FALSE;
+  // Every span is its node's range: none was cut to the text or left out.
+  BOOL m_bSpansExact = FALSE;
   unsigned m_nSpansTreeVersion = 0;
   unsigned m_nSpansTextVersion = 0;
   std::unique_ptr<TSR_EDIT_OUTLINE_CHANGES> m_pPendingDelete;

@@ -53,9 +53,11 @@ const std::vector<CTsrEditCtrl::CollapsedSpan>& CTsrEditCtrl::CollapsedSpans() {
   const int nLast = m_strText.GetLength() - 1;
   m_collapsedSpans.clear();
   m_nSpansHidden = 0;
+  m_bSpansExact = TRUE;
   ForEachOutermostCollapsed(&m_OutlineRoot, [&](const CTsrOutlineNode* pNode) {
     const int nStart = std::max(pNode->m_nStart, 0);
     const int nEnd = std::min(pNode->m_nEnd, nLast);
+    if (nStart != pNode->m_nStart || nEnd != pNode->m_nEnd) m_bSpansExact = FALSE;
     if (nStart > nEnd) return;
     m_collapsedSpans.push_back({nStart, nEnd, m_nSpansHidden});
     m_nSpansHidden += lines.CountBefore(nEnd + 1) - lines.CountBefore(nStart);
@@ -64,6 +66,52 @@ const std::vector<CTsrEditCtrl::CollapsedSpan>& CTsrEditCtrl::CollapsedSpans() {
   m_nSpansTreeVersion = nTree;
   m_nSpansTextVersion = lines.Version();
   return m_collapsedSpans;
+}
+
+BOOL CTsrEditCtrl::SpansInStep(unsigned nTextEdits) {
+  return m_bSpansBuilt && m_bSpansExact && m_nSpansTreeVersion == m_OutlineCache.GetInvalidationCount() &&
+         Lines().Version() == m_nSpansTextVersion + nTextEdits;
+}
+
+void CTsrEditCtrl::ShiftSpansOnInsert(int nPos, int nCount) {
+  // As a node: one ending before the insertion stays, one starting at or
+  // after it moves, one around it grows and hides the line feeds inserted.
+  const LineStartIndex& lines = Lines();
+  const int nLineFeeds = lines.CountBefore(nPos + nCount) - lines.CountBefore(nPos);
+  auto it = std::lower_bound(m_collapsedSpans.begin(), m_collapsedSpans.end(), nPos,
+                             [](const CollapsedSpan& span, int n) { return span.nEnd < n; });
+  int nHiddenAdded = 0;
+  for (; it != m_collapsedSpans.end(); ++it) {
+    it->nHiddenBefore += nHiddenAdded;
+    if (it->nStart >= nPos) {
+      it->nStart += nCount;
+      it->nEnd += nCount;
+    } else {
+      it->nEnd += nCount;
+      nHiddenAdded = nLineFeeds;
+    }
+  }
+  m_nSpansHidden += nHiddenAdded;
+  m_nSpansTreeVersion = m_OutlineCache.GetInvalidationCount();
+  m_nSpansTextVersion = lines.Version();
+}
+
+void CTsrEditCtrl::ShiftSpansOnDelete(int nFrom, int nTo) {
+  // Only spans the deletion leaves whole follow it: one ending before it
+  // stays, one starting after it moves, and their hidden line feeds stay.
+  auto it = std::lower_bound(m_collapsedSpans.begin(), m_collapsedSpans.end(), nFrom,
+                             [](const CollapsedSpan& span, int n) { return span.nEnd < n; });
+  if (it != m_collapsedSpans.end() && it->nStart <= nTo) {
+    m_bSpansBuilt = FALSE;
+    return;
+  }
+  for (; it != m_collapsedSpans.end(); ++it) {
+    it->nStart -= nTo - nFrom;
+    it->nEnd -= nTo - nFrom;
+  }
+  m_nSpansTreeVersion = m_OutlineCache.GetInvalidationCount();
+  // The text is cut right after this, which the line-feed index counts once.
+  m_nSpansTextVersion = Lines().Version() + 1;
 }
 
 int CTsrEditCtrl::HiddenLineFeedsInTree() {
@@ -155,8 +203,11 @@ void CTsrEditCtrl::NextVisibleLine(int& nLine, int& nVisibleRow, int& nOffset) {
 void CTsrEditCtrl::UpdateOutlineOnInsert(int nStart, int nEnd) {
   FinishPendingDelete();
   if (!m_bOutlining) return;
+  // The text already holds the insertion; the tree and the spans do not yet.
+  const BOOL bFollow = SpansInStep(1);
   m_OutlineRoot.OnInsertText(nStart, nEnd - nStart);
   m_OutlineCache.Invalidate();
+  if (bFollow) ShiftSpansOnInsert(nStart, nEnd - nStart);
   // Line feeds typed inside a collapsed block are hidden with it.
   if (SyncHiddenRows()) AfterHiddenRowsChanged();
 }
@@ -165,9 +216,13 @@ void CTsrEditCtrl::UpdateOutlineOnDelete(int nStart, int nEnd) {
   FinishPendingDelete();
   if (!m_bOutlining) return;
   auto pChanges = std::make_unique<TSR_EDIT_OUTLINE_CHANGES>(nStart, nEnd + 1);
+  const BOOL bFollow = SpansInStep(0);
+  // Nodes removed change the tree, and the spans are made again.
   m_OutlineRoot.RemoveNodesInRange(nStart, nEnd, pChanges.get());
+  const BOOL bSameTree = m_nSpansTreeVersion == m_OutlineCache.GetInvalidationCount();
   m_OutlineRoot.OnDeleteText(nStart, nEnd);
   m_OutlineCache.Invalidate();
+  if (bFollow && bSameTree) ShiftSpansOnDelete(nStart, nEnd);
   // The tree now describes the text as it will be once the text is cut, which
   // happens next: rows, hidden line feeds and the repaint are worked out then.
   m_pPendingDelete = std::move(pChanges);
@@ -176,7 +231,11 @@ void CTsrEditCtrl::UpdateOutlineOnDelete(int nStart, int nEnd) {
 void CTsrEditCtrl::FinishPendingDelete() {
   if (!m_pPendingDelete) return;
   const std::unique_ptr<TSR_EDIT_OUTLINE_CHANGES> pChanges = std::move(m_pPendingDelete);
+  // Spans that followed the deletion describe the cut text; the cache is
+  // emptied for the positions it holds, not for a change of the tree.
+  const BOOL bSpansInStep = SpansInStep(0);
   m_OutlineCache.Invalidate();
+  if (bSpansInStep) m_nSpansTreeVersion = m_OutlineCache.GetInvalidationCount();
   // Removed blocks and the hidden text that was cut both leave the count.
   if (SyncHiddenRows()) AfterHiddenRowsChanged();
   OnOutlineChanges(*pChanges, FALSE);
