@@ -153,6 +153,9 @@ void BM_InsertOneMegabyteBlock(benchmark::State& state) {
     edit.InsertText(strBlock, nMiddle, TRUE);
     state.PauseTiming();
     edit.DeleteText(nMiddle, nMiddle + strBlock.GetLength(), FALSE);
+    // A history of hundreds of 4 MB records would make every block's record
+    // land in fresh memory, and the figure that of the page faults.
+    edit.EmptyUndoList();
     state.ResumeTiming();
   }
 }
