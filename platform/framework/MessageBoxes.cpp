@@ -43,3 +43,30 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
   return ::MessageBoxW(m_hWnd, lpszText, lpszCaption ? lpszCaption : AppName(), nType);
 }
+
+namespace {
+
+void FormatString(CString& rString, UINT nIDS, LPCTSTR const* args, int count) {
+  CString pattern;
+  pattern.LoadString(nIDS);
+  rString.Empty();
+  for (int i = 0; i < pattern.GetLength(); ++i) {
+    const wchar_t c = pattern[i];
+    const int n = i + 1 < pattern.GetLength() ? pattern[i + 1] - L'0' : 0;
+    if (c == L'%' && n >= 1 && n <= count) {
+      rString += args[n - 1] ? args[n - 1] : L"";
+      ++i;
+    } else {
+      rString.AppendChar(c);
+    }
+  }
+}
+
+}  // namespace
+
+void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1) { FormatString(rString, nIDS, &lpsz1, 1); }
+
+void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2) {
+  const LPCTSTR args[] = {lpsz1, lpsz2};
+  FormatString(rString, nIDS, args, 2);
+}

@@ -3,8 +3,13 @@
 #include <unistd.h>
 
 #include "platform/base/PrivateProfile.h"
+#include "platform/framework/DocManager.h"
+#include "platform/framework/FrameWnd.h"
+#include "platform/framework/RecentFileList.h"
+#include "platform/ui/WindowSystem.h"
 
-IMPLEMENT_DYNAMIC(CWinApp, CObject)
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 namespace {
 
@@ -18,9 +23,33 @@ struct KeyHolder {
   }
 };
 
+BOOL AppPreTranslate(MSG* pMsg) { return g_pApp ? g_pApp->PreTranslateMessage(pMsg) : FALSE; }
+BOOL AppIdle(LONG lCount) { return g_pApp ? g_pApp->OnIdle(lCount) : FALSE; }
+
 }  // namespace
 
 CWinApp* AfxGetApp() { return g_pApp; }
+CWinThread* AfxGetThread() { return g_pApp; }
+
+// ---- CWinThread -------------------------------------------------------------------------------
+BOOL CWinThread::InitInstance() { return FALSE; }
+
+int CWinThread::Run() {
+  m_nExitCode = tsr::RunMessageLoop();
+  return ExitInstance();
+}
+
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg) { return pMsg->hwnd && CWnd::WalkPreTranslateTree(nullptr, pMsg); }
+
+BOOL CWinThread::OnIdle(LONG) { return FALSE; }
+
+int CWinThread::ExitInstance() { return m_nExitCode; }
+
+// ---- CWinApp --------------------------------------------------------------------------------------
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, OnOpenRecentFile)
+END_MESSAGE_MAP()
 
 CString CWinApp::GetExecutablePath() {
   std::string buf(4096, '\0');
@@ -40,10 +69,107 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
   m_pszExeName = m_strExeName;
   m_pszProfileName = m_strProfileName;
   g_pApp = this;
+  tsr::SetPreTranslateHook(&AppPreTranslate);
+  tsr::SetIdleHook(&AppIdle);
 }
 
 CWinApp::~CWinApp() {
-  if (g_pApp == this) g_pApp = nullptr;
+  delete m_pDocManager;
+  m_pDocManager = nullptr;
+  delete m_pRecentFileList;
+  m_pRecentFileList = nullptr;
+  if (g_pApp == this) {
+    g_pApp = nullptr;
+    tsr::SetPreTranslateHook(nullptr);
+    tsr::SetIdleHook(nullptr);
+  }
+}
+
+BOOL CWinApp::InitApplication() { return TRUE; }
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() {
+  SaveStdProfileSettings();
+  return m_nExitCode;
+}
+
+BOOL CWinApp::OnIdle(LONG lCount) {
+  if (lCount > 0) return FALSE;
+  // The frames' titles and the bars' command states follow what happened.
+  if (m_pMainWnd && ::IsWindow(m_pMainWnd->GetSafeHwnd())) {
+    const HWND main = m_pMainWnd->GetSafeHwnd();
+    ::SendMessage(main, WM_IDLEUPDATECMDUI, TRUE, 0);
+    tsr::SendMessageToDescendants(main, WM_IDLEUPDATECMDUI, TRUE, 0);
+  }
+  return TRUE;
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
+  if (nMaxMRU > 0 && !m_pRecentFileList) {
+    m_pRecentFileList = new CRecentFileList(0, L"Recent File List", L"File%d", static_cast<int>(nMaxMRU));
+    m_pRecentFileList->ReadList();
+  }
+  m_nNumPreviewPages = GetProfileInt(L"Settings", L"PreviewPages", 0);
+}
+
+void CWinApp::SaveStdProfileSettings() {
+  if (m_pRecentFileList) m_pRecentFileList->WriteList();
+  if (m_nNumPreviewPages != 0) WriteProfileInt(L"Settings", L"PreviewPages", static_cast<int>(m_nNumPreviewPages));
+}
+
+// ---- documents ------------------------------------------------------------------------------------
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+  if (!m_pDocManager) m_pDocManager = new CDocManager;
+  m_pDocManager->AddDocTemplate(pTemplate);
+}
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const {
+  return m_pDocManager ? m_pDocManager->GetFirstDocTemplatePosition() : nullptr;
+}
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const {
+  return m_pDocManager ? m_pDocManager->GetNextDocTemplate(pos) : nullptr;
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) { return OpenDocumentFile(lpszFileName, TRUE); }
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName, BOOL bAddToMRU) {
+  return m_pDocManager ? m_pDocManager->OpenDocumentFile(lpszFileName, bAddToMRU) : nullptr;
+}
+
+void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
+  if (m_pRecentFileList) m_pRecentFileList->Add(lpszPathName);
+}
+
+BOOL CWinApp::SaveAllModified() { return m_pDocManager ? m_pDocManager->SaveAllModified() : TRUE; }
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession) {
+  if (m_pDocManager) m_pDocManager->CloseAllDocuments(bEndSession);
+}
+
+int CWinApp::GetOpenDocumentCount() const { return m_pDocManager ? m_pDocManager->GetDocumentCount() : 0; }
+
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                               CDocTemplate* pTemplate) {
+  return m_pDocManager ? m_pDocManager->DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate)
+                       : FALSE;
+}
+
+void CWinApp::OnFileNew() {
+  if (m_pDocManager) m_pDocManager->OnFileNew();
+}
+
+void CWinApp::OnAppExit() {
+  if (m_pMainWnd && ::IsWindow(m_pMainWnd->GetSafeHwnd())) m_pMainWnd->SendMessage(WM_CLOSE);
+  else ::PostQuitMessage(0);
+}
+
+void CWinApp::OnOpenRecentFile(UINT nID) {
+  if (!m_pRecentFileList) return;
+  const int index = static_cast<int>(nID - ID_FILE_MRU_FIRST);
+  const CString path = (*m_pRecentFileList)[index];
+  if (path.IsEmpty()) return;
+  if (!OpenDocumentFile(path)) m_pRecentFileList->Remove(index);
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {

@@ -44,6 +44,14 @@ public:
   virtual void CaretChanged() = 0;
   virtual void Focus() = 0;
   virtual void CaptureMouse(bool capture) = 0;
+  // A top-level window was minimised, maximised or restored (SW_SHOWMINIMIZED,
+  // SW_SHOWMAXIMIZED, SW_SHOWNORMAL) by the program.
+  virtual void ShowStateChanged(int /*state*/) {}
+  // The window goes above its siblings.
+  virtual void Raise() {}
+  // The window takes input again, or no longer (a disabled top-level window
+  // takes none for its children either).
+  virtual void EnableChanged(bool /*enabled*/) {}
 };
 
 // A message box to show: its owner (a top-level window, or null), texts and
@@ -62,6 +70,26 @@ struct MonitorArea {
   bool primary = false;
 };
 
+// One entry of a pop-up menu as it is shown: a command, a separator or a
+// sub-menu with its own entries.
+struct MenuEntry {
+  UINT id = 0;
+  CString text;  // '&' marks the access key
+  bool separator = false;
+  bool enabled = true;
+  bool checked = false;
+  bool radio = false;
+  bool popup = false;
+  std::vector<MenuEntry> items;
+};
+
+// A pop-up menu to show at a screen point for its owner window.
+struct PopupMenuRequest {
+  HWND owner = nullptr;
+  POINT pt{0, 0};
+  std::vector<MenuEntry> items;
+};
+
 struct DragResult {
   DWORD effect = DROPEFFECT_NONE;
   HRESULT hr = DRAGDROP_S_CANCEL;
@@ -76,6 +104,9 @@ public:
   // Something was posted to the message queue; the backend makes sure
   // tsr::PumpMessages runs soon.
   virtual void WakeUp() = 0;
+
+  // Runs the message loop until PostQuitMessage; the answer is the exit code.
+  virtual int RunMessageLoop() = 0;
 
   // Milliseconds since some fixed start.
   virtual std::uint64_t Now() = 0;
@@ -106,6 +137,10 @@ public:
   // Shows a message box until the user answers; the answer is an ID value.
   // The caller has disabled the owner already.
   virtual int MessageBox(const MessageBoxRequest& request) = 0;
+
+  // Shows a pop-up menu until the user picks a command or dismisses it; the
+  // answer is the command's id, 0 for none.
+  virtual UINT TrackPopupMenu(const PopupMenuRequest& /*request*/) { return 0; }
 
   virtual void Beep(UINT type) = 0;
   virtual SIZE ScreenSize() = 0;

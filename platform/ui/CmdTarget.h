@@ -7,7 +7,12 @@
 
 class CCmdTarget;
 class CWnd;
-struct AFX_CMDHANDLERINFO;
+
+// Filled by OnCmdMsg when it is asked only whether a handler exists: the
+// object whose map holds it. The handler does not run.
+struct AFX_CMDHANDLERINFO {
+  CCmdTarget* pTarget = nullptr;
+};
 
 // One message on its way to a handler. Commands and notifications also carry
 // the control id, the notification code and a pointer the handler reads.
@@ -49,12 +54,15 @@ public:
   ~CCmdTarget() override = default;
 
   // Routes a command (nCode CN_COMMAND), an update request (CN_UPDATE_COMMAND_UI)
-  // or a notification to this object's map.
+  // or a notification to this object's map. With pHandlerInfo the handler is
+  // only looked for, not run.
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
   // Finds the first entry of this object's maps, most derived first, that
   // takes the call and runs it.
   BOOL DispatchToMap(TSR_MSGCALL& call, UINT nMessage, UINT nCode, UINT nID);
+  // Whether one of this object's maps has an entry for the command.
+  BOOL HasCommandEntry(UINT nCode, UINT nID) const;
 
   // The hourglass while something long runs: Begin and End nest; Restore
   // shows it again after something else changed the cursor.

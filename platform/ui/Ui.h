@@ -15,3 +15,4 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PrintJob.h"
+#include "platform/ui/DropFiles.h"

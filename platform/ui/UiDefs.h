@@ -248,6 +248,21 @@ using LPDELETEITEMSTRUCT = DELETEITEMSTRUCT*;
 #define HWND_TOP (static_cast<HWND>(nullptr))
 
 #define SW_SHOWMINNOACTIVE 7
+#define SW_FORCEMINIMIZE 11
+#define GWL_ID (-12)
+
+// Where a window is when it is shown normally, and how it is shown.
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;    // WPF_ bits
+  UINT showCmd;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+using LPWINDOWPLACEMENT = WINDOWPLACEMENT*;
+#define WPF_SETMINPOSITION 0x0001
+#define WPF_RESTORETOMAXIMIZED 0x0002
 
 // ---- hit-test codes, set-cursor and nc-calc answers ---------------------------------
 #define HTERROR (-2)

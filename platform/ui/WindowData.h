@@ -41,6 +41,9 @@ struct WindowData {
   bool redraw = true;
   bool destroying = false;
   HFONT font = nullptr;
+  int showState = SW_SHOWNORMAL;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
+  CRect normalRect;               // where a minimised or maximised window goes back to
+  bool restoreToMaximized = false;
   std::map<UINT_PTR, TIMERPROC> timers;
   cairo_surface_t* surface = nullptr;
   std::unique_ptr<WindowPeer> peer;

@@ -21,9 +21,23 @@ bool HasPostedMessages();
 // TRUE once PostQuitMessage ran; the exit code is kept.
 bool QuitRequested(int* pExitCode = nullptr);
 void ResetQuit();
-// The application's chance at every posted message before the windows' own
-// PreTranslateMessage; TRUE consumes the message.
+// The application's chance at every posted message in place of the walk over
+// the windows' own PreTranslateMessage (the hook walks them itself); TRUE
+// consumes the message.
 void SetPreTranslateHook(BOOL (*hook)(MSG* pMsg));
+
+// The application's idle work: called while no message waits, with a count
+// that starts at 0 after each message, until it answers FALSE.
+void SetIdleHook(BOOL (*hook)(LONG lCount));
+// Delivers what is posted, then runs the idle work until it is done; the
+// answer is the number of idle calls. The backends call it when their queue
+// runs dry (headless: tests call it where a person would have waited).
+int RunIdle();
+// One call of the idle work with the given count; TRUE: it wants another.
+BOOL IdleStep(LONG lCount);
+// The backend's message loop until PostQuitMessage; the answer is the exit
+// code. Headless it returns as soon as nothing is left to do.
+int RunMessageLoop();
 
 // ---- painting --------------------------------------------------------------------------
 // Sends WM_NCPAINT, WM_ERASEBKGND and WM_PAINT as the window needs them.
@@ -46,6 +60,10 @@ void DeliverKey(UINT message, WPARAM vk, LPARAM lParam, wchar_t typed = 0);
 void DeliverTimer(HWND hWnd, UINT_PTR id);
 // The native peer was moved or resized by the user.
 void NativeResized(HWND hWnd, const RECT& rect);
+// The desktop minimised, maximised or restored a top-level window
+// (SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED, SW_SHOWNORMAL); its new rectangle
+// follows through NativeResized.
+void NativeShowStateChanged(HWND hWnd, int state);
 // The native focus moved (null: away from this program).
 void NativeFocusChanged(HWND hWnd);
 HWND WindowFromScreenPoint(POINT screenPt);

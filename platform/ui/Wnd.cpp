@@ -197,8 +197,13 @@ bool PumpOneMessage() {
     return true;
   }
   if (msg.hwnd && !Data(msg.hwnd)) return true;  // its window is gone
-  if (s.preTranslateHook && s.preTranslateHook(&msg)) return true;
-  if (msg.hwnd && CWnd::WalkPreTranslateTree(nullptr, &msg)) return true;
+  // The application's hook walks the windows itself (after its own look),
+  // so that no window sees a message twice.
+  if (s.preTranslateHook) {
+    if (s.preTranslateHook(&msg)) return true;
+  } else if (msg.hwnd && CWnd::WalkPreTranslateTree(nullptr, &msg)) {
+    return true;
+  }
   if (!msg.hwnd) return true;
   if (typed && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)) {
     // What TranslateMessage does: the character is next in the queue.
@@ -341,7 +346,21 @@ BOOL CCmdTarget::DispatchToMap(TSR_MSGCALL& call, UINT nMessage, UINT nCode, UIN
   return FALSE;
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* /*pHandlerInfo*/) {
+BOOL CCmdTarget::HasCommandEntry(UINT nCode, UINT nID) const {
+  for (const TSR_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+    for (const TSR_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e)
+      if (!e->pnRegisteredMessage && e->nMessage == WM_COMMAND && e->nCode == nCode && nID >= e->nID &&
+          nID <= e->nLastID)
+        return TRUE;
+  return FALSE;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (pHandlerInfo) {
+    if (!HasCommandEntry(static_cast<UINT>(nCode), nID)) return FALSE;
+    pHandlerInfo->pTarget = this;
+    return TRUE;
+  }
   TSR_MSGCALL call;
   call.message = WM_COMMAND;
   call.nID = nID;
@@ -373,8 +392,9 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 }
 
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                  UINT nID, void* /*pContext*/) {
-  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, nullptr);
+                  UINT nID, void* pContext) {
+  // The creation context reaches WM_CREATE as the creation parameter.
+  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
@@ -411,7 +431,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
   d->hwnd = reinterpret_cast<HWND>(s.nextHandle);
   s.nextHandle += 4;
   d->wnd = this;
-  d->style = style & ~WS_VISIBLE;
+  // Visibility and the minimised or maximised state come with ShowWindow.
+  d->style = style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
   d->exStyle = cs.dwExStyle;
   d->text = cs.lpszName;
   d->id = (style & WS_CHILD) ? static_cast<UINT>(reinterpret_cast<UINT_PTR>(cs.hMenu)) : 0;
@@ -456,7 +477,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
   if (!(d = Data(h))) return FALSE;
   const CPoint clientPos = d->rect.TopLeft() + d->client.TopLeft();
   ::SendMessage(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(clientPos.x), static_cast<WORD>(clientPos.y)));
-  if (Data(h) && (style & WS_VISIBLE)) ::ShowWindow(h, SW_SHOW);
+  if (Data(h) && (style & WS_VISIBLE))
+    ::ShowWindow(h, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
   return Data(h) != nullptr;
 }
 
@@ -530,7 +552,9 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     LRESULT r = 0;
     if (SendChildNotify(ctrl, WM_COMMAND, wParam, lParam, &r)) return TRUE;
   }
-  return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
+  // A menu item (0) and an accelerator (1) both give a plain command.
+  const UINT code = (lParam == 0 && HIWORD(wParam) == 1) ? static_cast<UINT>(CN_COMMAND) : HIWORD(wParam);
+  return OnCmdMsg(LOWORD(wParam), static_cast<int>(code), nullptr, nullptr);
 }
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -739,6 +763,8 @@ BOOL ModifyStyleImpl(HWND h, int nIndex, DWORD dwRemove, DWORD dwAdd, UINT nFlag
   ::SendMessage(h, WM_STYLECHANGED, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&ss));
   if (!(d = Data(h))) return FALSE;
   if (nIndex == GWL_STYLE && wasVisible != ((d->style & WS_VISIBLE) != 0) && d->peer) d->peer->Show(!wasVisible);
+  if (nIndex == GWL_STYLE && ((ss.styleOld ^ ss.styleNew) & WS_DISABLED) && d->peer)
+    d->peer->EnableChanged(!(ss.styleNew & WS_DISABLED));
   if (nFlags) ::SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
   return TRUE;
 }
@@ -753,7 +779,6 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
   return ModifyStyleImpl(m_hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
 }
 
-BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
 BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
 BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
 BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
@@ -941,38 +966,9 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
     if (s.focus == hWnd) ::SetFocus(nullptr);
     if (s.capture == hWnd) ::ReleaseCapture();
   }
+  if (d->peer) d->peer->EnableChanged(bEnable != FALSE);
   ::SendMessage(hWnd, WM_ENABLE, static_cast<WPARAM>(bEnable), 0);
   return wasDisabled;
-}
-
-namespace {
-bool ShowsWithoutActivating(int nCmdShow) {
-  return nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWNOACTIVATE || nCmdShow == SW_SHOWMINNOACTIVE;
-}
-}  // namespace
-
-BOOL ShowWindow(HWND hWnd, int nCmdShow) {
-  WindowData* d = Data(hWnd);
-  if (!d) return FALSE;
-  const BOOL wasVisible = (d->style & WS_VISIBLE) ? TRUE : FALSE;
-  const bool show = nCmdShow != SW_HIDE;
-  if (show == static_cast<bool>(wasVisible)) return wasVisible;
-  ::SendMessage(hWnd, WM_SHOWWINDOW, show, 0);
-  if (!(d = Data(hWnd))) return wasVisible;
-  if (show) d->style |= WS_VISIBLE;
-  else d->style &= ~static_cast<DWORD>(WS_VISIBLE);
-  if (d->peer) {
-    if (show && ShowsWithoutActivating(nCmdShow)) d->peer->ShowWithoutActivating();
-    else d->peer->Show(show);
-  }
-  if (show) {
-    d->ncPaint = true;
-    InvalidateWindowRect(d, nullptr, true);
-  } else {
-    auto& s = Ui();
-    if (s.focus == hWnd || (s.focus && d->wnd && d->wnd->IsChild(CWnd::FromHandle(s.focus)))) ::SetFocus(nullptr);
-  }
-  return wasVisible;
 }
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
@@ -1050,6 +1046,7 @@ LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex) {
   if (!d) return 0;
   if (nIndex == GWL_STYLE) return static_cast<LONG_PTR>(d->style);
   if (nIndex == GWL_EXSTYLE) return static_cast<LONG_PTR>(d->exStyle);
+  if (nIndex == GWL_ID) return static_cast<LONG_PTR>(d->id);
   return 0;
 }
 

@@ -87,7 +87,15 @@ public:
   // SetWindowPos flags applied afterwards (SWP_FRAMECHANGED recomputes the frame).
   BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
   BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+  // Shows, hides, minimises (SW_MINIMIZE, SW_SHOWMINIMIZED), maximises
+  // (SW_SHOWMAXIMIZED) or restores (SW_RESTORE, SW_SHOWNORMAL) the window.
   BOOL ShowWindow(int nCmdShow);
+  BOOL IsIconic() const;
+  BOOL IsZoomed() const;
+  BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
+  BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
+  void BringWindowToTop();
+  void DragAcceptFiles(BOOL bAccept = TRUE);
   BOOL IsWindowVisible() const;
   BOOL IsWindowEnabled() const;
   BOOL EnableWindow(BOOL bEnable = TRUE);
@@ -274,6 +282,11 @@ BOOL IsWindowVisible(HWND hWnd);
 BOOL IsWindowEnabled(HWND hWnd);
 BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
+BOOL IsIconic(HWND hWnd);
+BOOL IsZoomed(HWND hWnd);
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
+BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl);
+BOOL BringWindowToTop(HWND hWnd);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags);
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);

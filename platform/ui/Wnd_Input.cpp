@@ -31,12 +31,22 @@ LPCWSTR CursorId(HCURSOR h) {
 
 LPCWSTR CurrentCursor() { return Ui().cursor ? CursorId(Ui().cursor) : nullptr; }
 
+// Input reaches a window only when it and every window it sits in are
+// enabled: a disabled top-level window takes nothing for its children.
+bool TakesInput(HWND hWnd) {
+  for (WindowData* d = Data(hWnd); d; d = Data(d->parent)) {
+    if (d->style & WS_DISABLED) return false;
+    if (!(d->style & WS_CHILD)) break;
+  }
+  return Data(hWnd) != nullptr;
+}
+
 void DeliverMouse(HWND hWndUnder, UINT message, POINT screenPt, WPARAM keyFlags) {
   auto& s = Ui();
   HWND target = s.capture ? s.capture : hWndUnder;
   WindowData* d = Data(target);
   if (!d) return;
-  if (!s.capture && !IsWindowEnabled(target)) return;
+  if (!s.capture && !TakesInput(target)) return;
   const bool wheel = message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL;
   if (wheel) {
     ::PostMessage(target, message, keyFlags, MAKELPARAM(static_cast<WORD>(screenPt.x), static_cast<WORD>(screenPt.y)));
@@ -70,7 +80,7 @@ void DeliverMouse(HWND hWndUnder, UINT message, POINT screenPt, WPARAM keyFlags)
 void DeliverKey(UINT message, WPARAM vk, LPARAM lParam, wchar_t typed) {
   auto& s = Ui();
   HWND target = s.focus ? s.focus : s.active;
-  if (!Data(target)) return;
+  if (!Data(target) || !TakesInput(target)) return;
   MSG msg{};
   msg.hwnd = target;
   msg.message = message;
@@ -187,7 +197,7 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
       const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (!wp) return 0;
       if (!(wp->flags & SWP_NOSIZE))
-        ::SendMessage(hWnd, WM_SIZE, SIZE_RESTORED,
+        ::SendMessage(hWnd, WM_SIZE, d->showState == SW_SHOWMAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED,
                       MAKELPARAM(static_cast<WORD>(d->client.Width()), static_cast<WORD>(d->client.Height())));
       if ((d = Data(hWnd)) && !(wp->flags & SWP_NOMOVE)) {
         const CPoint p = d->rect.TopLeft() + d->client.TopLeft();

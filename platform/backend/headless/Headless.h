@@ -22,6 +22,9 @@ void AdvanceClock(UINT ms);
 // ---- message loop ----------------------------------------------------------------------
 // Delivers posted messages and paints what needs painting.
 int Pump();
+// Pump, then the application's idle work until it is done (update handlers
+// of bars, frame titles): what happens when a person stops typing.
+int Idle();
 
 // ---- keyboard --------------------------------------------------------------------------------
 void SetKeyDown(int vk, bool down);
@@ -76,6 +79,21 @@ struct MessageBoxShown {
 void OnNextMessageBox(std::function<int(const MessageBoxShown&)> handler);
 const std::vector<MessageBoxShown>& MessageBoxLog();
 void ClearMessageBoxLog();
+
+// Pop-up menus: the next one calls a one-shot handler, which answers with
+// the id of the item a person would click (0: the menu is dismissed, also
+// without a handler); every menu shown is logged with its items' states.
+struct PopupMenuShown {
+  HWND owner = nullptr;
+  POINT pt{0, 0};  // screen point
+  std::vector<MenuEntry> items;
+  UINT answer = 0;
+  // The command item with that id, in the menu or its sub-menus; null if none.
+  const MenuEntry* Find(UINT id) const;
+};
+void OnNextPopupMenu(std::function<UINT(const PopupMenuShown&)> handler);
+const std::vector<PopupMenuShown>& PopupMenuLog();
+void ClearPopupMenuLog();
 
 // ---- drag and drop -------------------------------------------------------------------------------
 // A drag the code under test started with DoDragDrop. The test moves it over

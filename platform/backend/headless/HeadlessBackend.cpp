@@ -36,6 +36,17 @@ class HeadlessBackend : public UiBackend {
 public:
   std::unique_ptr<WindowPeer> CreatePeer(HWND) override { return std::make_unique<HeadlessPeer>(); }
   void WakeUp() override {}
+  int RunMessageLoop() override {
+    // Nothing arrives from outside: the loop ends when the program has
+    // nothing left to do or asked to quit.
+    int code = 0;
+    while (!QuitRequested(&code)) {
+      RunIdle();
+      if (!HasPostedMessages()) break;
+    }
+    QuitRequested(&code);
+    return code;
+  }
   std::uint64_t Now() override { return now; }
   void StartTimer(HWND hwnd, UINT_PTR id, UINT elapse) override {
     timers[{hwnd, id}] = Timer{elapse, now + elapse, nextOrder++};
@@ -67,6 +78,7 @@ public:
   DragResult DoDragDrop(std::shared_ptr<const TransferData> data, DWORD allowed) override;
   void DropTargetRegistered(HWND, bool) override {}
   int MessageBox(const MessageBoxRequest& r) override { return headless::AnswerMessageBox(r); }
+  UINT TrackPopupMenu(const PopupMenuRequest& r) override { return headless::AnswerPopupMenu(r); }
   void Beep(UINT) override { ++beeps; }
   SIZE ScreenSize() override { return SIZE{1920, 1080}; }
 
@@ -137,6 +149,8 @@ void AdvanceClock(UINT ms) {
 }
 
 int Pump() { return PumpMessages(); }
+
+int Idle() { return RunIdle(); }
 
 void SetKeyDown(int vk, bool isDown) {
   if (vk < 0 || vk > 255) return;

@@ -28,7 +28,48 @@ int CancelAnswer(UINT type) {
   }
 }
 
+std::function<UINT(const PopupMenuShown&)>& NextPopupMenu() {
+  static std::function<UINT(const PopupMenuShown&)> handler;
+  return handler;
+}
+
+std::vector<PopupMenuShown>& MenuLog() {
+  static std::vector<PopupMenuShown> log;
+  return log;
+}
+
 }  // namespace
+
+const MenuEntry* PopupMenuShown::Find(UINT id) const {
+  // Depth first, as a person would look through the sub-menus.
+  std::vector<const std::vector<MenuEntry>*> todo{&items};
+  while (!todo.empty()) {
+    const auto* list = todo.back();
+    todo.pop_back();
+    for (const MenuEntry& e : *list) {
+      if (!e.popup && !e.separator && e.id == id) return &e;
+      if (e.popup) todo.push_back(&e.items);
+    }
+  }
+  return nullptr;
+}
+
+UINT AnswerPopupMenu(const PopupMenuRequest& request) {
+  PopupMenuShown shown;
+  shown.owner = request.owner;
+  shown.pt = request.pt;
+  shown.items = request.items;
+  auto handler = std::exchange(NextPopupMenu(), nullptr);
+  shown.answer = handler ? handler(shown) : 0;
+  MenuLog().push_back(shown);
+  return shown.answer;
+}
+
+void OnNextPopupMenu(std::function<UINT(const PopupMenuShown&)> handler) { NextPopupMenu() = std::move(handler); }
+
+const std::vector<PopupMenuShown>& PopupMenuLog() { return MenuLog(); }
+
+void ClearPopupMenuLog() { MenuLog().clear(); }
 
 int AnswerMessageBox(const MessageBoxRequest& request) {
   MessageBoxShown shown;

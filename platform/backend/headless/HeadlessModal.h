@@ -6,5 +6,6 @@
 namespace tsr::headless {
 
 int AnswerMessageBox(const MessageBoxRequest& request);
+UINT AnswerPopupMenu(const PopupMenuRequest& request);
 
 }  // namespace tsr::headless

@@ -15,15 +15,32 @@
 namespace tsr::wxb {
 namespace {
 
-class App : public wxApp {
-public:
-  // The program reads its own command line; the toolkit only takes its options.
-  bool OnInit() override { return true; }
-};
-
 bool g_started = false;
 bool g_pumpScheduled = false;
 wxGUIEventLoop* g_messageLoop = nullptr;
+LONG g_idleCount = 0;  // idle calls since the last message
+
+class App : public wxApp {
+public:
+  // The program reads its own command line; the toolkit only takes its options.
+  bool OnInit() override {
+    Bind(wxEVT_IDLE, &App::OnIdleTime, this);
+    return true;
+  }
+
+private:
+  // The application's idle work runs once the toolkit has nothing to do;
+  // it asks for more while it wants it, up to a bound that keeps a handler
+  // that always wants more from spinning.
+  void OnIdleTime(wxIdleEvent& e) {
+    e.Skip();
+    if (HasPostedMessages()) {
+      SchedulePump();
+      return;
+    }
+    if (g_idleCount < 64 && IdleStep(g_idleCount++)) e.RequestMore();
+  }
+};
 
 void PrintAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
   // The toolkit's own report is a modal dialog, which would stall a
@@ -35,7 +52,7 @@ void PrintAssert(const wxString& file, int line, const wxString& func, const wxS
 
 void Pump() {
   g_pumpScheduled = false;
-  PumpMessages();
+  if (PumpMessages() > 0) g_idleCount = 0;
   if (g_messageLoop && QuitRequested()) g_messageLoop->Exit(0);
 }
 
@@ -107,6 +124,7 @@ class WxBackend : public UiBackend {
 public:
   std::unique_ptr<WindowPeer> CreatePeer(HWND hwnd) override { return std::make_unique<WxPeer>(hwnd); }
   void WakeUp() override { SchedulePump(); }
+  int RunMessageLoop() override { return wx::RunMessageLoop(); }
   std::uint64_t Now() override {
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count());
