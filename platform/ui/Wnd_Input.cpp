@@ -149,6 +149,8 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETCURSOR: {
       if (d->parent && (d->style & WS_CHILD) && ::SendMessage(d->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      // Asked on a child's behalf, a window leaves the child its own cursor.
+      if (reinterpret_cast<HWND>(wParam) != hWnd) return FALSE;
       if (!(d = Data(hWnd))) return FALSE;
       const SHORT hit = static_cast<SHORT>(LOWORD(lParam));
       if (hit == HTCLIENT) {

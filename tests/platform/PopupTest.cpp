@@ -152,6 +152,16 @@ TEST_F(PopupTest, UnlockingKeepsRedrawingOffWhereTheProgramTurnedItOff) {
   EXPECT_EQ(ctrl.paints, 1);
 }
 
+TEST_F(PopupTest, ChildShowsTheCursorOfItsOwnClass) {
+  LPCTSTR ibeam = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_IBEAM));
+  CWnd text;
+  ASSERT_TRUE(text.Create(ibeam, nullptr, WS_CHILD | WS_VISIBLE, CRect(230, 20, 330, 120), &frame, 2));
+  tsr::headless::Mouse(text, WM_MOUSEMOVE, CPoint(5, 5));
+  EXPECT_EQ(tsr::headless::Cursor(), IDC_IBEAM) << "the parent's class cursor does not cover its children's";
+  tsr::headless::Mouse(frame, WM_MOUSEMOVE, CPoint(350, 200));
+  EXPECT_EQ(tsr::headless::Cursor(), IDC_ARROW);
+}
+
 TEST_F(PopupTest, LockOfADestroyedWindowIsReleased) {
   {
     CWnd doomed;
