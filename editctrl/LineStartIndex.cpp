@@ -1,6 +1,8 @@
 #include "editctrl/LineStartIndex.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -117,21 +119,36 @@ int LineStartIndex::LowerBound(int nFirst, int nLast, long long nStored) const n
          static_cast<int>(std::partition_point(second.begin(), second.end(), below) - second.begin());
 }
 
-bool LineStartIndex::Check() const noexcept {
-  if (m_nStepAt < 0 || m_nStepAt > Count()) return false;
+void LineStartIndex::Check() const {
+  auto fail = [](const std::string& what) { throw std::logic_error("line index: " + what); };
+  if (m_nStepAt < 0 || m_nStepAt > Count())
+    fail("the step boundary " + std::to_string(m_nStepAt) + " lies outside the " + std::to_string(Count()) +
+         " offsets");
   int nPrev = -1;
   for (int i = 0; i < Count(); ++i) {
     const int nOffset = At(i);
-    if (nOffset <= nPrev || nOffset >= m_nTextLength) return false;
+    if (nOffset <= nPrev)
+      fail("offset " + std::to_string(i) + " (" + std::to_string(nOffset) +
+           ") does not rise above the one before it (" + std::to_string(nPrev) + ")");
+    if (nOffset >= m_nTextLength)
+      fail("offset " + std::to_string(i) + " (" + std::to_string(nOffset) + ") lies past the text of " +
+           std::to_string(m_nTextLength) + " characters");
     nPrev = nOffset;
   }
-  return true;
 }
 
-bool LineStartIndex::Check(const TextView& text) const {
-  if (!Check() || text.GetLength() != m_nTextLength) return false;
+void LineStartIndex::Check(const TextView& text) const {
+  Check();
+  if (text.GetLength() != m_nTextLength)
+    throw std::logic_error("line index: it describes a text of " + std::to_string(m_nTextLength) +
+                           " characters, the text has " + std::to_string(text.GetLength()));
   int n = 0;
-  for (int i = text.Find(L'\n'); i >= 0; i = text.Find(L'\n', i + 1))
-    if (n >= Count() || At(n++) != i) return false;
-  return n == Count();
+  for (int i = text.Find(L'\n'); i >= 0; i = text.Find(L'\n', i + 1), ++n) {
+    if (n >= Count() || At(n) != i)
+      throw std::logic_error("line index: line feed " + std::to_string(n) + " of the text lies at " +
+                             std::to_string(i) + ", the index says " + (n < Count() ? std::to_string(At(n)) : "none"));
+  }
+  if (n != Count())
+    throw std::logic_error("line index: it holds " + std::to_string(Count()) + " line feeds, the text " +
+                           std::to_string(n));
 }

@@ -40,11 +40,12 @@ public:
   // Last line feed below nOffset, or -1.
   int PrevBefore(int nOffset) const noexcept { return Nth(CountBefore(nOffset) - 1); }
 
-  // The offsets rise strictly and lie inside the text, and the step boundary
-  // lies inside the array. Cheap enough to run after every edit on small texts.
-  bool Check() const noexcept;
+  // Throws std::logic_error naming the first broken property: the step
+  // boundary lies inside the array, the offsets rise strictly and lie inside
+  // the text. Cheap enough to run after every edit on small texts.
+  void Check() const;
   // As Check, and the offsets are those of the line feeds of text.
-  bool Check(const TextView& text) const;
+  void Check(const TextView& text) const;
 
   // Memory held, for measuring: the offsets plus the gap of their array.
   size_t AllocatedBytes() const noexcept {

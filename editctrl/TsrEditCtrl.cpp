@@ -110,6 +110,7 @@ void CTsrEditCtrl::TextInsert(int nPos, const CString& strText) {
     m_nFirstVisibleRow += CountChar(strText, L'\n');
     if (m_hWnd != nullptr) SetScrollPos(SB_VERT, m_nFirstVisibleRow, FALSE);
   }
+  CheckLineIndex();
 }
 
 void CTsrEditCtrl::TextDelete(int nPos, int nCount) {
@@ -119,6 +120,7 @@ void CTsrEditCtrl::TextDelete(int nPos, int nCount) {
   m_strText.Delete(nPos, nCount);
   if (bInStep) m_lineIndex.OnDelete(nPos, nCount);
   else m_lineIndex.Reset(m_strText.View());
+  CheckLineIndex();
 }
 
 void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
@@ -133,11 +135,19 @@ void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
     m_nFirstVisibleRow += ch == L'\n' ? 1 : -1;
     if (m_hWnd != nullptr) SetScrollPos(SB_VERT, m_nFirstVisibleRow, FALSE);
   }
+  CheckLineIndex();
 }
 
 void CTsrEditCtrl::TextAssign(const CString& strText) {
   m_strText.Assign(strText.view());
   m_lineIndex.Reset(m_strText.View());
+  CheckLineIndex();
+}
+
+void CTsrEditCtrl::CheckLineIndex() {
+#ifdef TSR_CHECK_STRUCTURES
+  m_lineIndex.Check(m_strText.View());
+#endif
 }
 
 // ---- creation and destruction --------------------------------------------------------------

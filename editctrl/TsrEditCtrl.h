@@ -17,6 +17,7 @@
 #include "editctrl/TsrEditOperation.h"
 #include "editctrl/TsrEditSymbol.h"
 #include "editctrl/TsrEditUndo.h"
+#include "editctrl/VisibleRows.h"
 #include "outline/OutlineCasheManager.h"
 #include "outline/TsrOutlineChanges.h"
 #include "outline/TsrOutlineNode.h"
@@ -411,6 +412,10 @@ protected:
   void TextAssign(const CString& strText);
   // The line-feed index, re-made when the text changed behind its back.
   const LineStartIndex& Lines();
+  // The rows as shown: with bSkipHidden and outlining on, the line feeds of
+  // the outermost collapsed blocks are hidden and their blocks shown as
+  // boxes; otherwise every line feed starts a row.
+  const VisibleRows& ShownRows(BOOL bSkipHidden = TRUE);
 
   // Reports a refused operation, then answers FALSE for the caller's return.
   BOOL Fail(DWORD dwOperation) {
@@ -618,17 +623,20 @@ private:
   // Some escape sequence ends at nPos of the text.
   BOOL EscapeSequenceEndsAt(std::wstring_view text, size_t nPos) const;
 
+  // ---- positions ------------------------------------------------------------------------
+  // The first visible column that brings a caret at x into view with the
+  // scroll margins.
+  int ScrollColumnFor(int x) const;
+  // The offset that a click at client x nX, taken as if the view were not
+  // scrolled sideways, finds on the row from nRowStart, whose top is
+  // ptResult.y (the collapsed boxes are laid out there). ptResult.x gets the
+  // left edge of what it finds, -1 on an empty row.
+  int HitTestRow(int nRowStart, int nX, CPoint& ptResult);
+
   // ---- outline bookkeeping ------------------------------------------------------------
-  // An outermost collapsed block, cut to the text, with the line feeds hidden by
-  // the blocks before it.
-  struct CollapsedSpan {
-    int nStart;
-    int nEnd;
-    int nHiddenBefore;
-  };
-  // The outermost collapsed blocks in text order, remade when the tree or the
-  // line feeds changed: row arithmetic asks for hidden line feeds on every call.
-  const std::vector<CollapsedSpan>& CollapsedSpans();
+  // Sets the visible rows from the outermost collapsed blocks of the tree;
+  // TRUE when every span is its block's range, none cut to the text or left out.
+  BOOL CollectCollapsedSpans(VisibleRows& rows);
   // The spans were made from this tree and describe the text as it was
   // nTextEdits changes of the line-feed index ago.
   BOOL SpansInStep(unsigned nTextEdits);
@@ -648,9 +656,18 @@ private:
   // The selection as an inclusive range inside the text; FALSE without one.
   BOOL GetOutlineSelection(int& nStart, int& nEnd) const;
 
+  // In the checked build, the structures the edit changed check themselves:
+  // the line index against the text, the visible rows against the tree.
+  // Both throw std::logic_error naming what is broken.
+  void CheckLineIndex();
+  void CheckVisibleRows();
+
   LineStartIndex m_lineIndex;
-  std::vector<CollapsedSpan> m_collapsedSpans;
-  int m_nSpansHidden = 0;
+  // Moved with the edits, remade when the tree changed: row arithmetic asks
+  // for the visible rows on every call.
+  VisibleRows m_visibleRows{m_lineIndex};
+  // Every line feed visible: the rows with outlining off.
+  VisibleRows m_allRows{m_lineIndex};
   BOOL m_bSpansBuilt = FALSE;
   // Every span is its node's range: none was cut to the text or left out.
   BOOL m_bSpansExact = FALSE;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "editctrl/RowPieces.h"
 #include "editctrl/TsrEditCtrl.h"
 #include "editctrl/TsrEditCtrlDC.h"
 
@@ -39,53 +40,39 @@ int RowPieceWidth(CTsrEditCtrl& ctrl, CDC* pDC, int nFrom, int nTo, int nAt) {
 // position on a row comes from here, so that a point and a click agree. With
 // bPlaceBoxes the boxes are laid out where they stand on the row, whose text
 // starts at ptRow; otherwise they keep the place they last had.
-int ShownRowWidth(CTsrEditCtrl& ctrl, CDC* pDC, int nRowStart, int nOffset, BOOL bPlaceBoxes, CPoint ptRow) {
-  int nWidth = 0;
-  for (int nPos = nRowStart; nPos < nOffset;) {
-    CTsrOutlineNode* pBlock = ctrl.FindCollapsedBlockInRange(nPos, nOffset, TRUE);
-    if (pBlock == nullptr) {
-      nWidth += RowPieceWidth(ctrl, pDC, nPos, nOffset, nWidth);
-      break;
-    }
-    if (pBlock->m_nStart > nPos) nWidth += RowPieceWidth(ctrl, pDC, nPos, pBlock->m_nStart, nWidth);
-    if (nOffset == pBlock->m_nStart) break;
+int ShownRowWidth(CTsrEditCtrl& ctrl, CDC* pDC, const VisibleRows& rows, int nRowStart, int nOffset, BOOL bPlaceBoxes,
+                  CPoint ptRow) {
+  return RowPiecesWidth(rows, nRowStart, nOffset, [&](const RowPiece& piece) {
+    if (!piece.bBox) return RowPieceWidth(ctrl, pDC, piece.nStart, piece.nEnd, piece.x);
+    CTsrOutlineNode* pBlock = piece.pBlock;
     const CPoint ptBox =
-        bPlaceBoxes ? CPoint(ptRow.x + nWidth, ptRow.y) : CPoint(pBlock->m_rectBox.left + 1, pBlock->m_rectBox.top);
+        bPlaceBoxes ? CPoint(ptRow.x + piece.x, ptRow.y) : CPoint(pBlock->m_rectBox.left + 1, pBlock->m_rectBox.top);
     ctrl.CalcCollapsedTextRect(pDC, ptBox, pBlock);
-    nWidth += pBlock->m_rectBox.Width();
-    nPos = std::max(pBlock->m_nEnd + 1, nPos + 1);
-  }
-  return nWidth;
+    return static_cast<int>(pBlock->m_rectBox.Width());
+  });
+}
+
+// The column behind ch when it stands at nCol: a tab goes on to the next stop.
+int NextColumn(wchar_t ch, int nCol, int nTabSize) { return ch == L'\t' ? (nCol / nTabSize + 1) * nTabSize : nCol + 1; }
+
+// Columns of a row piece that starts at column piece.x: a collapsed block
+// counts as many as its replace text has characters.
+int PieceColumns(const CTsrEditCtrl& ctrl, const RowPiece& piece, int nTabSize) {
+  if (piece.bBox) return piece.pBlock->m_strReplace.GetLength();
+  int nCol = piece.x;
+  for (int i = piece.nStart; i < piece.nEnd; ++i) nCol = NextColumn(ctrl.GetCharAt(i, FALSE), nCol, nTabSize);
+  return nCol - piece.x;
 }
 }  // namespace
 
 // ---- rows ------------------------------------------------------------------------
 
 int CTsrEditCtrl::GetRowStart(int nOffset, BOOL bSkipHidden) {
-  const int nLength = m_strText.GetLength();
-  nOffset = std::clamp(nOffset, 0, nLength);
-  const LineStartIndex& lines = Lines();
-  int nLF = lines.PrevBefore(nOffset);
-  while (nLF >= 0 && bSkipHidden) {
-    CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
-    if (pBlock == nullptr) break;
-    // Every line feed of an outermost collapsed block is hidden: continue before it.
-    nLF = lines.PrevBefore(std::min(pBlock->m_nStart, nLF));
-  }
-  return nLF + 1;
+  return ShownRows(bSkipHidden).RowStart(std::clamp(nOffset, 0, m_strText.GetLength()));
 }
 
 int CTsrEditCtrl::GetRowEnd(int nOffset, BOOL bSkipHidden) {
-  const int nLength = m_strText.GetLength();
-  nOffset = std::clamp(nOffset, 0, nLength);
-  const LineStartIndex& lines = Lines();
-  int nLF = lines.NextAtOrAfter(nOffset);
-  while (nLF >= 0 && bSkipHidden) {
-    CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
-    if (pBlock == nullptr) break;
-    nLF = lines.NextAtOrAfter(std::max(pBlock->m_nEnd, nLF) + 1);
-  }
-  return nLF < 0 ? nLength : nLF;
+  return ShownRows(bSkipHidden).RowEnd(std::clamp(nOffset, 0, m_strText.GetLength()));
 }
 
 int CTsrEditCtrl::GetRowColumns(int nOffset, int* pRowEnd, BOOL bSkipHidden) {
@@ -96,25 +83,8 @@ int CTsrEditCtrl::GetRowColumns(int nOffset, int* pRowEnd, BOOL bSkipHidden) {
 
 int CTsrEditCtrl::RowToOffset(int nRow, BOOL bVisibleOnly) {
   if (nRow <= 0) return 0;
-  const LineStartIndex& lines = Lines();
-  if (!bVisibleOnly || !HasCollapsedBlocks()) {
-    const int nLF = lines.Nth(nRow - 1);
-    return nLF < 0 ? -1 : nLF + 1;
-  }
-  // The visible line feeds up to the nth one grow with n by one at each
-  // visible one, so the row's line feed is the first n where they reach nRow.
-  auto visibleUpTo = [&](int n) {
-    const int nLF = lines.Nth(n);
-    return n + 1 - HiddenLineFeedsBefore(nLF + 1);
-  };
-  int lo = 0;
-  int hi = lines.Count();
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (visibleUpTo(mid) >= nRow) hi = mid;
-    else lo = mid + 1;
-  }
-  return lo < lines.Count() ? lines.Nth(lo) + 1 : -1;
+  const int nLF = ShownRows(bVisibleOnly).NthVisibleLineFeed(nRow - 1);
+  return nLF < 0 ? -1 : nLF + 1;
 }
 
 int CTsrEditCtrl::SkipRowBlanks(int nOffset, BOOL bSkipHidden) {
@@ -184,42 +154,32 @@ int CTsrEditCtrl::ColumnToOffset(int nColumn, int nOffsetInRow, BOOL bOffsetIsRo
   const int nRowStart = GetRowStart(nOffsetInRow, bSkipCollapsed);
   const int nRowEnd =
       bOffsetIsRowEnd ? std::clamp(nOffsetInRow, 0, m_strText.GetLength()) : GetRowEnd(nOffsetInRow, bSkipCollapsed);
-  const BOOL bSkip = bSkipCollapsed && HasCollapsedBlocks();
-  int nCol = 0;
-  for (int i = nRowStart; i < nRowEnd;) {
-    if (bSkip) {
-      if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(i)) {
-        nCol += pBlock->m_strReplace.GetLength();
-        if (nCol > nColumn) return std::min(pBlock->m_nEnd, m_strText.GetLength());
-        i = std::max(pBlock->m_nEnd, i) + 1;
-        continue;
-      }
-    }
-    nCol = (m_strText[i] == L'\t') ? (nCol / m_nTabSize + 1) * m_nTabSize : nCol + 1;
-    if (nCol > nColumn) return i;
-    ++i;
-  }
-  return nRowEnd;
+  // The piece that passes the column holds the offset: a collapsed block
+  // gives its end, a run the character that passes it.
+  int nResult = nRowEnd;
+  WalkRowPieces(
+      ShownRows(bSkipCollapsed), nRowStart, nRowEnd,
+      [&](const RowPiece& piece) { return PieceColumns(*this, piece, m_nTabSize); },
+      [&](const RowPiece& piece) {
+        if (piece.x + piece.nWidth <= nColumn) return true;
+        if (piece.bBox) {
+          nResult = std::min(piece.pBlock->m_nEnd, m_strText.GetLength());
+        } else {
+          nResult = piece.nStart;
+          for (int nCol = piece.x; (nCol = NextColumn(m_strText[nResult], nCol, m_nTabSize)) <= nColumn;) ++nResult;
+        }
+        return false;
+      });
+  return nResult;
 }
 
 // ---- columns and points ----------------------------------------------------------
 
 int CTsrEditCtrl::OffsetToColumn(int nOffset, BOOL bSkipCollapsed) {
   nOffset = std::clamp(nOffset, 0, m_strText.GetLength());
-  const BOOL bSkip = bSkipCollapsed && HasCollapsedBlocks();
-  int nCol = 0;
-  for (int i = GetRowStart(nOffset, bSkipCollapsed); i < nOffset;) {
-    if (bSkip) {
-      if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(i)) {
-        nCol += pBlock->m_strReplace.GetLength();
-        i = std::max(pBlock->m_nEnd, i) + 1;
-        continue;
-      }
-    }
-    nCol = (m_strText[i] == L'\t') ? (nCol / m_nTabSize + 1) * m_nTabSize : nCol + 1;
-    ++i;
-  }
-  return nCol;
+  const int nRowStart = GetRowStart(nOffset, bSkipCollapsed);
+  return RowPiecesWidth(ShownRows(bSkipCollapsed), nRowStart, nOffset,
+                        [&](const RowPiece& piece) { return PieceColumns(*this, piece, m_nTabSize); });
 }
 
 int CTsrEditCtrl::VisibleRowOfOffset(int nOffset) { return OffsetToRow(nOffset, FALSE, TRUE); }
@@ -227,36 +187,30 @@ int CTsrEditCtrl::VisibleRowOfOffset(int nOffset) { return OffsetToRow(nOffset, 
 BOOL CTsrEditCtrl::OffsetToPoint(int nOffset, CPoint& point, CPoint* pColumnAndRow, int* pScrollColumn) {
   nOffset = std::clamp(nOffset, 0, m_strText.GetLength());
   const int nRow = VisibleRowOfOffset(nOffset);
-
-  int nWidth = 0;
   const int nRowStart = GetRowStart(nOffset, TRUE);
+  int nWidth = 0;
   if (nOffset > nRowStart) {
     CTsrEditTextDC dc(this);
-    nWidth = ShownRowWidth(*this, dc.Get(), nRowStart, nOffset, FALSE, CPoint());
+    nWidth = ShownRowWidth(*this, dc.Get(), ShownRows(TRUE), nRowStart, nOffset, FALSE, CPoint());
   }
-
   const int nScroll = m_nFirstVisibleColumn * m_nMaxCharWidth;
   point.x = std::max(m_rectText.left + nWidth - nScroll, m_rectText.left - nScroll + 1);
   point.y = (nRow - m_nFirstVisibleRow) * m_nLineHeight + m_rectText.top;
-
-  if (pScrollColumn != nullptr) {
-    int nColumn = m_nFirstVisibleColumn;
-    if (m_nMaxCharWidth > 0) {
-      if (point.x < m_rectText.left + 1 + m_nMaxCharWidth) {
-        nColumn = m_nFirstVisibleColumn + (point.x - (m_rectText.left + 1)) / m_nMaxCharWidth - m_nLeftScrollMargin;
-      } else if (point.x >= m_rectText.right - m_nMaxCharWidth) {
-        const int nVisible = m_rectText.Width() / m_nMaxCharWidth;
-        const int nStep = std::max(nVisible * m_nRightScrollShare / 100, 1);
-        nColumn = m_nFirstVisibleColumn + (point.x - m_rectText.right) / m_nMaxCharWidth + nStep;
-      }
-    }
-    *pScrollColumn = nColumn;
-  }
-  if (pColumnAndRow != nullptr) {
-    pColumnAndRow->x = OffsetToColumn(nOffset, TRUE);
-    pColumnAndRow->y = nRow;
-  }
+  if (pScrollColumn != nullptr) *pScrollColumn = ScrollColumnFor(point.x);
+  if (pColumnAndRow != nullptr) *pColumnAndRow = CPoint(OffsetToColumn(nOffset, TRUE), nRow);
   return TRUE;
+}
+
+int CTsrEditCtrl::ScrollColumnFor(int x) const {
+  if (m_nMaxCharWidth <= 0) return m_nFirstVisibleColumn;
+  if (x < m_rectText.left + 1 + m_nMaxCharWidth)
+    return m_nFirstVisibleColumn + (x - (m_rectText.left + 1)) / m_nMaxCharWidth - m_nLeftScrollMargin;
+  if (x >= m_rectText.right - m_nMaxCharWidth) {
+    const int nVisible = m_rectText.Width() / m_nMaxCharWidth;
+    const int nStep = std::max(nVisible * m_nRightScrollShare / 100, 1);
+    return m_nFirstVisibleColumn + (x - m_rectText.right) / m_nMaxCharWidth + nStep;
+  }
+  return m_nFirstVisibleColumn;
 }
 
 int CTsrEditCtrl::HitTest(CPoint& point, BOOL bUpdatePoint, BOOL bAllowOutside) {
@@ -272,83 +226,65 @@ int CTsrEditCtrl::HitTest(CPoint& point, BOOL bUpdatePoint, BOOL bAllowOutside) 
     nRow = nTargetRow;
   }
   nRowStart = std::clamp(nRowStart, 0, nLength);
-  int nResultY = m_rectText.top;
-  int nResult = -1;
-  int nResultX = -1;
-
-  while (nRow < nTargetRow) {
-    const int nRowEnd = GetRowEnd(nRowStart, TRUE);
-    if (nRowEnd >= nLength) {
-      nResult = nLength;
-      nResultX = m_rectText.left + 1;
-      break;
-    }
-    nRowStart = nRowEnd + 1;
-    nResultY += m_nLineHeight;
-    ++nRow;
-  }
-
-  if (nResult < 0) {
-    const int nRowEnd = GetRowEnd(nRowStart, TRUE);
-    const int nLeft = m_rectText.left + 1;
-    nResult = nRowStart;
-    nResultX = -1;
-    if (nRowEnd > nRowStart) {
-      CTsrEditTextDC dc(this);
-      // The point as if the view were not scrolled sideways, where the row's
-      // characters and boxes are laid out.
-      const int nX = point.x + m_nFirstVisibleColumn * m_nMaxCharWidth;
-      const int nRowWidth = ShownRowWidth(*this, dc.Get(), nRowStart, nRowEnd, TRUE, CPoint(nLeft, nResultY));
-      if (nRowWidth > 0 && nX >= nLeft + nRowWidth) {
-        nResult = nRowEnd;
-        nResultX = nLeft + nRowWidth;
-      } else {
-        // A character, or a collapsed block, spans from the width of the row
-        // before it to the width up to the next one, measured as the point of
-        // an offset is; its left half finds it, up to and without its right
-        // edge, so that the left edge of the next one, however narrow this
-        // one is, finds the next one. The edges only grow along the row, so
-        // the first one that the point does not pass is searched for.
-        struct Cell {
-          int nStart, nNext, nLeft, nRight;
-        };
-        auto cellAt = [&](int nPos) {
-          Cell cell{nPos, nPos + 1, 0, 0};
-          if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nPos)) {
-            cell.nStart = std::max(pBlock->m_nStart, nRowStart);
-            cell.nNext = std::max(pBlock->m_nEnd + 1, nPos + 1);
-          }
-          cell.nNext = std::min(cell.nNext, nRowEnd);
-          cell.nLeft = ShownRowWidth(*this, dc.Get(), nRowStart, cell.nStart, FALSE, CPoint());
-          cell.nRight = ShownRowWidth(*this, dc.Get(), nRowStart, cell.nNext, FALSE, CPoint());
-          return cell;
-        };
-        auto reaches = [&](const Cell& cell) {
-          const int nHalf = cell.nNext >= nRowEnd ? 0 : (cell.nRight - cell.nLeft) / 2;
-          return nX + nHalf < nLeft + cell.nRight;
-        };
-        int lo = nRowStart;
-        int hi = nRowEnd - 1;
-        while (lo < hi) {
-          const int mid = lo + (hi - lo) / 2;
-          const Cell cell = cellAt(mid);
-          if (reaches(cell)) hi = cell.nStart;
-          else lo = cell.nNext;
-        }
-        const Cell cell = cellAt(std::min(lo, nRowEnd - 1));
-        if (reaches(cell)) {
-          nResult = cell.nStart;
-          nResultX = nLeft + cell.nLeft;
-        } else {
-          nResult = nRowEnd;
-          nResultX = nLeft + cell.nRight;
-        }
-      }
-    }
-  }
-
-  if (bUpdatePoint) point = CPoint(nResultX, nResultY);
+  const int nPassed = ShownRows(TRUE).RowsDown(nRowStart, nTargetRow - nRow);
+  CPoint ptResult(m_rectText.left + 1, m_rectText.top + nPassed * m_nLineHeight);
+  // Below the last row the click finds the text's end.
+  const int nResult = nRow + nPassed < nTargetRow
+                          ? nLength
+                          : HitTestRow(nRowStart, point.x + m_nFirstVisibleColumn * m_nMaxCharWidth, ptResult);
+  if (bUpdatePoint) point = ptResult;
   return nResult;
+}
+
+int CTsrEditCtrl::HitTestRow(int nRowStart, int nX, CPoint& ptResult) {
+  const VisibleRows& rows = ShownRows(TRUE);
+  const int nRowEnd = rows.RowEnd(nRowStart);
+  const int nLeft = m_rectText.left + 1;
+  ptResult.x = -1;
+  if (nRowEnd <= nRowStart) return nRowStart;
+  CTsrEditTextDC dc(this);
+  auto widthTo = [&](int nOffset) { return ShownRowWidth(*this, dc.Get(), rows, nRowStart, nOffset, FALSE, CPoint()); };
+  const int nRowWidth = ShownRowWidth(*this, dc.Get(), rows, nRowStart, nRowEnd, TRUE, CPoint(nLeft, ptResult.y));
+  if (nRowWidth > 0 && nX >= nLeft + nRowWidth) {
+    ptResult.x = nLeft + nRowWidth;
+    return nRowEnd;
+  }
+  // A character, or a collapsed block, spans from the width of the row
+  // before it to the width up to the next one, measured as the point of an
+  // offset is; its left half finds it, up to and without its right edge, so
+  // that the left edge of the next one, however narrow this one is, finds the
+  // next one. The edges only grow along the row, so the first one that the
+  // point does not pass is searched for.
+  struct Cell {
+    int nStart, nNext, nLeft, nRight;
+  };
+  auto cellAt = [&](int nPos) {
+    Cell cell{nPos, nPos + 1, 0, 0};
+    if (const VisibleRows::Span* pSpan = rows.SpanAt(nPos)) {
+      cell.nStart = std::max(pSpan->nStart, nRowStart);
+      cell.nNext = std::max(pSpan->nEnd + 1, nPos + 1);
+    }
+    cell.nNext = std::min(cell.nNext, nRowEnd);
+    cell.nLeft = widthTo(cell.nStart);
+    cell.nRight = widthTo(cell.nNext);
+    return cell;
+  };
+  auto reaches = [&](const Cell& cell) {
+    const int nHalf = cell.nNext >= nRowEnd ? 0 : (cell.nRight - cell.nLeft) / 2;
+    return nX + nHalf < nLeft + cell.nRight;
+  };
+  int lo = nRowStart;
+  int hi = nRowEnd - 1;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const Cell cell = cellAt(mid);
+    if (reaches(cell)) hi = cell.nStart;
+    else lo = cell.nNext;
+  }
+  const Cell cell = cellAt(std::min(lo, nRowEnd - 1));
+  const bool bFound = reaches(cell);
+  ptResult.x = nLeft + (bFound ? cell.nLeft : cell.nRight);
+  return bFound ? cell.nStart : nRowEnd;
 }
 
 // ---- caret -------------------------------------------------------------------------

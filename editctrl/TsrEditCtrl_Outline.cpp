@@ -2,6 +2,8 @@
 // and the hidden row count in step with edits, collapsing and expanding, and
 // the outline commands and switches.
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "editctrl/TsrEditCtrl.h"
@@ -43,29 +45,31 @@ bool IsInTree(const CTsrOutlineNode* pNode, const CTsrOutlineNode* pRoot) {
 
 // ---- the index of outermost collapsed blocks -------------------------------------------
 
-const std::vector<CTsrEditCtrl::CollapsedSpan>& CTsrEditCtrl::CollapsedSpans() {
-  const LineStartIndex& lines = Lines();
-  const unsigned nTree = m_OutlineCache.GetInvalidationCount();
-  if (m_bSpansBuilt && nTree == m_nSpansTreeVersion && lines.Version() == m_nSpansTextVersion) return m_collapsedSpans;
-
+BOOL CTsrEditCtrl::CollectCollapsedSpans(VisibleRows& rows) {
   // With outlining off the tree does not follow the text, so its ranges are
   // cut to the text before they are counted.
   const int nLast = m_strText.GetLength() - 1;
-  m_collapsedSpans.clear();
-  m_nSpansHidden = 0;
-  m_bSpansExact = TRUE;
+  BOOL bExact = TRUE;
+  rows.Clear();
   ForEachOutermostCollapsed(&m_OutlineRoot, [&](const CTsrOutlineNode* pNode) {
     const int nStart = std::max(pNode->m_nStart, 0);
     const int nEnd = std::min(pNode->m_nEnd, nLast);
-    if (nStart != pNode->m_nStart || nEnd != pNode->m_nEnd) m_bSpansExact = FALSE;
-    if (nStart > nEnd) return;
-    m_collapsedSpans.push_back({nStart, nEnd, m_nSpansHidden});
-    m_nSpansHidden += lines.CountBefore(nEnd + 1) - lines.CountBefore(nStart);
+    if (nStart != pNode->m_nStart || nEnd != pNode->m_nEnd) bExact = FALSE;
+    if (nStart <= nEnd) rows.Add(nStart, nEnd, const_cast<CTsrOutlineNode*>(pNode));
   });
+  return bExact;
+}
+
+const VisibleRows& CTsrEditCtrl::ShownRows(BOOL bSkipHidden) {
+  const LineStartIndex& lines = Lines();
+  if (!bSkipHidden || !HasCollapsedBlocks()) return m_allRows;
+  const unsigned nTree = m_OutlineCache.GetInvalidationCount();
+  if (m_bSpansBuilt && nTree == m_nSpansTreeVersion && lines.Version() == m_nSpansTextVersion) return m_visibleRows;
+  m_bSpansExact = CollectCollapsedSpans(m_visibleRows);
   m_bSpansBuilt = TRUE;
   m_nSpansTreeVersion = nTree;
   m_nSpansTextVersion = lines.Version();
-  return m_collapsedSpans;
+  return m_visibleRows;
 }
 
 BOOL CTsrEditCtrl::SpansInStep(unsigned nTextEdits) {
@@ -74,64 +78,49 @@ BOOL CTsrEditCtrl::SpansInStep(unsigned nTextEdits) {
 }
 
 void CTsrEditCtrl::ShiftSpansOnInsert(int nPos, int nCount) {
-  // As a node: one ending before the insertion stays, one starting at or
-  // after it moves, one around it grows and hides the line feeds inserted.
-  const LineStartIndex& lines = Lines();
-  const int nLineFeeds = lines.CountBefore(nPos + nCount) - lines.CountBefore(nPos);
-  auto it = std::lower_bound(m_collapsedSpans.begin(), m_collapsedSpans.end(), nPos,
-                             [](const CollapsedSpan& span, int n) { return span.nEnd < n; });
-  int nHiddenAdded = 0;
-  for (; it != m_collapsedSpans.end(); ++it) {
-    it->nHiddenBefore += nHiddenAdded;
-    if (it->nStart >= nPos) {
-      it->nStart += nCount;
-      it->nEnd += nCount;
-    } else {
-      it->nEnd += nCount;
-      nHiddenAdded = nLineFeeds;
-    }
-  }
-  m_nSpansHidden += nHiddenAdded;
+  m_visibleRows.ShiftOnInsert(nPos, nCount);
   m_nSpansTreeVersion = m_OutlineCache.GetInvalidationCount();
-  m_nSpansTextVersion = lines.Version();
+  m_nSpansTextVersion = Lines().Version();
 }
 
 void CTsrEditCtrl::ShiftSpansOnDelete(int nFrom, int nTo) {
-  // Only spans the deletion leaves whole follow it: one ending before it
-  // stays, one starting after it moves, and their hidden line feeds stay.
-  auto it = std::lower_bound(m_collapsedSpans.begin(), m_collapsedSpans.end(), nFrom,
-                             [](const CollapsedSpan& span, int n) { return span.nEnd < n; });
-  if (it != m_collapsedSpans.end() && it->nStart <= nTo) {
+  if (!m_visibleRows.ShiftOnDelete(nFrom, nTo)) {
     m_bSpansBuilt = FALSE;
     return;
-  }
-  for (; it != m_collapsedSpans.end(); ++it) {
-    it->nStart -= nTo - nFrom;
-    it->nEnd -= nTo - nFrom;
   }
   m_nSpansTreeVersion = m_OutlineCache.GetInvalidationCount();
   // The text is cut right after this, which the line-feed index counts once.
   m_nSpansTextVersion = Lines().Version() + 1;
 }
 
-int CTsrEditCtrl::HiddenLineFeedsInTree() {
-  CollapsedSpans();
-  return m_nSpansHidden;
-}
+int CTsrEditCtrl::HiddenLineFeedsInTree() { return ShownRows(TRUE).HiddenCount(); }
 
 BOOL CTsrEditCtrl::HasCollapsedBlocks() { return m_bOutlining && m_OutlineRoot.GetChildCount() > 0; }
 
-int CTsrEditCtrl::HiddenLineFeedsBefore(int nOffset) {
-  if (!HasCollapsedBlocks()) return 0;
-  const std::vector<CollapsedSpan>& spans = CollapsedSpans();
-  // The last block starting before nOffset; those before it lie wholly before.
-  auto it = std::upper_bound(spans.begin(), spans.end(), nOffset - 1,
-                             [](int nPos, const CollapsedSpan& span) { return nPos < span.nStart; });
-  if (it == spans.begin()) return 0;
-  const CollapsedSpan& span = *(it - 1);
-  const LineStartIndex& lines = Lines();
-  const int nLast = std::min(span.nEnd, nOffset - 1);
-  return span.nHiddenBefore + lines.CountBefore(nLast + 1) - lines.CountBefore(span.nStart);
+int CTsrEditCtrl::HiddenLineFeedsBefore(int nOffset) { return ShownRows(TRUE).HiddenBefore(nOffset); }
+
+void CTsrEditCtrl::CheckVisibleRows() {
+#ifdef TSR_CHECK_STRUCTURES
+  if (!HasCollapsedBlocks()) return;
+  const VisibleRows& rows = ShownRows(TRUE);
+  rows.Check();
+  // The kept rows are those of the tree as it is now: a change of the tree
+  // that did not reach the cache's count would leave them behind.
+  VisibleRows fresh(Lines());
+  CollectCollapsedSpans(fresh);
+  const std::vector<VisibleRows::Span>& kept = rows.Spans();
+  for (size_t i = 0; i < std::max(kept.size(), fresh.Spans().size()); ++i) {
+    if (i < kept.size() && i < fresh.Spans().size() && kept[i].nStart == fresh.Spans()[i].nStart &&
+        kept[i].nEnd == fresh.Spans()[i].nEnd)
+      continue;
+    auto shown = [](const std::vector<VisibleRows::Span>& spans, size_t n) {
+      return n < spans.size() ? "[" + std::to_string(spans[n].nStart) + ", " + std::to_string(spans[n].nEnd) + "]"
+                              : std::string("none");
+    };
+    throw std::logic_error("visible rows: span " + std::to_string(i) + " is " + shown(kept, i) +
+                           ", the outermost collapsed block of the tree there is " + shown(fresh.Spans(), i));
+  }
+#endif
 }
 
 BOOL CTsrEditCtrl::SyncHiddenRows() {
@@ -177,23 +166,15 @@ CTsrOutlineNode* CTsrEditCtrl::HitTestCollapsedBlock(CPoint point, int nOffset) 
 
 void CTsrEditCtrl::NextVisibleLine(int& nLine, int& nVisibleRow, int& nOffset) {
   if (nOffset < 0) return;
-  const int nLength = m_strText.GetLength();
-  if (nOffset >= nLength) {
+  if (nOffset >= m_strText.GetLength()) {
     nOffset = -1;
     return;
   }
   const LineStartIndex& lines = Lines();
-  int nLF = lines.NextAtOrAfter(nOffset);
-  while (nLF >= 0) {
-    CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
-    if (pBlock == nullptr) break;
-    // Every line feed from here to the block's end is hidden: count them all
-    // at once, so a large block costs no more than a small one.
-    const int nLast = std::min(pBlock->m_nEnd, nLength - 1);
-    nLine += lines.CountBefore(nLast + 1) - lines.CountBefore(nLF);
-    nLF = lines.NextAtOrAfter(nLast + 1);
-  }
-  ++nLine;
+  const int nLF = ShownRows(TRUE).NextVisibleLineFeed(nOffset);
+  // Every line feed passed on the way is a line, hidden or not; the last row
+  // counts one line more.
+  nLine += (nLF < 0 ? lines.Count() : lines.CountBefore(nLF)) - lines.CountBefore(nOffset) + 1;
   ++nVisibleRow;
   nOffset = nLF < 0 ? -1 : nLF + 1;
 }
@@ -210,6 +191,7 @@ void CTsrEditCtrl::UpdateOutlineOnInsert(int nStart, int nEnd) {
   if (bFollow) ShiftSpansOnInsert(nStart, nEnd - nStart);
   // Line feeds typed inside a collapsed block are hidden with it.
   if (SyncHiddenRows()) AfterHiddenRowsChanged();
+  CheckVisibleRows();
 }
 
 void CTsrEditCtrl::UpdateOutlineOnDelete(int nStart, int nEnd) {
@@ -239,6 +221,7 @@ void CTsrEditCtrl::FinishPendingDelete() {
   // Removed blocks and the hidden text that was cut both leave the count.
   if (SyncHiddenRows()) AfterHiddenRowsChanged();
   OnOutlineChanges(*pChanges, FALSE);
+  CheckVisibleRows();
 }
 
 BOOL CTsrEditCtrl::CanReparse(int nOffset, int nCount) const {
@@ -251,6 +234,7 @@ void CTsrEditCtrl::ReparseOutline(int nOffset, int nCount, BOOL bRedraw) {
   m_pOutlineParser->UpdateOutlining(m_strText.View(), nOffset, nCount, &m_OutlineRoot, &changes);
   RecalcHiddenRows(changes);
   OnOutlineChanges(changes, bRedraw);
+  CheckVisibleRows();
 }
 
 void CTsrEditCtrl::UpdateAutoOutlining(int nOffset, int nCount, BOOL bRedraw) {
@@ -275,6 +259,7 @@ void CTsrEditCtrl::UpdateOutlineOnReplace(int nOffset, wchar_t chReplaced) {
     return;
   }
   UpdateAutoOutlining(nOffset, 1, FALSE);
+  CheckVisibleRows();
 }
 
 void CTsrEditCtrl::RecalcHiddenRows(TSR_EDIT_OUTLINE_CHANGES& changes) {

@@ -53,43 +53,14 @@ BOOL CTsrEditCtrl::ScrollText(int nBar, UINT nCode, int nPosition) {
   if (nNew == nOld) return FALSE;
 
   if (nBar == SB_VERT) {
-    const int nLength = m_strText.GetLength();
-    const LineStartIndex& lines = Lines();
-    // A row starts after a visible line feed. The line feeds of a collapsed
-    // block, its last character included, are passed in one step, whatever
-    // the size of the block. The walk stops at the last row start, which is
-    // the text's end after a final line feed; the view moves by the rows it
-    // passed.
-    int nTop = std::clamp(m_nTopRowOffset, 0, nLength);
-    int nPassed = 0;
+    // The view moves by the rows it passed: down it stops at the last row
+    // start, which is the text's end after a final line feed.
+    const VisibleRows& rows = ShownRows(TRUE);
+    int nTop = std::clamp(m_nTopRowOffset, 0, m_strText.GetLength());
     if (nNew > nOld) {
-      for (; nPassed < nNew - nOld && nTop < nLength; ++nPassed) {
-        int nLF = lines.NextAtOrAfter(nTop);
-        while (nLF >= 0) {
-          CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
-          if (pBlock == nullptr) break;
-          nLF = lines.NextAtOrAfter(std::max(pBlock->m_nEnd, nLF) + 1);
-        }
-        if (nLF < 0) break;
-        nTop = nLF + 1;
-      }
-      nNew = nOld + nPassed;
+      nNew = nOld + rows.RowsDown(nTop, nNew - nOld);
     } else {
-      for (; nPassed < nOld - nNew && nTop > 0; ++nPassed) {
-        int nPos = nTop;
-        int nFound = 0;
-        while (nPos >= 2) {
-          const int nLF = lines.PrevBefore(nPos - 1);
-          if (nLF < 0) break;
-          CTsrOutlineNode* pBlock = FindCollapsedBlockAt(nLF);
-          if (pBlock == nullptr) {
-            nFound = nLF + 1;
-            break;
-          }
-          nPos = std::min(pBlock->m_nStart, nLF) + 1;
-        }
-        nTop = nFound;
-      }
+      const int nPassed = rows.RowsUp(nTop, nOld - nNew);
       // The text's first row is row 0, however many rows the view thought lay above.
       nNew = nTop == 0 ? 0 : nOld - nPassed;
     }

@@ -99,7 +99,7 @@ protected:
   // The whole text and every line feed, now and then.
   void CheckAll(int step) {
     ASSERT_TRUE(m_buffer.View() == m_text) << "step " << step;
-    ASSERT_TRUE(m_index.Check(m_buffer.View())) << "step " << step;
+    ASSERT_NO_THROW(m_index.Check(m_buffer.View())) << "step " << step;
     const int rows = static_cast<int>(std::count(m_text.begin(), m_text.end(), L'\n'));
     ASSERT_EQ(m_index.Count(), rows) << "step " << step;
     ASSERT_EQ(m_index.CountBefore(Length() + 1), rows) << "step " << step;
