@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cwchar>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,8 @@ public:
     for (auto [nStart, nEnd] : spans) m_rows.Add(nStart, nEnd, nullptr);
   }
   const VisibleRows& Get() const { return m_rows; }
+  VisibleRows& Get() { return m_rows; }
+  LineStartIndex& Lines() { return m_lines; }
 
 private:
   LineStartIndex m_lines;
@@ -156,6 +159,52 @@ TEST(VisibleRowsCheckTest, NamesTheBrokenProperty) {
   for (const BrokenCase& c : cases) {
     const Rows rows(L"a\nb\nc\nd", c.spans);
     EXPECT_THAT(CheckMessage(rows.Get()), ::testing::HasSubstr(c.pszMessage)) << c.pszName;
+  }
+}
+
+// An edit moves the spans as it moves the blocks; they then equal the spans
+// set afresh over the edited text.
+TEST(VisibleRowsShiftTest, EditsMoveTheSpansAsTheyMoveTheBlocks) {
+  // "a\n{b\nc}\nd" with the block from '{' to '}' collapsed.
+  const std::wstring text = L"a\n{b\nc}\nd";
+  struct EditCase {
+    const char* pszName;
+    int nPos;
+    const wchar_t* pszInserted;  // nullptr: nDeleted characters go
+    int nDeleted;
+    bool bFollows;
+    Spans after;
+  };
+  const EditCase cases[] = {
+      {"insert before the block", 0, L"x\n", 0, true, {{4, 8}}},
+      {"insert at the block's start", 2, L"q", 0, true, {{3, 7}}},
+      {"insert line feeds inside the block", 4, L"\n\n", 0, true, {{2, 8}}},
+      {"insert right behind the block", 7, L"z\n", 0, true, {{2, 6}}},
+      {"delete before the block", 0, nullptr, 1, true, {{1, 5}}},
+      {"delete behind the block", 7, nullptr, 2, true, {{2, 6}}},
+      {"delete inside the block", 3, nullptr, 1, false, {}},
+      {"delete up to the block", 1, nullptr, 1, false, {}},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    Rows rows(text, {{2, 6}});
+    std::wstring edited = text;
+    if (c.pszInserted != nullptr) {
+      edited.insert(static_cast<size_t>(c.nPos), c.pszInserted);
+      rows.Lines().OnInsert(c.nPos, c.pszInserted);
+      rows.Get().ShiftOnInsert(c.nPos, static_cast<int>(std::wcslen(c.pszInserted)));
+    } else {
+      edited.erase(static_cast<size_t>(c.nPos), static_cast<size_t>(c.nDeleted));
+      ASSERT_EQ(rows.Get().ShiftOnDelete(c.nPos, c.nPos + c.nDeleted), c.bFollows);
+      rows.Lines().OnDelete(c.nPos, c.nDeleted);
+    }
+    if (!c.bFollows) continue;
+    ASSERT_NO_THROW(rows.Get().Check());
+    const Rows fresh(edited, c.after);
+    ASSERT_EQ(rows.Get().Spans().size(), 1u);
+    EXPECT_EQ(rows.Get().Spans()[0].nStart, fresh.Get().Spans()[0].nStart);
+    EXPECT_EQ(rows.Get().Spans()[0].nEnd, fresh.Get().Spans()[0].nEnd);
+    EXPECT_EQ(rows.Get().HiddenCount(), fresh.Get().HiddenCount());
   }
 }
 
