@@ -1,0 +1,52 @@
+// Keeps the last lines written to it, for a status window.
+using System;
+using System.Collections.Generic;
+
+namespace Tools.Logging
+{
+    /// <summary>A log that forgets all but its newest lines.</summary>
+    public sealed class TailLog : IDisposable
+    {
+        #region Fields
+        private readonly Queue<string> lines = new Queue<string>();
+        private readonly int capacity;
+        private bool disposed;
+        #endregion
+
+        public TailLog(int capacity)
+        {
+            if (capacity <= 0) throw new ArgumentOutOfRangeException("capacity");
+            this.capacity = capacity;
+        }
+
+        public event EventHandler Changed;
+
+        public void Write(string line)
+        {
+            lock (lines)
+            {
+                while (lines.Count >= capacity) lines.Dequeue();
+                lines.Enqueue(line ?? string.Empty);
+            }
+            Changed?.Invoke(this, EventArgs.Empty);
+        }
+
+        public IEnumerable<string> Lines()
+        {
+            foreach (var line in lines.ToArray())
+            {
+                yield return line.Replace('\t', ' ');
+            }
+        }
+
+        /* Nothing to release but the handlers. */
+        public void Dispose()
+        {
+            if (disposed) return;
+            Changed = null;
+            disposed = true;
+        }
+
+        public override string ToString() => $"{lines.Count} lines, \"newest\" last";
+    }
+}

@@ -1,0 +1,52 @@
+<#
+.Synopsis
+    Lists the log files of a folder that are older than a number of days,
+    and removes them when asked ("-Remove").
+.Example
+    ./sample.ps1 -Folder C:\Logs -Days 30
+#>
+param(
+    [string]$Folder = ".",
+    [int]$Days = 14,
+    [switch]$Remove
+)
+
+# The cut-off date; a file last written before it is old.
+$limit = (Get-Date).AddDays(-$Days)
+
+function Get-OldLog {
+    param([string]$Path)
+    begin { $count = 0 }
+    process {
+        Get-ChildItem -Path $Path -Filter '*.log' |
+            Where-Object { $_.LastWriteTime -lt $limit } |
+            ForEach-Object {
+                $count++
+                $_
+            }
+    }
+    end { Write-Verbose "found $count old files # not a comment" }
+}
+
+$old = @(Get-OldLog -Path $Folder)
+if ($old.Count -eq 0) {
+    Write-Host "Nothing to do in `"$Folder`"."
+    return
+} elseif ($Remove) {
+    foreach ($file in $old) {
+        try {
+            Remove-Item -LiteralPath $file.FullName -ErrorAction Stop
+        } catch {
+            Write-Warning ('could not remove ' + $file.Name + ': ' + $_)
+        } finally {
+            $done = $true
+        }
+    }
+} else {
+    $old | % { $_.Name } | sort
+    switch ($old.Count) {
+        1 { 'one file' }
+        default { "$($old.Count) files" }
+    }
+}
+gci $Folder | ? { $_.PSIsContainer } | ft Name

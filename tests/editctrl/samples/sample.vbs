@@ -1,0 +1,61 @@
+' Counts the words of a text file and shows the most frequent ones.
+Option Explicit
+
+Dim fso, words, path
+Set fso = CreateObject("Scripting.FileSystemObject")
+Set words = CreateObject("Scripting.Dictionary")
+words.CompareMode = vbTextCompare
+REM the file comes from the command line, or a default name
+If WScript.Arguments.Count > 0 Then
+    path = WScript.Arguments(0)
+Else
+    path = "words.txt"
+End If
+
+Function ReadAll(fileName)
+    Dim stream
+    Set stream = fso.OpenTextFile(fileName, 1)
+    ReadAll = stream.ReadAll
+    stream.Close
+End Function
+
+Sub CountWords(text)
+    Dim re, match
+    Set re = New RegExp
+    re.Pattern = "[A-Za-z']+"
+    re.Global = True
+    For Each match In re.Execute(text)
+        If words.Exists(match.Value) Then
+            words(match.Value) = words(match.Value) + 1
+        Else
+            words.Add match.Value, 1
+        End If
+    Next
+End Sub
+
+Class Counter
+    Private m_total
+    Public Property Get Total
+        Total = m_total
+    End Property
+    Public Sub Add(ByVal n)
+        m_total = m_total + n
+    End Sub
+End Class
+
+Dim i, key, report
+CountWords ReadAll(path)
+i = 0
+Do While i < 3
+    i = i + 1
+Loop
+Select Case words.Count
+    Case 0
+        report = "No words."
+    Case Else
+        report = words.Count & " different words" & vbCrLf
+End Select
+While Len(report) > 200
+    report = Left(report, 200)
+Wend
+If Not IsEmpty(report) And words.Count Mod 2 = 0 Then MsgBox report, vbOKOnly, "Words"
