@@ -43,10 +43,14 @@ void ApplyState(HWND hWnd, int state) {
   WindowData* d = Data(hWnd);
   if (!d || !EnterState(d, state)) return;
   if (d->peer) d->peer->ShowStateChanged(state);
-  if (state == SW_SHOWMAXIMIZED) {
-    MoveTo(hWnd, MaximizedRect(d));
-  } else if (state == SW_SHOWNORMAL) {
-    MoveTo(hWnd, d->normalRect);
+  if (state == SW_SHOWMAXIMIZED || state == SW_SHOWNORMAL) {
+    const CRect target = state == SW_SHOWMAXIMIZED ? MaximizedRect(d) : d->normalRect;
+    // A window coming back from the task bar to the place it kept still
+    // learns its new size kind, which a move to the same place would not tell.
+    if (target == d->rect)
+      ::SendMessage(hWnd, WM_SIZE, state == SW_SHOWMAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                    MAKELPARAM(static_cast<WORD>(d->client.Width()), static_cast<WORD>(d->client.Height())));
+    else MoveTo(hWnd, target);
   } else {
     // A minimised window keeps nothing of the keyboard.
     auto& s = Ui();
