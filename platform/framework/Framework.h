@@ -19,3 +19,4 @@
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/ContextMenuManager.h"
 #include "platform/framework/Workspace.h"
+#include "platform/framework/SingleInstance.h"

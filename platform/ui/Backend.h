@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -137,6 +138,11 @@ public:
   // Shows a message box until the user answers; the answer is an ID value.
   // The caller has disabled the owner already.
   virtual int MessageBox(const MessageBoxRequest& request) = 0;
+
+  // Calls onReadable from the message loop whenever fd can be read, until
+  // UnwatchFd (headless: when tests poll).
+  virtual void WatchFd(int fd, std::function<void()> onReadable) = 0;
+  virtual void UnwatchFd(int fd) = 0;
 
   // Shows a pop-up menu until the user picks a command or dismisses it; the
   // answer is the command's id, 0 for none.

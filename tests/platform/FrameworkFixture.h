@@ -115,6 +115,13 @@ public:
   // The framework's save dialog answers with this path, or is cancelled.
   std::optional<CString> promptAnswer;
   std::vector<CString> prompts;  // the names the save dialog proposed
+  // Idle time: every count it was called with; it asks for more up to idleWanted.
+  std::vector<LONG> idleCounts;
+  LONG idleWanted = 0;
+  BOOL OnIdle(LONG lCount) override {
+    idleCounts.push_back(lCount);
+    return CWinApp::OnIdle(lCount) || lCount < idleWanted;
+  }
   BOOL DoPromptFileName(CString& fileName, UINT, DWORD, BOOL, CDocTemplate*) override {
     prompts.push_back(fileName);
     if (!promptAnswer) return FALSE;

@@ -26,6 +26,10 @@ int Pump();
 // of bars, frame titles): what happens when a person stops typing.
 int Idle();
 
+// Calls the callbacks of watched descriptors that can be read now, until
+// none can (the message loop would have); the answer is the number of calls.
+int PollWatched();
+
 // ---- keyboard --------------------------------------------------------------------------------
 void SetKeyDown(int vk, bool down);
 void SetKeyToggled(int vk, bool on);

@@ -1,6 +1,7 @@
 // The headless window system: no display, a clock that tests move, key and
 // pointer state that tests set, and an in-process clipboard.
 #include <cairo.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,6 +80,8 @@ public:
   void DropTargetRegistered(HWND, bool) override {}
   int MessageBox(const MessageBoxRequest& r) override { return headless::AnswerMessageBox(r); }
   UINT TrackPopupMenu(const PopupMenuRequest& r) override { return headless::AnswerPopupMenu(r); }
+  void WatchFd(int fd, std::function<void()> onReadable) override { watched[fd] = std::move(onReadable); }
+  void UnwatchFd(int fd) override { watched.erase(fd); }
   void Beep(UINT) override { ++beeps; }
   SIZE ScreenSize() override { return SIZE{1920, 1080}; }
 
@@ -91,6 +94,7 @@ public:
   LPCWSTR cursor = nullptr;
   std::vector<ClipFormat> clipboard;
   int beeps = 0;
+  std::map<int, std::function<void()>> watched;
 };
 
 HeadlessBackend& Headless() {
@@ -151,6 +155,29 @@ void AdvanceClock(UINT ms) {
 int Pump() { return PumpMessages(); }
 
 int Idle() { return RunIdle(); }
+
+int PollWatched() {
+  int calls = 0;
+  // Each readable descriptor is served until it has nothing more (a callback
+  // may stop watching, or watch another, as it goes).
+  for (bool again = true; again;) {
+    again = false;
+    std::vector<pollfd> fds;
+    for (const auto& [fd, fn] : Headless().watched) fds.push_back(pollfd{fd, POLLIN, 0});
+    if (fds.empty() || ::poll(fds.data(), fds.size(), 0) <= 0) break;
+    for (const pollfd& p : fds) {
+      if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      auto it = Headless().watched.find(p.fd);
+      if (it == Headless().watched.end()) continue;
+      auto fn = it->second;
+      fn();
+      ++calls;
+      again = true;
+    }
+    PumpMessages();
+  }
+  return calls;
+}
 
 void SetKeyDown(int vk, bool isDown) {
   if (vk < 0 || vk > 255) return;

@@ -3,6 +3,7 @@
 #include "platform/backend/wx/WxInternal.h"
 
 #include <cairo.h>
+#include <glib-unix.h>
 
 #include <chrono>
 #include <cstdio>
@@ -173,6 +174,26 @@ public:
   }
   void DropTargetRegistered(HWND hwnd, bool registered) override { SetDropTarget(hwnd, registered); }
   int MessageBox(const MessageBoxRequest& r) override { return ShowMessageBox(r); }
+  void WatchFd(int fd, std::function<void()> onReadable) override {
+    UnwatchFd(fd);
+    auto* fn = new std::function<void()>(std::move(onReadable));
+    // The toolkit's loop is GLib's: a descriptor source runs inside it.
+    const guint id = g_unix_fd_add_full(
+        G_PRIORITY_DEFAULT, fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+        [](gint, GIOCondition, gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          SchedulePump();
+          return G_SOURCE_CONTINUE;
+        },
+        fn, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    m_watched[fd] = id;
+  }
+  void UnwatchFd(int fd) override {
+    auto it = m_watched.find(fd);
+    if (it == m_watched.end()) return;
+    g_source_remove(it->second);
+    m_watched.erase(it);
+  }
   void Beep(UINT) override { wxBell(); }
   SIZE ScreenSize() override {
     const wxSize s = wxGetDisplaySize();
@@ -186,6 +207,7 @@ public:
 private:
   std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
   std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<WindowTimer>> m_timers;
+  std::map<int, guint> m_watched;
 };
 
 }  // namespace

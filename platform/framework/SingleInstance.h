@@ -1,0 +1,62 @@
+// One running instance per user: the first start holds a lock in a folder
+// only this user can enter and listens on a socket beside it; a later start
+// hands its arguments and its working folder over that socket and ends.
+// The running instance takes hand-overs only from the same user, and only
+// as many bytes as a command line can have.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/base/Base.h"
+
+namespace tsr {
+
+// What a later start hands over: where it was started and its arguments
+// (without the program's own name).
+struct HandOver {
+  CString folder;
+  std::vector<CString> args;
+};
+
+class SingleInstance {
+public:
+  // name tells the lock and the socket of this program from other programs'.
+  explicit SingleInstance(LPCTSTR lpszName);
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  // This start holds the lock: it is the running instance.
+  bool IsFirst() const { return m_lockFd >= 0; }
+  // The running instance listens; every complete hand-over reaches
+  // onHandOver from the message loop. FALSE when it cannot listen.
+  bool Listen(std::function<void(const HandOver&)> onHandOver);
+  // A later start sends to the running instance. FALSE when nobody listens
+  // (yet): the running instance is still starting, or gone.
+  bool Send(const HandOver& handOver) const;
+
+  // The private folder: $XDG_RUNTIME_DIR when it is this user's own, else a
+  // folder under /tmp made for this user alone. Empty when neither can be had.
+  static CString PrivateFolder();
+
+  // A hand-over larger than this is refused whole.
+  static constexpr size_t kMaxBytes = 256 * 1024;
+
+private:
+  struct Connection;
+  void Accept();
+  void Read(int fd);
+  void Drop(int fd);
+
+  CString m_name;
+  std::string m_lockPath;
+  std::string m_socketPath;
+  int m_lockFd = -1;
+  int m_listenFd = -1;
+  std::function<void(const HandOver&)> m_onHandOver;
+  std::vector<std::unique_ptr<Connection>> m_connections;
+};
+
+}  // namespace tsr
