@@ -394,6 +394,19 @@ public:
   static COLORREF LightenColor(COLORREF clr);
   void RedrawRow(int nOffset);
   void RedrawRowsFrom(int nOffset);
+  // Unscrolled text coordinates to client coordinates.
+  void PointDocToClient(CPoint& point) const;
+  void RectDocToClient(CRect& rect) const;
+  // A character of the painted text is selected: by offset in a stream
+  // selection, by its cell (x, row top, cell width) in a column selection,
+  // whose rectangle then becomes the part of it that the cell covers.
+  BOOL IsCharSelected(int nOffset, CPoint ptChar, CRect& rectColumnSel, int nCharWidth) const;
+  // Colours of the first line-colour marker over a document row, and of the
+  // first offset-range marker over an offset, in the list's order.
+  BOOL GetLineColorMarkerColors(int nRow, COLORREF& clrText, COLORREF& clrBack) const;
+  BOOL GetRangeColorMarkerColors(int nOffset, COLORREF& clrText, COLORREF& clrBack) const;
+  // Colours the rest of a row behind its text for whole-row line-colour markers.
+  void FillLineColorTail(CDC* pDC, int nRow, CRect rect);
   void SetLineNumbersMargin(BOOL bShow = TRUE, int nMinWidth = 40);
   void CreateHyperlinkFont();
   void DeleteHyperlinkFont();
@@ -551,6 +564,7 @@ protected:
   int m_nFirstVisibleRow = 0;
   int m_nHiddenRowsAbove = 0;
   int m_nTopRowOffset = 0;
+  // While a page prints: the page's last offset, -1 for the text's end.
   int m_nLastDrawnRow = 0;
   int m_nRowCount = 0;
   int m_nHiddenRowCount = 0;
