@@ -38,6 +38,9 @@ struct FontObj : GdiObj {
   PangoFontDescription* desc = nullptr;
   PangoAttrList* attrs = nullptr;
   PangoLayout* layout = nullptr;  // reused for every measurement in this font
+  // Advances of the characters whose width never depends on their
+  // neighbours (see MeasureText), filled as they are first met; -1 unknown.
+  std::vector<short> advances;
   TEXTMETRIC tm{};
   int emPixels = 0;
 };
@@ -141,6 +144,9 @@ PangoContext* TextContext();
 void FillTextMetrics(FontObj* font);
 // Width in pixels of a string in a font, as drawn.
 int MeasureText(FontObj* font, const wchar_t* text, int count);
+// The same width laid out by the font engine whatever the characters; for
+// tests that hold MeasureText's sums to it.
+int MeasureTextShaped(FontObj* font, const wchar_t* text, int count);
 // Draws with the baseline at y + tmAscent; colour from the DC.
 void DrawTextRun(DcData* dc, int xLogical, int yLogical, const wchar_t* text, int count);
 std::string ToUtf8(const wchar_t* text, int count);

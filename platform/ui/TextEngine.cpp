@@ -165,7 +165,7 @@ void FillTextMetrics(FontObj* f) {
   tm.tmCharSet = lf.lfCharSet;
 }
 
-int MeasureText(FontObj* f, const wchar_t* text, int count) {
+int MeasureTextShaped(FontObj* f, const wchar_t* text, int count) {
   if (!f || count <= 0) return 0;
   const std::string utf8 = ToUtf8(text, count);
   if (utf8.empty()) return 0;
@@ -173,6 +173,44 @@ int MeasureText(FontObj* f, const wchar_t* text, int count) {
   PangoRectangle logical;
   pango_layout_get_extents(f->layout, nullptr, &logical);
   return PANGO_PIXELS(logical.width);
+}
+
+namespace {
+
+// Characters of the alphabetic blocks that shape alone: with kerning and
+// ligatures off and glyph positions rounded to pixels, each becomes one glyph
+// whose advance is the same wherever it stands. Combining marks, the soft
+// hyphen (drawn only at a line's end) and everything past these blocks go to
+// the font engine with their neighbours.
+constexpr int kAdvanceTableSize = 0x530;
+
+bool ShapesAlone(wchar_t ch) {
+  const auto c = static_cast<std::uint32_t>(ch);
+  if (c < 0x20 || c == 0x7F) return true;  // no room, as the engine is given none of them
+  if (c < 0x250) return c != 0xAD;
+  if (c >= 0x370 && c < 0x483) return true;
+  return c > 0x489 && c < kAdvanceTableSize;
+}
+
+}  // namespace
+
+// Measuring is most of the work of a keystroke and of a paint: every caret
+// placement and hit test measures a row up to a point. Laying the run out
+// with the font engine costs microseconds; summing advances of characters
+// that shape alone costs nanoseconds and gives the same pixels.
+int MeasureText(FontObj* f, const wchar_t* text, int count) {
+  if (!f || count <= 0) return 0;
+  for (int i = 0; i < count; ++i)
+    if (!ShapesAlone(text[i])) return MeasureTextShaped(f, text, count);
+  if (f->advances.empty()) f->advances.assign(kAdvanceTableSize, -1);
+  int width = 0;
+  for (int i = 0; i < count; ++i) {
+    const auto c = static_cast<std::uint32_t>(text[i]);
+    short& a = f->advances[c];
+    if (a < 0) a = static_cast<short>(MeasureTextShaped(f, &text[i], 1));
+    width += a;
+  }
+  return width;
 }
 
 void DrawTextRun(DcData* dc, int xLogical, int yLogical, const wchar_t* text, int count) {

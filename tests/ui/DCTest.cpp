@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/backend/headless/Headless.h"
 #include <cairo.h>
 
 #include "platform/kit/TsrMemDC.h"
+#include "platform/ui/GdiInternal.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -404,6 +406,42 @@ TEST(DCTest, PrintingDCReportsItselfAndItsResolution) {
   compat.CreateCompatibleDC(&dc);
   EXPECT_FALSE(compat.IsPrinting());
   EXPECT_EQ(compat.GetDeviceCaps(LOGPIXELSX), 100);
+}
+
+// Widths are summed from cached advances for the alphabetic blocks: every
+// such sum must be the pixel width the font engine lays out for the run,
+// whatever the neighbours, faces, weights and slants; runs with characters
+// outside those blocks (marks, other scripts, astral ones) go to the engine.
+TEST(DCTest, MeasuredWidthsAreTheFontEnginesWhateverTheRun) {
+  const std::u32string pool =
+      U"\t\x1 abcxyzWMil.,;:'\"{}()[]<>=+-*/\\|_~`!?#$%^&0123456789"
+      U"\u00A0\u00AD\u00E9\u00C9\u00DF\u00F1\u0101\u0153\u017F\u01C4\u0250"
+      U"\u0391\u03C9\u0416\u0436\u0483\u04E9\u0300\u0301\u05D0\u0627\u0E01\u4E2D\u2014\u20AC\U0001F600";
+  std::mt19937 rng(20261214);
+  struct Style {
+    const wchar_t* face;
+    int height, weight;
+    BYTE italic;
+  };
+  for (const Style s : {Style{L"Courier New", -13, FW_NORMAL, 0}, Style{L"DejaVu Sans", -15, FW_BOLD, 0},
+                        Style{L"DejaVu Serif", -11, FW_NORMAL, 1}, Style{L"Liberation Mono", 20, FW_NORMAL, 0}}) {
+    LOGFONT lf = Face(s.face, s.height, s.weight);
+    lf.lfItalic = s.italic;
+    tsr::FontObj* f = tsr::NewFont(lf);
+    for (int run = 0; run < 400; ++run) {
+      std::wstring text;
+      const int n = 1 + static_cast<int>(rng() % 40);
+      for (int i = 0; i < n; ++i) {
+        const char32_t c = pool[rng() % pool.size()];
+        if (run % 2 && c > 0x52F) continue;  // half the runs stay in the summed blocks
+        text += static_cast<wchar_t>(c);
+      }
+      ASSERT_EQ(tsr::MeasureText(f, text.data(), static_cast<int>(text.size())),
+                tsr::MeasureTextShaped(f, text.data(), static_cast<int>(text.size())))
+          << CString(s.face).GetString() << " run " << run;
+    }
+    tsr::Release(f);
+  }
 }
 
 }  // namespace
