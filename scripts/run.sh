@@ -3,29 +3,23 @@
 # screenshot once the window has drawn, says where it is and stops.
 set -euo pipefail
 prog="$1"; shift || true
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+if [ -z "${TSR_RUN_ON_VIRTUAL_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$prog" "$@"
 fi
 
 out="$(pwd)/build/screenshot.png"
 mkdir -p "$(dirname "$out")"
-disp=""
-for n in $(seq 90 189); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=":$n"; break; fi
-done
-[ -n "$disp" ] || { echo "run.sh: no free display number for the virtual display" >&2; exit 1; }
+# A display of our own, on a number the server picks itself, so that two
+# starts at once never meet on one display.
+if [ -z "${TSR_RUN_ON_VIRTUAL_DISPLAY:-}" ]; then
+  TSR_RUN_ON_VIRTUAL_DISPLAY=1 exec bash "$(dirname "$0")/with-display.sh" bash "$0" "$prog" "$@"
+fi
 
-Xvfb "$disp" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 app=""
 cleanup() {
   if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-export DISPLAY="$disp"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$prog" "$@" &
 app=$!
