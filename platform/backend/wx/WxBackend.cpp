@@ -174,6 +174,7 @@ public:
   }
   void DropTargetRegistered(HWND hwnd, bool registered) override { SetDropTarget(hwnd, registered); }
   int MessageBox(const MessageBoxRequest& r) override { return ShowMessageBox(r); }
+  UINT TrackPopupMenu(const PopupMenuRequest& r) override { return TrackPopup(r); }
   void WatchFd(int fd, std::function<void()> onReadable) override {
     UnwatchFd(fd);
     auto* fn = new std::function<void()>(std::move(onReadable));

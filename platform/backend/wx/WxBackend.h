@@ -47,5 +47,7 @@ void SyncWithDisplay();
 // Native top-level windows not deleted yet; a destroyed window's go after
 // the event at hand.
 int NativeTopLevelWindows();
+// A pop-up menu is on the display and takes the keyboard.
+bool PopupMenuShown();
 
 }  // namespace tsr::wx

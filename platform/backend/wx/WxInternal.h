@@ -77,6 +77,8 @@ public:
   void CaretChanged() override;
   void Focus() override;
   void CaptureMouse(bool capture) override;
+  void ShowStateChanged(int state) override;
+  void Raise() override;
 
   Canvas* GetCanvas() const { return m_canvas; }
   wxFrame* GetFrame() const { return m_frame; }
@@ -148,6 +150,10 @@ std::vector<MonitorArea> ListMonitors();
 
 // ---- modal loops ------------------------------------------------------------------
 int ShowMessageBox(const MessageBoxRequest& request);
+// A pop-up menu for its owner's native window; the command chosen, 0 for none.
+UINT TrackPopup(const PopupMenuRequest& request);
+// Tells the window system of the show states the desktop gives a frame.
+void WatchFrameStates(wxFrame* frame, HWND hwnd);
 
 // ---- what only the toolkit's GTK port offers -------------------------------------------
 // Lays out every shown top-level window now, as the toolkit otherwise does

@@ -376,7 +376,8 @@ WxPeer::WxPeer(HWND hwnd) : m_hwnd(hwnd) {
   m_frame->Bind(wxEVT_CLOSE_WINDOW, [hwnd](wxCloseEvent& e) {
     if (e.CanVeto() && IsWindow(hwnd)) {
       e.Veto();
-      ::PostMessage(hwnd, WM_CLOSE, 0, 0);
+      // A disabled window (one waiting for a dialog) cannot be closed.
+      if (IsWindowEnabled(hwnd)) ::PostMessage(hwnd, WM_CLOSE, 0, 0);
     } else {
       e.Skip();
     }
@@ -387,6 +388,7 @@ WxPeer::WxPeer(HWND hwnd) : m_hwnd(hwnd) {
   };
   m_frame->Bind(wxEVT_SIZE, [geometry](wxSizeEvent& e) { geometry(e); });
   m_frame->Bind(wxEVT_MOVE, [geometry](wxMoveEvent& e) { geometry(e); });
+  WatchFrameStates(m_frame, hwnd);
 }
 
 WxPeer::~WxPeer() {
