@@ -1,9 +1,10 @@
 // Drag and drop on the desktop's drag and drop. A drag the program started
 // carries its formats to its own windows unchanged; a drag from another
-// program brings text.
+// program brings text, or files for the windows that accept them.
 #include "platform/backend/wx/WxInternal.h"
 
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DropFiles.h"
 #include "platform/ui/Ole.h"
 
 namespace tsr::wxb {
@@ -35,6 +36,7 @@ wxDragResult ToWx(DROPEFFECT e) {
 wxDataObject* ForeignOffer() {
   auto* all = new wxDataObjectComposite;
   all->Add(new wxTextDataObject, true);
+  all->Add(new wxFileDataObject);
   all->Add(new wxCustomDataObject(TransferFormatOf(0, L"Rich Text Format")));
   return all;
 }
@@ -49,6 +51,7 @@ public:
   }
 
   wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult) override {
+    if (m_files) return FileDropTargetOf(WindowFromScreenPoint(Screen(x, y))) ? wxDragCopy : wxDragNone;
     if (!m_session) Begin();
     if (!m_session) return wxDragNone;
     const POINT pt = Screen(x, y);
@@ -70,10 +73,11 @@ public:
 
   bool OnDrop(wxCoord, wxCoord) override {
     m_leaving = false;
-    return m_session != nullptr;
+    return m_session != nullptr || m_files;
   }
 
   wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult) override {
+    if (m_files) return DropFiles(Screen(x, y));
     if (!m_session) return wxDragNone;
     if (!m_own && !Receive()) {
       End();
@@ -102,6 +106,7 @@ private:
   void Begin() {
     m_leaving = false;
     End();
+    m_files = false;
     m_own = g_drag.data != nullptr;
     if (m_own) {
       // The toolkit only lets through formats the target asks for.
@@ -114,6 +119,11 @@ private:
     m_offer = std::make_shared<TransferData>();
     const wxDataFormat fmt = GetMatchingPair();
     if (fmt.GetType() == wxDF_INVALID) return;
+    // Files go to the window that accepts them, not through a drop target's session.
+    if (fmt.GetType() == wxDF_FILENAME) {
+      m_files = true;
+      return;
+    }
     if (fmt == TransferFormatOf(CF_UNICODETEXT, CString())) m_offer->push_back({CF_UNICODETEXT, CString(), {}});
     else m_offer->push_back({RegisterClipboardFormat(L"Rich Text Format"), L"Rich Text Format", {}});
     m_session = std::make_unique<DropSession>(m_offer, DROPEFFECT_COPY | DROPEFFECT_MOVE);
@@ -122,6 +132,18 @@ private:
   void End() {
     m_session.reset();
     m_offer.reset();
+  }
+
+  wxDragResult DropFiles(POINT pt) {
+    m_files = false;
+    if (!GetData()) return wxDragNone;
+    auto* all = static_cast<wxDataObjectComposite*>(GetDataObject());
+    auto* files = static_cast<wxFileDataObject*>(all->GetObject(wxDataFormat(wxDF_FILENAME)));
+    if (!files) return wxDragNone;
+    std::vector<CString> paths;
+    for (const wxString& name : files->GetFilenames()) paths.emplace_back(name.ToStdWstring().c_str());
+    if (paths.empty()) return wxDragNone;
+    return tsr::DropFilesOn(WindowFromScreenPoint(pt), paths, pt) ? wxDragCopy : wxDragNone;
   }
 
   // Reads the other program's data into the offer the targets were shown.
@@ -147,6 +169,7 @@ private:
 
   wxWeakRef<Canvas> m_canvas;
   bool m_own = false;
+  bool m_files = false;  // another program offers files
   std::shared_ptr<TransferData> m_offer;
   std::unique_ptr<DropSession> m_session;
   bool m_leaving = false;
@@ -187,7 +210,11 @@ void SetDropTarget(HWND hwnd, bool registered) {
   WxPeer* p = PeerOf(hwnd);
   Canvas* canvas = p ? p->GetCanvas() : nullptr;
   if (!canvas) return;
-  canvas->SetDropTarget(registered ? new CanvasDropTarget(canvas) : nullptr);
+  // A top-level canvas keeps one for the files its windows may accept.
+  const bool topLevel = p->GetFrame() != nullptr;
+  canvas->SetDropTarget(registered || topLevel ? new CanvasDropTarget(canvas) : nullptr);
 }
+
+void TakeFileDrops(Canvas* topLevelCanvas) { topLevelCanvas->SetDropTarget(new CanvasDropTarget(topLevelCanvas)); }
 
 }  // namespace tsr::wxb

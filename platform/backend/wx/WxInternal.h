@@ -144,6 +144,9 @@ bool ClipboardHas(UINT id, const CString& name);
 void ClipboardClosed();
 DragResult RunDrag(std::shared_ptr<const TransferData> data, DWORD allowedEffects);
 void SetDropTarget(HWND hwnd, bool registered);
+// Files dragged from other programs onto a top-level window reach the
+// window under them that accepts files (DragAcceptFiles).
+void TakeFileDrops(Canvas* topLevelCanvas);
 
 // ---- screens -------------------------------------------------------------------------
 std::vector<MonitorArea> ListMonitors();

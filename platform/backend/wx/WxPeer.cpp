@@ -389,6 +389,7 @@ WxPeer::WxPeer(HWND hwnd) : m_hwnd(hwnd) {
   m_frame->Bind(wxEVT_SIZE, [geometry](wxSizeEvent& e) { geometry(e); });
   m_frame->Bind(wxEVT_MOVE, [geometry](wxMoveEvent& e) { geometry(e); });
   WatchFrameStates(m_frame, hwnd);
+  TakeFileDrops(m_canvas);
 }
 
 WxPeer::~WxPeer() {
