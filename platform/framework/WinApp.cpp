@@ -253,3 +253,11 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
   return RegSetValueExW(section.key, lpszEntry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
          ERROR_SUCCESS;
 }
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
+  return picce && picce->dwSize == sizeof(INITCOMMONCONTROLSEX) ? TRUE : FALSE;
+}
+
+BOOL AfxOleInit() { return TRUE; }
+
+void AfxEnableControlContainer() {}

@@ -202,3 +202,15 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast
 // The text of string nIDS with %1 replaced by lpsz1.
 void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1);
 void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);
+
+// Start-up calls that prepare nothing here: the standard control classes are
+// always registered, and the clipboard and drag and drop need no set-up.
+struct INITCOMMONCONTROLSEX {
+  DWORD dwSize;
+  DWORD dwICC;
+};
+#define ICC_WIN95_CLASSES 0x000000FF
+// FALSE when the record's size is not its own.
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
+BOOL AfxOleInit();
+void AfxEnableControlContainer();
