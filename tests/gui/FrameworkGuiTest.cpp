@@ -1,15 +1,19 @@
 // The framework on a real display: a key of the frame's accelerator table
 // and a command picked from a pop-up menu reach their handlers through the
-// command route, and a translated key never reaches the window with the focus.
+// command route, and a translated key never reaches the window with the focus;
+// a later start's hand-over reaches the running one through its loop.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/backend/wx/WxBackend.h"
 #include "platform/framework/Framework.h"
 #include "tests/gui/GuiTestUtil.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -133,6 +137,26 @@ TEST_F(GuiFramework, ACommandPickedFromAPopupMenuReachesItsHandler) {
   EXPECT_EQ(Log(), std::vector<std::string>{"copy"});
   EXPECT_FALSE(tsr::wx::PopupMenuShown());
   EXPECT_FALSE(shot.empty()) << "the open menu was photographed";
+}
+
+TEST(GuiSingleInstance, AHandOverArrivesWhileTheLoopRuns) {
+  tsr::test::TempFolder temp{"tsr-gui-instance"};
+  ::chmod(temp.Path().c_str(), 0700);
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+  {
+    tsr::SingleInstance first(L"gui-editor");
+    std::vector<tsr::HandOver> received;
+    ASSERT_TRUE(first.Listen([&](const tsr::HandOver& h) { received.push_back(h); }));
+    tsr::SingleInstance second(L"gui-editor");
+    ASSERT_TRUE(second.Send(tsr::HandOver{L"/home/u", {L"a b.ps1"}}));
+    EXPECT_TRUE(gui::Eventually([&] { return !received.empty(); }));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].args, std::vector<CString>{L"a b.ps1"});
+  }
+  if (old) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace
