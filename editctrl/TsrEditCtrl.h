@@ -647,6 +647,14 @@ private:
   // left edge of what it finds, -1 on an empty row.
   int HitTestRow(int nRowStart, int nX, CPoint& ptResult);
 
+  // ---- find and replace ------------------------------------------------------------------
+  // A non-empty selection that is an occurrence of lpszFind, its neighbours
+  // word delimiters when whole words are asked for.
+  BOOL IsSelectionOccurrence(LPCTSTR lpszFind, BOOL bMatchCase, BOOL bWholeWord) const;
+  // The selection replaced as one undo step and the replacement selected;
+  // FALSE when a permission hook refused the deletion or the insertion.
+  BOOL ReplaceSelection(LPCTSTR lpszReplace);
+
   // ---- outline bookkeeping ------------------------------------------------------------
   // Sets the visible rows from the outermost collapsed blocks of the tree;
   // TRUE when every span is its block's range, none cut to the text or left out.
