@@ -14,98 +14,84 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
 namespace tsr {
 
-// The window between the frame's bars that holds the document frames. It
-// keeps them in the order they were last active and shows the active one
-// only; a maximised child fills it.
-class CMDIClientWnd : public CWnd {
-public:
-  void PostNcDestroy() override { delete this; }
-
-  // A child's window is going: the one active before it takes over.
-  void ChildGone(HWND hChild) {
-    m_order.erase(std::remove(m_order.begin(), m_order.end(), hChild), m_order.end());
-    if (m_active != hChild) return;
-    m_active = nullptr;
-    if (!m_order.empty()) {
-      Activate(m_order.back());
-    } else if (auto* frame = DYNAMIC_DOWNCAST(CMDIFrameWnd, GetParent())) {
-      frame->OnUpdateFrameTitle(TRUE);
-    }
+void CMDIClientWnd::ChildGone(HWND hChild) {
+  m_order.erase(std::remove(m_order.begin(), m_order.end(), hChild), m_order.end());
+  if (m_active != hChild) return;
+  m_active = nullptr;
+  if (!m_order.empty()) {
+    Activate(m_order.back());
+  } else if (auto* frame = DYNAMIC_DOWNCAST(CMDIFrameWnd, GetParent())) {
+    frame->OnUpdateFrameTitle(TRUE);
   }
+}
 
-protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    const auto child = reinterpret_cast<HWND>(wParam);
-    switch (message) {
-      case WM_MDIACTIVATE: Activate(child); return 0;
-      case WM_MDIGETACTIVE:
-        if (lParam) *reinterpret_cast<BOOL*>(lParam) = m_active && ::IsZoomed(m_active);
-        return reinterpret_cast<LRESULT>(m_active);
-      case WM_MDIDESTROY:
-        if (IsOurs(child)) ::DestroyWindow(child);
-        return 0;
-      case WM_MDINEXT: Next(lParam != 0); return 0;
-      case WM_MDIMAXIMIZE:
-        if (IsOurs(child)) ::ShowWindow(child, SW_SHOWMAXIMIZED);
-        return 0;
-      case WM_MDIRESTORE:
-        if (IsOurs(child)) ::ShowWindow(child, SW_RESTORE);
-        return 0;
-      case WM_SIZE: {
-        const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
-        // Maximised children keep filling the client.
-        CRect client;
-        GetClientRect(&client);
-        for (HWND c : m_order)
-          if (::IsZoomed(c))
-            ::SetWindowPos(c, nullptr, 0, 0, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-        return r;
-      }
-      default: return CWnd::WindowProc(message, wParam, lParam);
+LRESULT CMDIClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto child = reinterpret_cast<HWND>(wParam);
+  switch (message) {
+    case WM_MDIACTIVATE: Activate(child); return 0;
+    case WM_MDIGETACTIVE:
+      if (lParam) *reinterpret_cast<BOOL*>(lParam) = m_active && ::IsZoomed(m_active);
+      return reinterpret_cast<LRESULT>(m_active);
+    case WM_MDIDESTROY:
+      if (IsOurs(child)) ::DestroyWindow(child);
+      return 0;
+    case WM_MDINEXT: Next(lParam != 0); return 0;
+    case WM_MDIMAXIMIZE:
+      if (IsOurs(child)) ::ShowWindow(child, SW_SHOWMAXIMIZED);
+      return 0;
+    case WM_MDIRESTORE:
+      if (IsOurs(child)) ::ShowWindow(child, SW_RESTORE);
+      return 0;
+    case WM_SIZE: {
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      // Maximised children keep filling the client.
+      CRect client;
+      GetClientRect(&client);
+      for (HWND c : m_order)
+        if (::IsZoomed(c))
+          ::SetWindowPos(c, nullptr, 0, 0, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      return r;
     }
+    default: return CWnd::WindowProc(message, wParam, lParam);
   }
+}
 
-private:
-  bool IsOurs(HWND hChild) const { return hChild && ::GetParent(hChild) == m_hWnd && ::IsWindow(hChild); }
+bool CMDIClientWnd::IsOurs(HWND hChild) const { return hChild && ::GetParent(hChild) == m_hWnd && ::IsWindow(hChild); }
 
-  void Activate(HWND hChild) {
-    if (!IsOurs(hChild)) return;
-    const HWND old = m_active;
-    m_order.erase(std::remove(m_order.begin(), m_order.end(), hChild), m_order.end());
-    m_order.push_back(hChild);
-    // A child made active after a maximised one comes maximised too.
-    if (old && old != hChild && ::IsZoomed(old) && !::IsZoomed(hChild)) ::ShowWindow(hChild, SW_SHOWMAXIMIZED);
-    // The new one shows before the old one goes, so the client never
-    // shows empty between them.
-    ::ShowWindow(hChild, SW_SHOW);
-    ::BringWindowToTop(hChild);
-    if (old == hChild) return;
-    m_active = hChild;
-    if (old && ::IsWindow(old)) {
-      ::ShowWindow(old, SW_HIDE);
-      ::SendMessage(old, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(hChild));
-    }
-    if (::IsWindow(hChild))
-      ::SendMessage(hChild, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(hChild));
+void CMDIClientWnd::Activate(HWND hChild) {
+  if (!IsOurs(hChild)) return;
+  const HWND old = m_active;
+  m_order.erase(std::remove(m_order.begin(), m_order.end(), hChild), m_order.end());
+  m_order.push_back(hChild);
+  // A child made active after a maximised one comes maximised too.
+  if (old && old != hChild && ::IsZoomed(old) && !::IsZoomed(hChild)) ::ShowWindow(hChild, SW_SHOWMAXIMIZED);
+  // The new one shows before the old one goes, so the client never
+  // shows empty between them.
+  ::ShowWindow(hChild, SW_SHOW);
+  ::BringWindowToTop(hChild);
+  if (old == hChild) return;
+  m_active = hChild;
+  if (old && ::IsWindow(old)) {
+    ::ShowWindow(old, SW_HIDE);
+    ::SendMessage(old, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(hChild));
   }
+  if (::IsWindow(hChild))
+    ::SendMessage(hChild, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(hChild));
+}
 
-  void Next(bool previous) {
-    if (m_order.size() < 2) return;
-    if (previous) {
-      Activate(m_order.front());
-      return;
-    }
-    // The active child goes to the back, so repeated steps visit them all.
-    const HWND current = m_order.back();
-    const HWND next = m_order[m_order.size() - 2];
-    m_order.pop_back();
-    m_order.insert(m_order.begin(), current);
-    Activate(next);
+void CMDIClientWnd::Next(bool previous) {
+  if (m_order.size() < 2) return;
+  if (previous) {
+    Activate(m_order.front());
+    return;
   }
-
-  std::vector<HWND> m_order;  // least recently active first
-  HWND m_active = nullptr;
-};
+  // The active child goes to the back, so repeated steps visit them all.
+  const HWND current = m_order.back();
+  const HWND next = m_order[m_order.size() - 2];
+  m_order.pop_back();
+  m_order.insert(m_order.begin(), current);
+  Activate(next);
+}
 
 }  // namespace tsr
 

@@ -3,6 +3,8 @@
 // here shows the active child only; the kit's tab groups build on it.
 #pragma once
 
+#include <vector>
+
 #include "platform/framework/FrameWnd.h"
 
 #ifndef WM_MDICREATE
@@ -24,6 +26,29 @@
   })
 
 class CMDIChildWnd;
+
+namespace tsr {
+
+// The window between the frame's bars that holds the document frames. It
+// keeps them in the order they were last active and shows the active one
+// only; a maximised child fills it. The kit's tab groups build on it.
+class CMDIClientWnd : public CWnd {
+public:
+  void PostNcDestroy() override { delete this; }
+  // A child's window is going: the one active before it takes over.
+  virtual void ChildGone(HWND hChild);
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool IsOurs(HWND hChild) const;
+  virtual void Activate(HWND hChild);
+  virtual void Next(bool previous);
+
+  std::vector<HWND> m_order;  // least recently active first
+  HWND m_active = nullptr;
+};
+
+}  // namespace tsr
 
 class CMDIFrameWnd : public CFrameWnd {
   DECLARE_DYNCREATE(CMDIFrameWnd)

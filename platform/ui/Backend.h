@@ -53,6 +53,9 @@ public:
   // The window takes input again, or no longer (a disabled top-level window
   // takes none for its children either).
   virtual void EnableChanged(bool /*enabled*/) {}
+  // A top-level window goes to full screen (no caption, nothing of the
+  // desktop's over it) or back; the program then sets its rectangle.
+  virtual void FullScreenChanged(bool /*on*/) {}
 };
 
 // A message box to show: its owner (a top-level window, or null), texts and

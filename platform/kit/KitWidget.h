@@ -1,0 +1,40 @@
+// The kit's bars that a backend may show with widgets of its own (the ribbon,
+// the status bar, the document tabs). The kit keeps their whole state; a
+// backend that shows one attaches a view, which hears of every change and
+// hands what a person does back through the widget's own calls.
+#pragma once
+
+#include "platform/base/Win32.h"
+
+namespace tsr {
+
+class KitWidgetView {
+public:
+  virtual ~KitWidgetView() = default;
+  // The widget's state changed: the view shows it anew.
+  virtual void KitWidgetChanged() = 0;
+};
+
+class KitWidget {
+public:
+  enum class Kind { RibbonBar, StatusBar, TabGroups };
+
+  KitWidget() = default;
+  virtual ~KitWidget() = default;
+  KitWidget(const KitWidget&) = delete;
+  KitWidget& operator=(const KitWidget&) = delete;
+
+  virtual Kind GetKitKind() const = 0;
+  void AttachView(KitWidgetView* pView) { m_pView = pView; }
+  KitWidgetView* GetView() const { return m_pView; }
+
+protected:
+  void NotifyView() {
+    if (m_pView) m_pView->KitWidgetChanged();
+  }
+
+private:
+  KitWidgetView* m_pView = nullptr;
+};
+
+}  // namespace tsr

@@ -1,0 +1,193 @@
+// Document windows as tabs in tab groups: new groups beside or below, moves
+// between groups by command and from the tabs' context menus, what a group
+// shows, closing a tab, and the document list.
+#include "tests/kit/KitFixture.h"
+
+namespace kittest {
+namespace {
+
+class TabGroupsTest : public KitTest {
+protected:
+  // Documents a, b, c (c active) in one group.
+  void ThreeDocs() {
+    for (CKitDoc** d : {&a, &b, &c}) {
+      *d = NewDoc();
+      ASSERT_NE(*d, nullptr);
+    }
+  }
+  std::vector<HWND> Group(int g) const { return Tabs().GetGroupTabs(g); }
+  CKitDoc* a = nullptr;
+  CKitDoc* b = nullptr;
+  CKitDoc* c = nullptr;
+};
+
+TEST_F(TabGroupsTest, DocumentsOpenAsTabsOfOneGroupAndTheTitleNamesTheActiveOne) {
+  ThreeDocs();
+  ASSERT_EQ(Tabs().GetGroupCount(), 1);
+  EXPECT_EQ(Group(0), (std::vector<HWND>{ChildOf(a), ChildOf(b), ChildOf(c)}));
+  EXPECT_EQ(Tabs().GetGroupActiveTab(0), ChildOf(c));
+  EXPECT_TRUE(::IsWindowVisible(ChildOf(c)));
+  EXPECT_FALSE(::IsWindowVisible(ChildOf(a)));
+  // The document windows asked to be maximised, yet they count as tabs, so
+  // the main title names the document.
+  BOOL maximized = TRUE;
+  EXPECT_EQ(main->MDIGetActive(&maximized)->GetSafeHwnd(), ChildOf(c));
+  EXPECT_FALSE(maximized);
+  EXPECT_FALSE(::IsZoomed(ChildOf(c)));
+  tsr::headless::Idle();
+  EXPECT_EQ(MainTitle(), L"Wendlemar - " + c->GetTitle());
+  EXPECT_EQ(CTsrMDIClientArea::GetTabText(ChildOf(c)), c->GetTitle());
+}
+
+TEST_F(TabGroupsTest, ANewVerticalGroupShowsTwoDocumentsSideBySide) {
+  ThreeDocs();
+  main->SendMessage(WM_COMMAND, kNewVertGroup);
+  ASSERT_EQ(Tabs().GetGroupCount(), 2);
+  EXPECT_TRUE(Tabs().IsVerticalSplit());
+  EXPECT_EQ(Group(0), (std::vector<HWND>{ChildOf(a), ChildOf(b)}));
+  EXPECT_EQ(Group(1), (std::vector<HWND>{ChildOf(c)}));
+  EXPECT_EQ(main->MDIGetActive()->GetSafeHwnd(), ChildOf(c));
+  // The group left behind shows its neighbour tab; both show at once.
+  EXPECT_TRUE(::IsWindowVisible(ChildOf(b)));
+  EXPECT_TRUE(::IsWindowVisible(ChildOf(c)));
+  CRect rb, rc, client;
+  ::GetWindowRect(ChildOf(b), &rb);
+  ::GetWindowRect(ChildOf(c), &rc);
+  CWnd::FromHandle(main->m_hWndMDIClient)->GetClientRect(&client);
+  EXPECT_EQ(rb.right, rc.left);
+  EXPECT_EQ(rb.top, rc.top);
+  EXPECT_EQ(rb.Width() + rc.Width(), client.Width());
+  EXPECT_EQ(rc.Height(), client.Height() - Tabs().GetTabRowHeight());
+}
+
+TEST_F(TabGroupsTest, ANewHorizontalGroupGoesBelowAndGroupsKeepOneDirection) {
+  ThreeDocs();
+  ASSERT_TRUE(main->CreateNewTabGroup(FALSE));
+  EXPECT_FALSE(Tabs().IsVerticalSplit());
+  CRect r0 = Tabs().GetGroupRect(0), r1 = Tabs().GetGroupRect(1);
+  EXPECT_EQ(r0.bottom, r1.top);
+  EXPECT_EQ(r0.left, r1.left);
+  main->MDIActivate(CWnd::FromHandle(ChildOf(a)));
+  EXPECT_FALSE(main->CreateNewTabGroup(TRUE)) << "groups one above the other get no group beside them";
+  EXPECT_TRUE(main->CreateNewTabGroup(FALSE));
+  EXPECT_EQ(Tabs().GetGroupCount(), 3);
+  EXPECT_EQ(Group(1), (std::vector<HWND>{ChildOf(a)}));
+}
+
+TEST_F(TabGroupsTest, MovingToAdjacentGroupsAndEmptiedGroupsGoing) {
+  ThreeDocs();
+  main->SendMessage(WM_COMMAND, kNewVertGroup);  // [a b] [c]
+  main->SendMessage(WM_COMMAND, kMovePrev);      // [a b c]
+  EXPECT_EQ(Tabs().GetGroupCount(), 1);
+  EXPECT_EQ(Group(0), (std::vector<HWND>{ChildOf(a), ChildOf(b), ChildOf(c)}));
+  EXPECT_EQ(Tabs().GetGroupActiveTab(0), ChildOf(c));
+  EXPECT_FALSE(main->MoveToAdjacentTabGroup(TRUE)) << "no next group";
+
+  main->SendMessage(WM_COMMAND, kNewVertGroup);  // [a b] [c]
+  main->MDIActivate(CWnd::FromHandle(ChildOf(a)));
+  main->SendMessage(WM_COMMAND, kMoveNext);  // [b] [c a]
+  EXPECT_EQ(Group(0), (std::vector<HWND>{ChildOf(b)}));
+  EXPECT_EQ(Group(1), (std::vector<HWND>{ChildOf(c), ChildOf(a)}));
+  EXPECT_EQ(Tabs().GetGroupActiveTab(1), ChildOf(a));
+  EXPECT_FALSE(::IsWindowVisible(ChildOf(c)));
+  main->MDIActivate(CWnd::FromHandle(ChildOf(b)));
+  main->SendMessage(WM_COMMAND, kMoveNext);  // [c a b]
+  EXPECT_EQ(Tabs().GetGroupCount(), 1);
+  EXPECT_EQ(main->MDIGetActive()->GetSafeHwnd(), ChildOf(b));
+}
+
+TEST_F(TabGroupsTest, TheAllowedItemsFollowTheGroups) {
+  struct Case {
+    const char* where;
+    DWORD allowed;
+  };
+  ThreeDocs();
+  std::vector<Case> seen;
+  seen.push_back({"one group of three", Tabs().GetAllowedItems()});
+  main->CreateNewTabGroup(TRUE);  // [a b] [c]
+  seen.push_back({"the only tab of the second group", Tabs().GetAllowedItems()});
+  main->MDIActivate(CWnd::FromHandle(ChildOf(a)));
+  seen.push_back({"the first of two groups, two tabs", Tabs().GetAllowedItems()});
+  const std::vector<DWORD> expected = {
+      TSR_MDI_CREATE_VERT_GROUP | TSR_MDI_CREATE_HORZ_GROUP,
+      TSR_MDI_CAN_MOVE_PREV,
+      TSR_MDI_CREATE_VERT_GROUP | TSR_MDI_CAN_MOVE_NEXT,
+  };
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].allowed, expected[i]) << seen[i].where;
+
+  CKitDoc* only = a;
+  b->OnCloseDocument();
+  c->OnCloseDocument();
+  ASSERT_EQ(Tabs().GetGroupCount(), 1);
+  EXPECT_EQ(Tabs().GetGroupActiveTab(0), ChildOf(only));
+  EXPECT_EQ(Tabs().GetAllowedItems(), 0u) << "a single tab can neither split nor move";
+}
+
+TEST_F(TabGroupsTest, TheTabMenusOfferWhatIsAllowedAndRunTheChosenCommand) {
+  ThreeDocs();
+  std::vector<UINT> offered;
+  auto record = [&offered](UINT answer) {
+    return [&offered, answer](const tsr::headless::PopupMenuShown& m) {
+      offered.clear();
+      for (const tsr::MenuEntry& e : m.items) offered.push_back(e.separator ? 0 : e.id);
+      return answer;
+    };
+  };
+  // A right click on a tab of the only group: no moves.
+  tsr::headless::OnNextPopupMenu(record(kNewVertGroup));
+  Tabs().RightClickTab(ChildOf(b), CPoint(50, 60));
+  tsr::headless::Pump();
+  EXPECT_EQ(offered, (std::vector<UINT>{ID_FILE_SAVE, ID_FILE_CLOSE, 0, kNewHorzGroup, kNewVertGroup}));
+  ASSERT_EQ(Tabs().GetGroupCount(), 2);
+  EXPECT_EQ(Group(1), (std::vector<HWND>{ChildOf(b)}));
+
+  // Dropped after a drag: the drop menu, which offers to move back.
+  tsr::headless::OnNextPopupMenu(record(kMovePrev));
+  Tabs().DropTab(ChildOf(b), CPoint(70, 60));
+  tsr::headless::Pump();
+  EXPECT_EQ(offered, (std::vector<UINT>{kMovePrev, 0, kMdiCancel}));
+  EXPECT_EQ(Tabs().GetGroupCount(), 1);
+  EXPECT_EQ(tsr::headless::PopupMenuLog().back().pt, CPoint(70, 60));
+}
+
+TEST_F(TabGroupsTest, ClosingATabShowsItsNeighbourInTheSameGroup) {
+  ThreeDocs();
+  main->CreateNewTabGroup(TRUE);  // [a b] [c]
+  main->MDIActivate(CWnd::FromHandle(ChildOf(a)));
+  Tabs().CloseTab(ChildOf(a));
+  EXPECT_EQ(Group(0), (std::vector<HWND>{ChildOf(b)}));
+  EXPECT_EQ(main->MDIGetActive()->GetSafeHwnd(), ChildOf(b));
+  EXPECT_TRUE(::IsWindowVisible(ChildOf(b)));
+  Tabs().CloseTab(ChildOf(b));
+  EXPECT_EQ(Tabs().GetGroupCount(), 1);
+  EXPECT_EQ(main->MDIGetActive()->GetSafeHwnd(), ChildOf(c));
+}
+
+TEST_F(TabGroupsTest, TheDocumentListActivatesTheChosenDocumentOrOpensTheWindowsDialog) {
+  ThreeDocs();
+  tsr::headless::OnNextPopupMenu([this](const tsr::headless::PopupMenuShown& m) {
+    std::vector<CString> texts;
+    for (const tsr::MenuEntry& e : m.items) texts.push_back(e.separator ? CString(L"-") : e.text);
+    EXPECT_EQ(texts, (std::vector<CString>{a->GetTitle(), b->GetTitle(), c->GetTitle(), L"-", L"&Windows..."}));
+    EXPECT_TRUE(m.items[2].checked);
+    return m.items[0].id;
+  });
+  EXPECT_TRUE(Tabs().ShowDocumentList(CPoint(10, 10)));
+  EXPECT_EQ(main->MDIGetActive()->GetSafeHwnd(), ChildOf(a));
+
+  tsr::headless::OnNextPopupMenu(
+      [](const tsr::headless::PopupMenuShown&) { return static_cast<UINT>(kWindowManager); });
+  EXPECT_TRUE(Tabs().ShowDocumentList(CPoint(10, 10)));
+  EXPECT_EQ(Log(), std::vector<std::string>{"main windows dialog"});
+}
+
+TEST_F(TabGroupsTest, ATabDraggedWithinItsRowTakesItsNewPlace) {
+  ThreeDocs();
+  Tabs().MoveTab(ChildOf(c), 0);
+  EXPECT_EQ(Group(0), (std::vector<HWND>{ChildOf(c), ChildOf(a), ChildOf(b)}));
+  Tabs().MoveTab(ChildOf(c), 99);
+  EXPECT_EQ(Group(0), (std::vector<HWND>{ChildOf(a), ChildOf(b), ChildOf(c)}));
+}
+
+}  // namespace
+}  // namespace kittest
