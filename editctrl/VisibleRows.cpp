@@ -79,7 +79,7 @@ int VisibleRows::PrevVisibleLineFeed(int nOffset) const noexcept {
   return nLF;
 }
 
-int VisibleRows::NthVisibleLineFeed(int n) const noexcept {
+int VisibleRows::NthAcrossSpans(int n) const noexcept {
   if (n < 0) return -1;
   // The visible line feeds before a span's start rise from span to span; the
   // nth one lies behind the last span with no more than n of them before it.

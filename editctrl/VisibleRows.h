@@ -65,8 +65,9 @@ public:
   int NextVisibleLineFeed(int nOffset) const noexcept;
   // The last visible line feed below nOffset, or -1.
   int PrevVisibleLineFeed(int nOffset) const noexcept;
-  // The nth visible line feed (0-based), or -1.
-  int NthVisibleLineFeed(int n) const noexcept;
+  // The nth visible line feed (0-based), or -1. Without spans it is the
+  // line index's own answer, which the row of an offset asks for often.
+  int NthVisibleLineFeed(int n) const noexcept { return m_spans.empty() ? m_lines.Nth(n) : NthAcrossSpans(n); }
 
   // The row around nOffset (0 <= nOffset <= text length): its first offset,
   // and the offset of its line feed (the text's length on the last row).
@@ -84,6 +85,7 @@ public:
   void Check() const;
 
 private:
+  int NthAcrossSpans(int n) const noexcept;
   int LineFeedsIn(int nStart, int nEnd) const noexcept {
     return m_lines.CountBefore(nEnd + 1) - m_lines.CountBefore(nStart);
   }
