@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "editctrl/LineStartIndex.h"
@@ -34,6 +35,33 @@ TEST(LineStartIndexTest, LookupsOnAFixedText) {
   EXPECT_EQ(index.NextAtOrAfter(7), -1);
   EXPECT_EQ(index.PrevBefore(2), -1);
   EXPECT_EQ(index.PrevBefore(3), 2);
+}
+
+// An index checked against a text it does not describe says what differs.
+TEST(LineStartIndexTest, CheckAgainstATextNamesWhatDiffers) {
+  struct Case {
+    const wchar_t* pszIndexed;
+    const wchar_t* pszText;
+    const char* pszMessage;  // "" when the index describes the text
+  };
+  const Case cases[] = {
+      {L"a\nb\n", L"a\nb\n", ""},
+      {L"a\nb", L"a\nbc", "it describes a text of 3 characters, the text has 4"},
+      {L"a\nbc", L"ab\nc", "line feed 0 of the text lies at 2, the index says 1"},
+      {L"abcd", L"ab\nc", "line feed 0 of the text lies at 2, the index says none"},
+      {L"a\nb\n", L"a\nbc", "it holds 2 line feeds, the text 1"},
+  };
+  for (const Case& c : cases) {
+    LineStartIndex index;
+    index.Reset(c.pszIndexed);
+    std::string message;
+    try {
+      index.Check(c.pszText);
+    } catch (const std::logic_error& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, *c.pszMessage ? std::string("line index: ") + c.pszMessage : "");
+  }
 }
 
 TEST(LineStartIndexTest, RandomEditsKeepTheIndexInStepWithTheText) {
