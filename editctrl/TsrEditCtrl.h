@@ -62,6 +62,7 @@ enum TSR_EDIT_SEL_MOVE {
 class CTsrEditCtrl : public CWnd {
   DECLARE_DYNAMIC(CTsrEditCtrl)
   friend class CTsrEditColorWalk;
+  friend class CTsrTextPainter;
 
 public:
   CTsrEditCtrl();

@@ -37,9 +37,11 @@ public:
   using CTsrEditCtrl::m_bOwnBorder;
   using CTsrEditCtrl::m_clrBack;
   using CTsrEditCtrl::m_clrBackSel;
+  using CTsrEditCtrl::m_clrBackSelInactive;
   using CTsrEditCtrl::m_clrHyperlink;
   using CTsrEditCtrl::m_clrText;
   using CTsrEditCtrl::m_clrTextSel;
+  using CTsrEditCtrl::m_clrTextSelInactive;
   using CTsrEditCtrl::m_nCaretHyperlink;
   using CTsrEditCtrl::m_nFirstVisibleColumn;
   using CTsrEditCtrl::m_nFirstVisibleRow;
@@ -48,6 +50,7 @@ public:
   using CTsrEditCtrl::m_nLineNumbersWidth;
   using CTsrEditCtrl::m_pPrinterFont;
   using CTsrEditCtrl::m_rectText;
+  using CTsrEditCtrl::TextAssign;
 
   int DrawTabbedText(CDC* pDC, LPCTSTR lpszText, CRect& rect, int nTabOrigin) override;
   void OnDrawText(CDC* pDC) override;
