@@ -3,7 +3,8 @@
 // text range the change touched.
 #pragma once
 
-#include <unordered_map>
+#include <cstddef>
+#include <vector>
 
 #include "platform/base/Base.h"
 
@@ -43,7 +44,31 @@ struct TSR_EDIT_OUTLINE_CHANGES {
   void Include(int nStart, int nEnd);
 
 private:
-  using Index = std::unordered_map<const CTsrOutlineNode*, POSITION>;
+  // Node to its place in a list: open addressing over one array, as a whole
+  // parse looks nodes up in lists of a hundred thousand.
+  class Index {
+  public:
+    size_t size() const { return m_nCount; }
+    void clear();
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    // The node's slot, or npos when it is not there.
+    size_t Find(const CTsrOutlineNode* pNode) const;
+    bool Contains(const CTsrOutlineNode* pNode) const { return Find(pNode) != npos; }
+    POSITION At(size_t nSlot) const { return m_slots[nSlot].pos; }
+    void Set(const CTsrOutlineNode* pNode, POSITION pos);
+    void Erase(size_t nSlot);
+
+  private:
+    struct Slot {
+      const CTsrOutlineNode* pNode = nullptr;
+      POSITION pos = nullptr;
+    };
+    size_t Home(const CTsrOutlineNode* pNode) const;
+    void Grow();
+
+    std::vector<Slot> m_slots;  // a power of two long, at most half full
+    size_t m_nCount = 0;
+  };
   static Index& Sync(CObList& list, Index& index);
 
   Index m_addedIndex;

@@ -4,6 +4,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <set>
+#include <unordered_map>
 
 #include "outline/OutlineCasheManager.h"
 #include "outline/TsrOutlineChanges.h"
@@ -159,44 +162,125 @@ void CTsrOutlineBaseNode::SerializeFields(CArchive& ar) {
 // ---------------------------------------------------------------------------
 // CTsrOutlineNode::ChildList
 
-void CTsrOutlineNode::ChildList::insert(size_t i, CTsrOutlineNode* p) {
-  const size_t n = size();
-  // Shift the shorter side; when that side has no room left, regrow rather
-  // than shift the longer one, so that adding at either end stays cheap.
-  if (i < n - i) {
-    if (m_begin > 0) {
-      std::memmove(&m_buf[m_begin - 1], &m_buf[m_begin], i * sizeof(p));
-      --m_begin;
-      m_buf[m_begin + i] = p;
-      return;
-    }
-  } else if (m_end < m_buf.size()) {
-    std::memmove(&m_buf[m_begin + i + 1], &m_buf[m_begin + i], (n - i) * sizeof(p));
-    ++m_end;
-    m_buf[m_begin + i] = p;
-    return;
+void CTsrOutlineNode::ChildList::MoveGap(size_t i) {
+  if (i < m_gap) {
+    std::memmove(&m_buf[i + m_gapLen], &m_buf[i], (m_gap - i) * sizeof(CTsrOutlineNode*));
+  } else if (i > m_gap) {
+    std::memmove(&m_buf[m_gap], &m_buf[m_gap + m_gapLen], (i - m_gap) * sizeof(CTsrOutlineNode*));
   }
-  const size_t nCap = std::max<size_t>(4, 2 * n + 2);
-  std::vector<CTsrOutlineNode*> buf(nCap, nullptr);
-  const size_t nBegin = (nCap - (n + 1)) / 2;
-  for (size_t k = 0; k < i; ++k) buf[nBegin + k] = (*this)[k];
-  buf[nBegin + i] = p;
-  for (size_t k = i; k < n; ++k) buf[nBegin + k + 1] = (*this)[k];
-  m_buf.swap(buf);
-  m_begin = nBegin;
-  m_end = nBegin + n + 1;
+  m_gap = i;
+}
+
+void CTsrOutlineNode::ChildList::insert(size_t i, CTsrOutlineNode* p) {
+  if (m_gapLen == 0) {
+    const size_t n = size();
+    const size_t nCap = std::max<size_t>(4, 2 * n);
+    std::vector<CTsrOutlineNode*> buf(nCap, nullptr);
+    for (size_t k = 0; k < i; ++k) buf[k] = (*this)[k];
+    for (size_t k = i; k < n; ++k) buf[nCap - n + k] = (*this)[k];
+    m_buf.swap(buf);
+    m_gap = i;
+    m_gapLen = nCap - n;
+  } else {
+    MoveGap(i);
+  }
+  m_buf[m_gap++] = p;
+  --m_gapLen;
 }
 
 void CTsrOutlineNode::ChildList::erase(size_t i, size_t k) {
-  const size_t n = size();
-  if (i < n - i - k) {
-    std::memmove(&m_buf[m_begin + k], &m_buf[m_begin], i * sizeof(CTsrOutlineNode*));
-    m_begin += k;
-  } else {
-    std::memmove(&m_buf[m_begin + i], &m_buf[m_begin + i + k], (n - i - k) * sizeof(CTsrOutlineNode*));
-    m_end -= k;
+  MoveGap(i);
+  m_gapLen += k;
+}
+
+// ---------------------------------------------------------------------------
+// CTsrOutlineNode::FragmentIndex
+
+struct CTsrOutlineNode::FragmentIndex {
+  // Siblings keep their order through every shift of the text, so ordering
+  // them by their current start stays sound while they are linked.
+  struct ByStart {
+    using is_transparent = void;
+    bool operator()(const CTsrOutlineNode* a, const CTsrOutlineNode* b) const { return a->m_nStart < b->m_nStart; }
+    bool operator()(const CTsrOutlineNode* a, int n) const { return a->m_nStart < n; }
+    bool operator()(int n, const CTsrOutlineNode* b) const { return n < b->m_nStart; }
+  };
+  using Ordered = std::set<CTsrOutlineNode*, ByStart>;
+  using ByType = std::unordered_map<int, Ordered>;
+  ByType starts;
+  ByType ends;
+
+  ByType* Of(int nKind) {
+    if (nKind & TSR_OUTLINE_START_FRAGMENT) return &starts;
+    if (nKind & TSR_OUTLINE_END_FRAGMENT) return &ends;
+    return nullptr;
   }
-  if (empty()) m_begin = m_end = m_buf.size() / 2;
+  void Add(CTsrOutlineNode* p) {
+    if (ByType* pByType = Of(p->m_nCountedKind)) (*pByType)[p->m_nCountedType].insert(p);
+  }
+  void Remove(CTsrOutlineNode* p) {
+    ByType* pByType = Of(p->m_nCountedKind);
+    if (!pByType) return;
+    const auto it = pByType->find(p->m_nCountedType);
+    if (it == pByType->end()) return;
+    Ordered& nodes = it->second;
+    auto at = nodes.find(p);
+    // Children put out of order by hand: look for the node itself.
+    if (at == nodes.end() || *at != p) at = std::find(nodes.begin(), nodes.end(), p);
+    if (at != nodes.end()) nodes.erase(at);
+    if (nodes.empty()) pByType->erase(it);
+  }
+  const Ordered* Find(int nKind, int nType) {
+    ByType* pByType = Of(nKind);
+    if (!pByType) return nullptr;
+    const auto it = pByType->find(nType);
+    return it == pByType->end() ? nullptr : &it->second;
+  }
+};
+
+CTsrOutlineNode::FragmentIndex& CTsrOutlineNode::IndexFragments() {
+  if (!m_pFragments) {
+    m_pFragments = std::make_unique<FragmentIndex>();
+    for (size_t i = 0; i < m_children.size(); ++i) m_pFragments->Add(m_children[i]);
+  }
+  return *m_pFragments;
+}
+
+namespace {
+
+// Children a search walks before it has the fragments indexed instead.
+constexpr size_t kFragmentWalk = 64;
+
+}  // namespace
+
+CTsrOutlineNode* CTsrOutlineNode::FindFragmentBefore(int nKind, int nBlockType, int nOffset) {
+  if (!m_pFragments) {
+    size_t i = FirstChildStartingAfter(nOffset - 1);
+    for (size_t nWalked = 0; i > 0 && nWalked < kFragmentWalk; ++nWalked) {
+      CTsrOutlineNode* c = m_children[--i];
+      if ((c->m_nCountedKind & nKind) && c->m_nCountedType == nBlockType) return c;
+    }
+    if (i == 0) return nullptr;
+  }
+  const FragmentIndex::Ordered* pNodes = IndexFragments().Find(nKind, nBlockType);
+  if (!pNodes) return nullptr;
+  auto it = pNodes->lower_bound(nOffset);
+  return it == pNodes->begin() ? nullptr : *std::prev(it);
+}
+
+CTsrOutlineNode* CTsrOutlineNode::FindFragmentAfter(int nKind, int nBlockType, int nOffset) {
+  if (!m_pFragments) {
+    size_t i = FirstChildStartingAfter(nOffset);
+    for (size_t nWalked = 0; i < m_children.size() && nWalked < kFragmentWalk; ++nWalked, ++i) {
+      CTsrOutlineNode* c = m_children[i];
+      if ((c->m_nCountedKind & nKind) && c->m_nCountedType == nBlockType) return c;
+    }
+    if (i == m_children.size()) return nullptr;
+  }
+  const FragmentIndex::Ordered* pNodes = IndexFragments().Find(nKind, nBlockType);
+  if (!pNodes) return nullptr;
+  auto it = pNodes->upper_bound(nOffset);
+  return it == pNodes->end() ? nullptr : *it;
 }
 
 // ---------------------------------------------------------------------------
@@ -242,8 +326,10 @@ void CTsrOutlineNode::LinkChild(size_t nIndex, CTsrOutlineNode* pChild) {
   m_children.insert(nIndex, pChild);
   pChild->m_pParent = this;
   pChild->m_nCountedKind = pChild->m_nKind;
+  pChild->m_nCountedType = pChild->m_nBlockType;
   if (pChild->m_nCountedKind & TSR_OUTLINE_START_FRAGMENT) ++m_nStartFragments;
   if (pChild->m_nCountedKind & TSR_OUTLINE_END_FRAGMENT) ++m_nEndFragments;
+  if (m_pFragments) m_pFragments->Add(pChild);
 }
 
 CTsrOutlineNode* CTsrOutlineNode::UnlinkChild(size_t nIndex) {
@@ -254,6 +340,7 @@ CTsrOutlineNode* CTsrOutlineNode::UnlinkChild(size_t nIndex) {
 }
 
 void CTsrOutlineNode::ForgetChild(CTsrOutlineNode* pChild) {
+  if (m_pFragments) m_pFragments->Remove(pChild);
   if (pChild->m_nCountedKind & TSR_OUTLINE_START_FRAGMENT) --m_nStartFragments;
   if (pChild->m_nCountedKind & TSR_OUTLINE_END_FRAGMENT) --m_nEndFragments;
   pChild->m_nCountedKind = 0;
@@ -413,15 +500,18 @@ CTsrOutlineNode* CTsrOutlineNode::AddNode(CTsrOutlineNode* pNode, TSR_EDIT_OUTLI
   return AddNodeImpl(pNode, pChanges);
 }
 
+void CTsrOutlineNode::AdoptOwner(CTsrOutlineNode* pNode) const {
+  if (pNode->m_pOwner == m_pOwner && pNode->m_pCache == m_pCache) return;
+  const BOOL bHadChildren = !pNode->m_children.empty();
+  pNode->m_pOwner = m_pOwner;
+  pNode->m_pCache = m_pCache;
+  if (bHadChildren) pNode->SetOwner(m_pOwner, m_pCache);
+}
+
 CTsrOutlineNode* CTsrOutlineNode::AddNodeImpl(CTsrOutlineNode* pNode, TSR_EDIT_OUTLINE_CHANGES* pChanges) {
   CTsrOutlineNode* pParent = this;
   for (;;) {
-    if (pNode->m_pOwner != pParent->m_pOwner || pNode->m_pCache != pParent->m_pCache) {
-      const BOOL bHadChildren = !pNode->m_children.empty();
-      pNode->m_pOwner = pParent->m_pOwner;
-      pNode->m_pCache = pParent->m_pCache;
-      if (bHadChildren) pNode->SetOwner(pParent->m_pOwner, pParent->m_pCache);
-    }
+    pParent->AdoptOwner(pNode);
     CTsrOutlineNode* pDescend = nullptr;
     bool bPlaced = false;
     bool bRestart = true;
@@ -452,9 +542,18 @@ CTsrOutlineNode* CTsrOutlineNode::AddNodeImpl(CTsrOutlineNode* pNode, TSR_EDIT_O
           if (nRun == SIZE_MAX) nRun = i;
           pParent->ForgetChild(pChild);
           if (pChanges) pChanges->RemoveAddedNode(pChild);
-          TSR_EDIT_OUTLINE_CHANGES nested;
-          pNode->AddNodeImpl(pChild, &nested);
-          if (pChanges) pChanges->TakeRemovedNodes(nested);
+          if (pChild->m_nStart <= pChild->m_nEnd &&
+              (pNode->m_children.empty() || pNode->m_children.back()->m_nEnd < pChild->m_nStart)) {
+            // After the new node's last child: what adding it would do, without
+            // a record that would be thrown away.
+            pNode->AdoptOwner(pChild);
+            pNode->LinkChild(pNode->m_children.size(), pChild);
+            pNode->InvalidateCache();
+          } else {
+            TSR_EDIT_OUTLINE_CHANGES nested;
+            pNode->AddNodeImpl(pChild, &nested);
+            if (pChanges) pChanges->TakeRemovedNodes(nested);
+          }
           ++i;
           continue;
         }
@@ -509,6 +608,7 @@ void CTsrOutlineNode::DeleteAllChildren() {
   for (size_t i = 0; i < m_children.size(); ++i) all.push_back(m_children[i]);
   m_children.clear();
   m_nStartFragments = m_nEndFragments = 0;
+  m_pFragments.reset();
   for (size_t k = 0; k < all.size(); ++k) {
     CTsrOutlineNode* p = all[k];
     for (size_t i = 0; i < p->m_children.size(); ++i) all.push_back(p->m_children[i]);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/base/Base.h"
@@ -132,30 +133,40 @@ public:
   // Number of direct children that are start or end fragments.
   int GetStartFragmentCount() const { return m_nStartFragments; }
   int GetEndFragmentCount() const { return m_nEndFragments; }
+  // The last child starting before nOffset, or the first starting after it,
+  // that is a fragment of the kind (a start or an end fragment) and the block
+  // type; nullptr when there is none. A child's kind and type are taken as
+  // they were when it was linked: change them only while it is out of a tree.
+  CTsrOutlineNode* FindFragmentBefore(int nKind, int nBlockType, int nOffset);
+  CTsrOutlineNode* FindFragmentAfter(int nKind, int nBlockType, int nOffset);
 
 private:
-  // A vector with room at both ends: the parser adds blocks mostly at the end of
-  // a child list and fragments mostly at its front.
+  // A gap buffer: the parser adds and removes children in runs that move
+  // through a list (whole parses insert fragments from the back of a long
+  // list to its front), and each change then only moves the children between
+  // it and the one before.
   class ChildList {
   public:
     ChildList() = default;
     ChildList(const ChildList&) = delete;
     ChildList& operator=(const ChildList&) = delete;
-    size_t size() const { return m_end - m_begin; }
-    bool empty() const { return m_end == m_begin; }
-    CTsrOutlineNode* operator[](size_t i) const { return m_buf[m_begin + i]; }
-    CTsrOutlineNode* back() const { return m_buf[m_end - 1]; }
+    size_t size() const { return m_buf.size() - m_gapLen; }
+    bool empty() const { return size() == 0; }
+    CTsrOutlineNode* operator[](size_t i) const { return m_buf[i < m_gap ? i : i + m_gapLen]; }
+    CTsrOutlineNode* back() const { return (*this)[size() - 1]; }
     void insert(size_t i, CTsrOutlineNode* p);
     void erase(size_t i, size_t n = 1);
     void clear() {
       m_buf.clear();
-      m_begin = m_end = 0;
+      m_gap = m_gapLen = 0;
     }
 
   private:
-    std::vector<CTsrOutlineNode*> m_buf;
-    size_t m_begin = 0;
-    size_t m_end = 0;
+    void MoveGap(size_t i);
+
+    std::vector<CTsrOutlineNode*> m_buf;  // the children, m_gapLen unused slots at m_gap
+    size_t m_gap = 0;
+    size_t m_gapLen = 0;
   };
 
   void LinkChild(size_t nIndex, CTsrOutlineNode* pChild);
@@ -165,6 +176,8 @@ private:
   size_t FirstChildEndingAtOrAfter(int nOffset) const;
   size_t FirstChildStartingAfter(int nOffset) const;
   CTsrOutlineNode* AddNodeImpl(CTsrOutlineNode* pNode, TSR_EDIT_OUTLINE_CHANGES* pChanges);
+  // Gives pNode (and what it holds) this node's owner and cache.
+  void AdoptOwner(CTsrOutlineNode* pNode) const;
 
   // What a range walk does after visiting a child.
   enum class WalkStep {
@@ -179,11 +192,19 @@ private:
   template <typename Node, typename Visit>
   static void WalkRange(Node* pTop, int nFrom, int nTo, bool bForward, Visit visit);
 
+  // The fragments among the children by kind and type, in child order; made
+  // for a node the first time a search for a fragment would have to walk
+  // many of its children, kept up to date from then on.
+  struct FragmentIndex;
+  FragmentIndex& IndexFragments();
+
   ChildList m_children;
+  std::unique_ptr<FragmentIndex> m_pFragments;
   CTsrOutlineNode* m_pParent = nullptr;
   CTsrEditCtrl* m_pOwner = nullptr;
   COutlineCasheManager* m_pCache = nullptr;
   int m_nStartFragments = 0;
   int m_nEndFragments = 0;
   int m_nCountedKind = 0;  // the kind this node was counted with in its parent
+  int m_nCountedType = 0;  // and its block type then
 };

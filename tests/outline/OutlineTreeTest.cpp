@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <random>
@@ -177,6 +178,71 @@ TEST(OutlineTreeTest, ToggleNodes) {
 
 // --- Change record -------------------------------------------------------------
 
+// The fragment searches against a walk over the children, on long child lists
+// (past the stretch a search walks before it indexes the fragments) that keep
+// changing after the index is made.
+TEST(OutlineTreeTest, FragmentSearchesAgreeWithAWalkOverTheChildren) {
+  std::mt19937 rng(45450);
+  auto before = [](const CTsrOutlineNode& p, int kind, int type, int off) -> CTsrOutlineNode* {
+    for (int k = p.GetChildCount() - 1; k >= 0; --k) {
+      CTsrOutlineNode* c = p.GetChild(k);
+      if (c->m_nStart < off && (c->m_nKind & kind) && c->m_nBlockType == type) return c;
+    }
+    return nullptr;
+  };
+  auto after = [](const CTsrOutlineNode& p, int kind, int type, int off) -> CTsrOutlineNode* {
+    for (int k = 0; k < p.GetChildCount(); ++k) {
+      CTsrOutlineNode* c = p.GetChild(k);
+      if (c->m_nStart > off && (c->m_nKind & kind) && c->m_nBlockType == type) return c;
+    }
+    return nullptr;
+  };
+  constexpr int kLength = 20000;
+  for (int round = 0; round < 12; ++round) {
+    CTsrOutlineNode root;
+    TSR_EDIT_OUTLINE_CHANGES changes;
+    auto addSome = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        const int s = static_cast<int>(rng() % kLength);
+        const int len = static_cast<int>(rng() % (rng() % 10 == 0 ? 800 : 20));
+        const unsigned k = rng() % 3;
+        const int kind = k == 0 ? TSR_OUTLINE_COMPLETE : k == 1 ? TSR_OUTLINE_START_FRAGMENT : TSR_OUTLINE_END_FRAGMENT;
+        root.AddNode(MakeNode(s, std::min(kLength - 1, s + len), kind, 0, static_cast<int>(rng() % 12)), &changes);
+      }
+    };
+    addSome(100 + static_cast<int>(rng() % 600));
+    for (int phase = 0; phase < 6; ++phase) {
+      ASSERT_EQ(TreeProblem(root), "");
+      for (int q = 0; q < 300; ++q) {
+        const int off = static_cast<int>(rng() % (kLength + 20)) - 10;
+        const int type = static_cast<int>(rng() % 12);
+        for (int kind : {TSR_OUTLINE_START_FRAGMENT, TSR_OUTLINE_END_FRAGMENT}) {
+          ASSERT_EQ(root.FindFragmentBefore(kind, type, off), before(root, kind, type, off))
+              << "round " << round << " phase " << phase << " offset " << off;
+          ASSERT_EQ(root.FindFragmentAfter(kind, type, off), after(root, kind, type, off))
+              << "round " << round << " phase " << phase << " offset " << off;
+        }
+      }
+      // Children come and go, with and without what they hold, and the text moves.
+      addSome(static_cast<int>(rng() % 100));
+      for (int i = 0; i < 20 && root.GetChildCount() > 0; ++i) {
+        const int k = static_cast<int>(rng() % root.GetChildCount());
+        POSITION pos = root.GetFirstChildPosition();
+        for (int j = 0; j < k; ++j) root.GetNextChild(pos);
+        root.RemoveNode(pos, &changes, rng() % 2);
+      }
+      const int at = static_cast<int>(rng() % kLength);
+      if (rng() % 2) {
+        root.OnInsertText(at, 1 + static_cast<int>(rng() % 50));
+      } else {
+        const int to = std::min(at + 1 + static_cast<int>(rng() % 300), kLength);
+        root.RemoveNodesInRange(at, to, &changes);
+        root.OnDeleteText(at, to);
+      }
+    }
+  }
+}
+
 TEST(OutlineChangesTest, ConstructorsAndInclude) {
   TSR_EDIT_OUTLINE_CHANGES a;
   EXPECT_EQ(a.m_nStart, 0);
@@ -264,6 +330,69 @@ TEST(OutlineChangesTest, TheControlMayEmptyTheRemovedListItself) {
 }
 
 // --- Cache ---------------------------------------------------------------------
+
+TEST(OutlineChangesTest, ListsAgreeWithAPlainModelOverManyNodes) {
+  // Enough nodes, added and taken out in a random order, that the lookups of
+  // the record meet long runs, wrap-arounds and many removals.
+  std::mt19937 rng(4504);
+  constexpr int kNodes = 3000;
+  std::vector<std::unique_ptr<CTsrOutlineNode>> nodes;
+  for (int i = 0; i < kNodes; ++i) nodes.emplace_back(MakeNode(i, i));
+  TSR_EDIT_OUTLINE_CHANGES changes;
+  changes.m_bDeleteRemoved = FALSE;
+  std::vector<CTsrOutlineNode*> added, removed;  // in list order
+  auto listed = [](const std::vector<CTsrOutlineNode*>& v, CTsrOutlineNode* p) {
+    return std::find(v.begin(), v.end(), p) != v.end();
+  };
+  auto take = [](std::vector<CTsrOutlineNode*>& v, CTsrOutlineNode* p) {
+    const auto it = std::find(v.begin(), v.end(), p);
+    if (it == v.end()) return false;
+    v.erase(it);
+    return true;
+  };
+  auto contents = [](const CObList& list) {
+    std::vector<CTsrOutlineNode*> v;
+    for (POSITION pos = list.GetHeadPosition(); pos;) v.push_back(static_cast<CTsrOutlineNode*>(list.GetNext(pos)));
+    return v;
+  };
+  for (int step = 0; step < 40000; ++step) {
+    // Mostly nodes from a small window that moves, so that lists grow and shrink.
+    const int base = (step / 8) % kNodes;
+    CTsrOutlineNode* p = nodes[(base + rng() % 400) % kNodes].get();
+    switch (rng() % 7) {
+      case 0:
+      case 1:
+        changes.AddAddedNode(p);
+        if (!listed(added, p)) added.push_back(p);
+        break;
+      case 2: ASSERT_EQ(changes.RemoveAddedNode(p) != FALSE, take(added, p)) << step; break;
+      case 3:
+        changes.AddRemovedNode(p);
+        if (!listed(removed, p)) removed.push_back(p);
+        break;
+      case 4: ASSERT_EQ(changes.RemoveRemovedNode(p) != FALSE, take(removed, p)) << step; break;
+      case 5:
+        // The control frees removed nodes from the head of the list itself.
+        if (!removed.empty() && rng() % 8 == 0) {
+          changes.m_lstRemoved.RemoveHead();
+          removed.erase(removed.begin());
+        }
+        break;
+      default:
+        ASSERT_EQ(changes.IsAddedNode(p) != FALSE, listed(added, p)) << step;
+        ASSERT_EQ(changes.IsRemovedNode(p) != FALSE, listed(removed, p)) << step;
+    }
+    if (step % 1000 == 0) {
+      ASSERT_EQ(contents(changes.m_lstAdded), added) << step;
+      ASSERT_EQ(contents(changes.m_lstRemoved), removed) << step;
+    }
+  }
+  for (const auto& p : nodes) {
+    ASSERT_EQ(changes.IsAddedNode(p.get()) != FALSE, listed(added, p.get()));
+    ASSERT_EQ(changes.IsRemovedNode(p.get()) != FALSE, listed(removed, p.get()));
+  }
+  changes.m_lstRemoved.RemoveAll();
+}
 
 TEST(OutlineCacheTest, AnswersWithinAThousandAndRebuildsBeyond) {
   CTsrOutlineNode root;
