@@ -1,6 +1,8 @@
 #include "app/XmlOutlineParser.h"
 
 #include <algorithm>
+#include <tuple>
+#include <typeinfo>
 
 #include "outline/TsrOutlineChanges.h"
 #include "outline/TsrOutlineNode.h"
@@ -55,6 +57,19 @@ struct CXmlOutlineParser::ParseScope {
       if (static_cast<unsigned>(ch) < 128) x.m_asciiDelimiters[ch] = true;
     }
 
+    x.m_languageStarts.clear();
+    for (int i = 0; i < x.m_nLanguageTypes; ++i) {
+      const BlockType* t = x.m_arrBlockTypes[i];
+      const wchar_t chOpen = t->m_strOpen.IsEmpty() ? 0 : x.Fold(t->m_strOpen[0]);
+      const wchar_t chClose = !t->m_bNested || t->m_strClose.IsEmpty() ? 0 : x.Fold(t->m_strClose[0]);
+      x.m_languageStarts.push_back({chOpen, chClose});
+    }
+    // Types made from tags during the parse begin with "<", a start already.
+    for (wchar_t ch = 0; ch < 128; ++ch) {
+      x.m_asciiStops[ch] = x.CanStartToken(ch) ? kStopAlways : 0;
+      if (!x.m_asciiDelimiters[ch]) x.m_asciiStops[ch] |= kStopInName;
+    }
+
     x.m_mapTypes.clear();
     for (INT_PTR i = 0; i < x.m_arrBlockTypes.GetSize(); ++i)
       x.m_mapTypes.emplace(FoldKey(x.m_arrBlockTypes[i]->m_strReplace), static_cast<int>(i));
@@ -75,10 +90,12 @@ struct CXmlOutlineParser::UpdateScope {
   UpdateScope(CXmlOutlineParser& p, CTsrOutlineNode* pRoot) : parser(p) {
     parser.m_pUpdateRoot = pRoot;
     parser.m_handedOut.clear();
+    parser.m_bNoHeaders = parser.m_bXmlMode && typeid(parser) == typeid(CXmlOutlineParser) && !parser.AnyKeywords();
   }
   ~UpdateScope() {
     parser.m_pUpdateRoot = nullptr;
     parser.m_handedOut.clear();
+    parser.m_bNoHeaders = false;
   }
   UpdateScope(const UpdateScope&) = delete;
   UpdateScope& operator=(const UpdateScope&) = delete;
@@ -126,12 +143,18 @@ Lexeme CXmlOutlineParser::MakeEmptyElementEnd(const Lexeme& slash, const Lexeme&
   return Lexeme(TSR_TAG_EMPTY_END, TSR_LEXEME_TAG, slash.m_nStart, close.m_nEnd, 0);
 }
 
+bool CXmlOutlineParser::FindTagName(const Lexeme& lexeme, int nTextLength, int nRangeStart, int nRangeEnd, int& nFirst,
+                                    int& nLast) const {
+  const int nData = lexeme.m_nData;
+  if (nData <= 0 || static_cast<size_t>(nData) > m_names.size()) return false;
+  std::tie(nFirst, nLast) = m_names[static_cast<size_t>(nData) - 1];
+  return nFirst <= nLast && nLast < nTextLength && nFirst >= nRangeStart && nLast <= nRangeEnd;
+}
+
 CString CXmlOutlineParser::GetTagName(const Lexeme& lexeme, const TextView& strText, int nRangeStart,
                                       int nRangeEnd) const {
-  const int nData = lexeme.m_nData;
-  if (nData <= 0 || static_cast<size_t>(nData) > m_names.size()) return CString();
-  const auto [nFirst, nLast] = m_names[static_cast<size_t>(nData) - 1];
-  if (nFirst > nLast || nLast >= strText.GetLength() || nFirst < nRangeStart || nLast > nRangeEnd) return CString();
+  int nFirst = 0, nLast = -1;
+  if (!FindTagName(lexeme, strText.GetLength(), nRangeStart, nRangeEnd, nFirst, nLast)) return CString();
   return strText.Mid(nFirst, nLast - nFirst + 1);
 }
 
@@ -154,6 +177,28 @@ bool CXmlOutlineParser::IsDelimiter(wchar_t ch) const {
   return m_strDelimiters.Find(ch) >= 0;
 }
 
+int CXmlOutlineParser::SkipQuiet(const TextView& strText, int nOffset, int nLast, bool bInName) const {
+  // Straight over the pieces of the text: this loop sees every character.
+  const unsigned char nStop = bInName ? (kStopAlways | kStopInName) : kStopAlways;
+  int nBase = 0;
+  for (const std::wstring_view piece : {strText.First(), strText.Second()}) {
+    const int nPieceEnd = std::min(nLast + 1, nBase + static_cast<int>(piece.size()));
+    for (; nOffset < nPieceEnd; ++nOffset) {
+      const wchar_t ch = piece[static_cast<size_t>(nOffset - nBase)];
+      if (static_cast<unsigned>(ch) >= 128 || (m_asciiStops[ch] & nStop)) return nOffset;
+    }
+    nBase += static_cast<int>(piece.size());
+  }
+  return nOffset;
+}
+
+bool CXmlOutlineParser::MayStartLanguageType(int nIndex, wchar_t ch) const {
+  if (!m_bParsing || static_cast<size_t>(nIndex) >= m_languageStarts.size()) return true;
+  const wchar_t chFolded = Fold(ch);
+  const MarkerStarts& starts = m_languageStarts[static_cast<size_t>(nIndex)];
+  return starts.chOpen == chFolded || starts.chClose == chFolded;
+}
+
 Lexeme CXmlOutlineParser::GetNextLexeme(const TextView& strText, int& nOffset, int nLimit) {
   if (!m_bXmlMode) return CTsrOutlineParser::GetNextLexeme(strText, nOffset, nLimit);
   const int nLength = strText.GetLength();
@@ -161,29 +206,35 @@ Lexeme CXmlOutlineParser::GetNextLexeme(const TextView& strText, int& nOffset, i
   // Once a name scan has run into the limit, every later one of this call would.
   bool bNameReachesLimit = false;
   while (nOffset >= 0 && nOffset < nLength && nOffset <= nLimit) {
+    if (m_bParsing) {
+      nOffset = SkipQuiet(strText, nOffset, std::min(nLength - 1, nLimit), m_bInTag && !bNameReachesLimit);
+      if (nOffset >= nLength || nOffset > nLimit) break;
+    }
     const wchar_t ch = strText[nOffset];
     if (!CanStartToken(ch) && (!m_bInTag || bNameReachesLimit || IsDelimiter(ch))) {
       ++nOffset;
       continue;
     }
     if (SkipEscapeSequence(strText, nOffset)) continue;
+    // Every marker below fails at its first character unless the character
+    // can start it, so those are the only ones tried.
     Lexeme lexeme;
     for (int i = 0; i < nLanguageTypes; ++i)
-      if (TryBlockType(strText, nOffset, nLimit, i, lexeme)) return lexeme;
+      if (MayStartLanguageType(i, ch) && TryBlockType(strText, nOffset, nLimit, i, lexeme)) return lexeme;
     int nLast = 0;
-    if (MatchToken(strText, nOffset, TagOpenMarker(), nLast)) {
+    if (ch == L'<' && MatchToken(strText, nOffset, TagOpenMarker(), nLast)) {
       m_bInTag = TRUE;
       lexeme = MakeTagOpen(nOffset);
       nOffset = nLast + 1;
       return lexeme;
     }
-    if (MatchToken(strText, nOffset, TagCloseMarker(), nLast)) {
+    if (ch == L'>' && MatchToken(strText, nOffset, TagCloseMarker(), nLast)) {
       m_bInTag = FALSE;
       lexeme = MakeTagClose(nOffset);
       nOffset = nLast + 1;
       return lexeme;
     }
-    if (MatchToken(strText, nOffset, SlashMarker(), nLast)) {
+    if (ch == L'/' && MatchToken(strText, nOffset, SlashMarker(), nLast)) {
       lexeme = MakeSlash(nOffset);
       nOffset = nLast + 1;
       return lexeme;
@@ -280,20 +331,60 @@ Lexeme CXmlOutlineParser::MakeTagBlockLexeme(const Lexeme& first, const Lexeme& 
     }
     if (nIndex >= 0 && m_bParsing) m_mapTypes.emplace(FoldKey(strKey), nIndex);
   }
-  if (nIndex >= 0 && m_pUpdateRoot) {
-    if (m_handedOut.size() <= static_cast<size_t>(nIndex)) m_handedOut.resize(static_cast<size_t>(nIndex) + 1, 0);
-    m_handedOut[nIndex] = 1;
-  }
+  NoteHandedOut(nIndex);
   return Lexeme(nIndex, nType, first.m_nStart, last.m_nEnd, first.m_nData);
+}
+
+void CXmlOutlineParser::NoteHandedOut(int nIndex) {
+  if (nIndex < 0 || !m_pUpdateRoot) return;
+  if (m_handedOut.size() <= static_cast<size_t>(nIndex)) m_handedOut.resize(static_cast<size_t>(nIndex) + 1, 0);
+  m_handedOut[nIndex] = 1;
+}
+
+int CXmlOutlineParser::TagType(const Lexeme& nameCarrier, const TextView& strText, int nRangeStart, int nRangeEnd) {
+  // Most tags name a type met before: the folded key is built in place and
+  // looked up, and only a miss takes the way that makes a type.
+  int nFirst = 0, nLast = -1;
+  const bool bName = FindTagName(nameCarrier, strText.GetLength(), nRangeStart, nRangeEnd, nFirst, nLast);
+  m_key.assign(1, L'<');
+  for (int i = nFirst; bName && i <= nLast; ++i) m_key += TsrAsciiLower(strText[i]);
+  m_key += L'>';
+  const auto it = m_mapTypes.find(m_key);
+  if (it != m_mapTypes.end()) {
+    NoteHandedOut(it->second);
+    return it->second;
+  }
+  const CString strName = bName ? strText.Mid(nFirst, nLast - nFirst + 1) : CString();
+  return MakeTagBlockLexeme(nameCarrier, nameCarrier, strName, TSR_LEXEME_BLOCK).m_nBlockType;
 }
 
 // ---------------------------------------------------------------------------
 // Parsing
 
+bool CXmlOutlineParser::AnyKeywords() const {
+  for (INT_PTR i = 0; i < m_arrBlockTypes.GetSize(); ++i)
+    if (!m_arrBlockTypes[i]->m_lstKeywords.IsEmpty()) return true;
+  return false;
+}
+
 void CXmlOutlineParser::EmitNode(const Lexeme& lexeme, CObList& lstNodes) {
   if (!m_bXmlMode) return CTsrOutlineParser::EmitNode(lexeme, lstNodes);
+  if (m_bNoHeaders && m_bParsing && lexeme.m_nType == TSR_LEXEME_BLOCK && lexeme.m_nStart >= m_nParseStart &&
+      lexeme.m_nEnd <= m_nParseEnd) {
+    // A string or comment only masks text for header searches, and there are
+    // none: its node would be made to be deleted. One reaching past the range
+    // still widens it, and is made.
+    const BlockType* pType = GetBlockType(lexeme.m_nBlockType);
+    if (pType && pType->m_bIgnore) return;
+  }
   if (lexeme.m_nBlockType >= 0 && lexeme.m_nBlockType < m_arrBlockTypes.GetSize())
     CTsrOutlineParser::EmitNode(lexeme, lstNodes);
+}
+
+void CXmlOutlineParser::FixNodeBounds(const TextView& strText, int nStart, int nEnd, CObList& lstNodes) {
+  // Without header keywords every node keeps its bounds and has no header.
+  if (m_bNoHeaders) return;
+  CTsrOutlineParser::FixNodeBounds(strText, nStart, nEnd, lstNodes);
 }
 
 void CXmlOutlineParser::UpdateOutlining(const TextView& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
@@ -312,7 +403,12 @@ void CXmlOutlineParser::ParseRange(const TextView& strText, int nStart, int nEnd
     stack.pop_back();
     return top;
   };
-  auto name = [&](const Lexeme& lexeme) { return GetTagName(lexeme, strText, nStart, nEnd); };
+  auto type = [&](const Lexeme& lexeme) { return TagType(lexeme, strText, nStart, nEnd); };
+  // A block lexeme of a tag-made type: from the start of the first lexeme to
+  // the end of the last, with the first one's name.
+  auto block = [](int nType, int nKind, const Lexeme& first, const Lexeme& last) {
+    return Lexeme(nType, nKind, first.m_nStart, last.m_nEnd, first.m_nData);
+  };
   int nOffset = nStart;
   while (nOffset <= nEnd) {
     const int nBefore = nOffset;
@@ -357,21 +453,21 @@ void CXmlOutlineParser::ParseRange(const TextView& strText, int nStart, int nEnd
               const Lexeme emptyEnd = MakeEmptyElementEnd(top, lexeme);
               if (IsTag(stack.back(), TSR_TAG_START_NAME)) {
                 const Lexeme start = pop();
-                stack.push_back(MakeTagBlockLexeme(start, emptyEnd, name(start), TSR_LEXEME_BLOCK));
+                stack.push_back(block(type(start), TSR_LEXEME_BLOCK, start, emptyEnd));
               } else {
                 stack.push_back(emptyEnd);
               }
             } else if (IsTag(top, TSR_TAG_START_NAME)) {
               pop();
-              stack.push_back(MakeTagBlockLexeme(top, lexeme, name(top), TSR_LEXEME_BLOCK_START));
+              stack.push_back(block(type(top), TSR_LEXEME_BLOCK_START, top, lexeme));
             } else if (IsTag(top, TSR_TAG_END_NAME)) {
               pop();
-              const CString strName = name(top);
-              const Lexeme blockEnd = MakeTagBlockLexeme(top, lexeme, strName, TSR_LEXEME_BLOCK_END);
+              const int nType = type(top);
+              const Lexeme blockEnd = block(nType, TSR_LEXEME_BLOCK_END, top, lexeme);
               const Lexeme& under = stack.back();
-              if (under.m_nType == TSR_LEXEME_BLOCK_START && under.m_nBlockType == blockEnd.m_nBlockType) {
+              if (under.m_nType == TSR_LEXEME_BLOCK_START && under.m_nBlockType == nType) {
                 const Lexeme start = pop();
-                EmitNode(MakeTagBlockLexeme(start, blockEnd, strName, TSR_LEXEME_BLOCK), lstNodes);
+                EmitNode(block(nType, TSR_LEXEME_BLOCK, start, blockEnd), lstNodes);
               } else {
                 stack.push_back(blockEnd);
               }

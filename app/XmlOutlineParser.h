@@ -30,6 +30,7 @@ public:
                        TSR_EDIT_OUTLINE_CHANGES* pChanges) override;
   Lexeme GetNextLexeme(const TextView& strText, int& nOffset, int nLimit) override;
   void EmitNode(const Lexeme& lexeme, CObList& lstNodes) override;
+  void FixNodeBounds(const TextView& strText, int nStart, int nEnd, CObList& lstNodes) override;
   void ParseRange(const TextView& strText, int nStart, int nEnd, CObList& lstNodes) override;
 
   void SetXmlMode(BOOL bXmlMode);
@@ -59,9 +60,25 @@ private:
   struct UpdateScope;
 
   int CountLanguageTypes() const;
+  bool AnyKeywords() const;
   bool CanStartToken(wchar_t ch);
   bool IsDelimiter(wchar_t ch) const;
+  wchar_t Fold(wchar_t ch) const { return m_bCaseSensitive ? ch : TsrAsciiLower(ch); }
+  // While parsing: FALSE when no marker of language type nIndex can begin
+  // with the character (compared as the markers are).
+  bool MayStartLanguageType(int nIndex, wchar_t ch) const;
+  // While parsing: the first offset from nOffset up to nLast that the
+  // tokenizer must look at (nLast + 1 when there is none); with bInName, a
+  // character that would go on a tag name stops too.
+  int SkipQuiet(const TextView& strText, int nOffset, int nLast, bool bInName) const;
   int FindTagType(const CString& strKey) const;
+  // The full offsets of the name a lexeme's data stands for; false when it
+  // has none or the name lies outside the range or the text.
+  bool FindTagName(const Lexeme& lexeme, int nTextLength, int nRangeStart, int nRangeEnd, int& nFirst,
+                   int& nLast) const;
+  // While parsing: the type MakeTagBlockLexeme gives the name of nameCarrier.
+  int TagType(const Lexeme& nameCarrier, const TextView& strText, int nRangeStart, int nRangeEnd);
+  void NoteHandedOut(int nIndex);
   int TakeUnusedTagType(const CString& strKey);
   void CollectUnusedTagTypes();
 
@@ -74,7 +91,24 @@ private:
   bool m_bParsing = false;
   int m_nLanguageTypes = 0;
   bool m_asciiDelimiters[128] = {};
+  // What stops SkipQuiet at a character: kStopAlways where a token may begin
+  // ("<", ">", "/" and whatever starts a marker or an escape sequence),
+  // kStopInName where a tag name would go on.
+  static constexpr unsigned char kStopAlways = 1;
+  static constexpr unsigned char kStopInName = 2;
+  unsigned char m_asciiStops[128] = {};
+  struct MarkerStarts {
+    wchar_t chOpen;   // folded; 0 for none
+    wchar_t chClose;  // folded; 0 for none or when the close marker starts no token
+  };
+  std::vector<MarkerStarts> m_languageStarts;        // by type index
   std::unordered_map<std::wstring, int> m_mapTypes;  // folded key -> first type with it
+  std::wstring m_key;                                // TagType's key, kept for its room
+
+  // Set during UpdateOutlining when no type has header keywords and none of
+  // the steps is another class's: headers are then never searched, so the
+  // nodes that only mask text for that search are not made.
+  bool m_bNoHeaders = false;
 
   // Valid only during UpdateOutlining: once the array is full, tag-made types
   // that no node outside the range being read uses go to new names, so that

@@ -35,39 +35,50 @@ struct CTsrOutlineParser::Index {
   // kept in both cases, so the table holds whatever the case flag says.
   bool ascii[128] = {};
   std::vector<wchar_t> other;  // sorted
+  // The same for escape sequences alone.
+  bool asciiEscape[128] = {};
+  std::vector<wchar_t> otherEscape;  // sorted
   INT_PTR nTypes = -1;
   INT_PTR nEscapes = -1;
   unsigned nGeneration = 0;
   unsigned nBuiltGeneration = ~0u;
 
   // The processed nodes of the running FixNodeBounds as a union of disjoint
-  // ranges: a node meets [a, b] exactly when this union does.
+  // ranges: a node meets [a, b] exactly when this union does. Ranges wait in
+  // a list until the first question: types without header keywords ask none.
   const CObList* pProcessed = nullptr;
   INT_PTR nProcessedCount = 0;
   std::map<int, int> covered;
+  std::vector<std::pair<int, int>> pending;
 
-  void AddStart(wchar_t ch) {
+  static void AddStart(wchar_t ch, bool* pAscii, std::vector<wchar_t>& others) {
     if (ch < 128) {
-      ascii[ch] = true;
-      ascii[TsrAsciiLower(ch)] = true;
-      ascii[TsrAsciiUpper(ch)] = true;
+      pAscii[ch] = true;
+      pAscii[TsrAsciiLower(ch)] = true;
+      pAscii[TsrAsciiUpper(ch)] = true;
     } else {
-      other.push_back(ch);
+      others.push_back(ch);
     }
   }
-  bool CanStart(wchar_t ch) const {
-    if (static_cast<unsigned>(ch) < 128) return ascii[ch];
-    return std::binary_search(other.begin(), other.end(), ch);
+  static bool CanStart(wchar_t ch, const bool* pAscii, const std::vector<wchar_t>& others) {
+    if (static_cast<unsigned>(ch) < 128) return pAscii[ch];
+    return std::binary_search(others.begin(), others.end(), ch);
   }
+  void AddStart(wchar_t ch) { AddStart(ch, ascii, other); }
+  bool CanStart(wchar_t ch) const { return CanStart(ch, ascii, other); }
+  bool CanStartEscape(wchar_t ch) const { return CanStart(ch, asciiEscape, otherEscape); }
 
   void ResetProcessed(const CObList* pList) {
     pProcessed = pList;
     nProcessedCount = 0;
     covered.clear();
+    pending.clear();
   }
   void AddProcessed(int s, int e) {
     ++nProcessedCount;
-    if (e < s) return;
+    if (e >= s) pending.emplace_back(s, e);
+  }
+  void Cover(int s, int e) {
     auto it = covered.upper_bound(s);
     if (it != covered.begin()) {
       auto prev = std::prev(it);
@@ -83,7 +94,9 @@ struct CTsrOutlineParser::Index {
     }
     covered[s] = e;
   }
-  bool Meets(int a, int b) const {
+  bool Meets(int a, int b) {
+    for (const auto& [s, e] : pending) Cover(s, e);
+    pending.clear();
     auto it = covered.upper_bound(b);
     if (it == covered.begin()) return false;
     return std::prev(it)->second >= a;
@@ -208,6 +221,9 @@ BOOL CTsrOutlineParser::MatchToken(const TextView& strText, int nOffset, const C
 }
 
 BOOL CTsrOutlineParser::SkipEscapeSequence(const TextView& strText, int& nOffset) {
+  // Every sequence fails at its first character unless that can start one.
+  RefreshIndex();
+  if (!m_pIndex->CanStartEscape(strText[nOffset])) return FALSE;
   for (POSITION pos = m_lstEscapeSequences.GetHeadPosition(); pos;) {
     const CString& strEscape = m_lstEscapeSequences.GetNext(pos);
     if (strEscape.IsEmpty()) continue;
@@ -278,9 +294,13 @@ void CTsrOutlineParser::RefreshIndex() {
     return;
   std::fill(std::begin(index.ascii), std::end(index.ascii), false);
   index.other.clear();
+  std::fill(std::begin(index.asciiEscape), std::end(index.asciiEscape), false);
+  index.otherEscape.clear();
   for (POSITION pos = m_lstEscapeSequences.GetHeadPosition(); pos;) {
     const CString& s = m_lstEscapeSequences.GetNext(pos);
-    if (!s.IsEmpty()) index.AddStart(s[0]);
+    if (s.IsEmpty()) continue;
+    index.AddStart(s[0]);
+    Index::AddStart(s[0], index.asciiEscape, index.otherEscape);
   }
   for (INT_PTR i = 0; i < m_arrBlockTypes.GetSize(); ++i) {
     const BlockType* p = m_arrBlockTypes[i];
@@ -288,6 +308,7 @@ void CTsrOutlineParser::RefreshIndex() {
     if (p->m_bNested && !p->m_strClose.IsEmpty()) index.AddStart(p->m_strClose[0]);
   }
   std::sort(index.other.begin(), index.other.end());
+  std::sort(index.otherEscape.begin(), index.otherEscape.end());
   index.nTypes = m_arrBlockTypes.GetSize();
   index.nEscapes = m_lstEscapeSequences.GetCount();
   index.nBuiltGeneration = index.nGeneration;
@@ -428,7 +449,7 @@ int CTsrOutlineParser::FindHeaderKeyword(const TextView& strText, int nBlockStar
   int nLow = std::max(nLimit, nBlockStart - 256);
   if (!pType || pType->m_lstKeywords.IsEmpty()) nLow = nBlockStart;
   // The index answers while it stands for the list FixNodeBounds is filling.
-  const Index& index = *m_pIndex;
+  Index& index = *m_pIndex;
   const bool bIndexed = index.pProcessed == &lstProcessed && index.nProcessedCount == lstProcessed.GetCount();
   auto processedMeets = [&](int a, int b) {
     if (bIndexed) return index.Meets(a, b);
@@ -462,7 +483,7 @@ int CTsrOutlineParser::FindHeaderKeyword(const TextView& strText, int nBlockStar
 
 int CTsrOutlineParser::AdjustStartOffset(const TextView& strText, int nStart, int nHeaderStart,
                                          const CObList& lstProcessed) {
-  const Index& index = *m_pIndex;
+  Index& index = *m_pIndex;
   const bool bIndexed = index.pProcessed == &lstProcessed && index.nProcessedCount == lstProcessed.GetCount();
   auto inProcessed = [&](int p) {
     if (bIndexed) return index.Meets(p, p);
@@ -577,23 +598,20 @@ CTsrOutlineNode* CTsrOutlineParser::FindPairCandidate(CTsrOutlineNode* pFragment
   };
   // Siblings are disjoint, so only the last child starting before the
   // fragment can lie around it; fragments to pair with are looked for only
-  // where the parent holds some.
+  // where the parent holds some: the nearest one before an end fragment, the
+  // nearest one after a start fragment.
   for (CTsrOutlineNode* p = pParent; p; p = p->GetParent()) {
     const int nBefore = p->GetFirstChildStartingAfter(nFrom - 1) - 1;  // last child starting before
+    CTsrOutlineNode* pBefore = nBefore >= 0 ? p->GetChild(nBefore) : nullptr;
     if (bStart) {
-      if (nBefore >= 0 && around(p->GetChild(nBefore))) return p->GetChild(nBefore);
-      if (p->GetEndFragmentCount() > 0) {
-        for (int i = p->GetFirstChildStartingAfter(nFrom); i < p->GetChildCount(); ++i) {
-          CTsrOutlineNode* c = p->GetChild(i);
-          if (c->m_nBlockType == nType && (c->m_nKind & TSR_OUTLINE_END_FRAGMENT)) return c;
-        }
-      }
-    } else {
-      for (int i = nBefore; i >= 0; --i) {
-        CTsrOutlineNode* c = p->GetChild(i);
-        if (around(c) || (c->m_nBlockType == nType && (c->m_nKind & TSR_OUTLINE_START_FRAGMENT))) return c;
-        if (p->GetStartFragmentCount() == 0) break;
-      }
+      if (pBefore && around(pBefore)) return pBefore;
+      if (p->GetEndFragmentCount() > 0)
+        if (CTsrOutlineNode* c = p->FindFragmentAfter(TSR_OUTLINE_END_FRAGMENT, nType, nFrom)) return c;
+    } else if (pBefore) {
+      if (around(pBefore) || (pBefore->m_nBlockType == nType && (pBefore->m_nKind & TSR_OUTLINE_START_FRAGMENT)))
+        return pBefore;
+      if (p->GetStartFragmentCount() > 0)
+        if (CTsrOutlineNode* c = p->FindFragmentBefore(TSR_OUTLINE_START_FRAGMENT, nType, pBefore->m_nStart)) return c;
     }
   }
   return nullptr;
