@@ -1,6 +1,7 @@
 # The two commands of a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 CORPUS ?= $(CURDIR)/build/corpus
+CORPUS_SCRIPT := ../shared/bench/make_corpus.py
 
 .PHONY: all deps format-check test run release bench clean
 
@@ -21,9 +22,11 @@ build/bench/CMakeCache.txt: | deps
 format-check: deps
 	@bash scripts/check-format.sh
 
-test: deps format-check build/asan/CMakeCache.txt
+# The outline parsers' answers are also held on the markup benchmark text,
+# when its generator is at hand.
+test: deps format-check build/asan/CMakeCache.txt $(if $(wildcard $(CORPUS_SCRIPT)),$(CORPUS)/c_like.c)
 	cmake --build build/asan -j $(JOBS)
-	cd build/asan && ctest --output-on-failure -j $(JOBS)
+	cd build/asan && TSR_BENCH_CORPUS=$(CORPUS) ctest --output-on-failure -j $(JOBS)
 
 release: deps build/release/CMakeCache.txt
 	cmake --build build/release -j $(JOBS)
@@ -32,7 +35,7 @@ run: release
 	@bash scripts/run.sh build/release/tessarine
 
 $(CORPUS)/c_like.c:
-	python3 ../shared/bench/make_corpus.py $(CORPUS)
+	python3 $(CORPUS_SCRIPT) $(CORPUS)
 
 bench: deps build/bench/CMakeCache.txt $(CORPUS)/c_like.c
 	cmake --build build/bench -j $(JOBS)

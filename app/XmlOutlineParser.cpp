@@ -69,6 +69,12 @@ struct CXmlOutlineParser::ParseScope {
       x.m_asciiStops[ch] = x.CanStartToken(ch) ? kStopAlways : 0;
       if (!x.m_asciiDelimiters[ch]) x.m_asciiStops[ch] |= kStopInName;
     }
+    for (POSITION pos = x.m_lstEscapeSequences.GetHeadPosition(); pos;) {
+      const CString& strEscape = x.m_lstEscapeSequences.GetNext(pos);
+      if (strEscape.IsEmpty() || static_cast<unsigned>(strEscape[0]) >= 128) continue;
+      for (const wchar_t ch : {strEscape[0], TsrAsciiLower(strEscape[0]), TsrAsciiUpper(strEscape[0])})
+        x.m_asciiStops[ch] |= kStopEscape;
+    }
 
     x.m_mapTypes.clear();
     for (INT_PTR i = 0; i < x.m_arrBlockTypes.GetSize(); ++i)
@@ -178,18 +184,9 @@ bool CXmlOutlineParser::IsDelimiter(wchar_t ch) const {
 }
 
 int CXmlOutlineParser::SkipQuiet(const TextView& strText, int nOffset, int nLast, bool bInName) const {
-  // Straight over the pieces of the text: this loop sees every character.
   const unsigned char nStop = bInName ? (kStopAlways | kStopInName) : kStopAlways;
-  int nBase = 0;
-  for (const std::wstring_view piece : {strText.First(), strText.Second()}) {
-    const int nPieceEnd = std::min(nLast + 1, nBase + static_cast<int>(piece.size()));
-    for (; nOffset < nPieceEnd; ++nOffset) {
-      const wchar_t ch = piece[static_cast<size_t>(nOffset - nBase)];
-      if (static_cast<unsigned>(ch) >= 128 || (m_asciiStops[ch] & nStop)) return nOffset;
-    }
-    nBase += static_cast<int>(piece.size());
-  }
-  return nOffset;
+  return ScanTo(strText, nOffset, nLast,
+                [&](wchar_t ch) { return static_cast<unsigned>(ch) >= 128 || (m_asciiStops[ch] & nStop) != 0; });
 }
 
 bool CXmlOutlineParser::MayStartLanguageType(int nIndex, wchar_t ch) const {
@@ -211,11 +208,13 @@ Lexeme CXmlOutlineParser::GetNextLexeme(const TextView& strText, int& nOffset, i
       if (nOffset >= nLength || nOffset > nLimit) break;
     }
     const wchar_t ch = strText[nOffset];
-    if (!CanStartToken(ch) && (!m_bInTag || bNameReachesLimit || IsDelimiter(ch))) {
+    const bool bAscii = m_bParsing && static_cast<unsigned>(ch) < 128;
+    const bool bTokenStart = bAscii ? (m_asciiStops[ch] & kStopAlways) != 0 : CanStartToken(ch);
+    if (!bTokenStart && (!m_bInTag || bNameReachesLimit || IsDelimiter(ch))) {
       ++nOffset;
       continue;
     }
-    if (SkipEscapeSequence(strText, nOffset)) continue;
+    if ((!bAscii || (m_asciiStops[ch] & kStopEscape)) && SkipEscapeSequence(strText, nOffset)) continue;
     // Every marker below fails at its first character unless the character
     // can start it, so those are the only ones tried.
     Lexeme lexeme;

@@ -93,9 +93,11 @@ private:
   bool m_asciiDelimiters[128] = {};
   // What stops SkipQuiet at a character: kStopAlways where a token may begin
   // ("<", ">", "/" and whatever starts a marker or an escape sequence),
-  // kStopInName where a tag name would go on.
+  // kStopInName where a tag name would go on. kStopEscape marks where an
+  // escape sequence may begin.
   static constexpr unsigned char kStopAlways = 1;
   static constexpr unsigned char kStopInName = 2;
+  static constexpr unsigned char kStopEscape = 4;
   unsigned char m_asciiStops[128] = {};
   struct MarkerStarts {
     wchar_t chOpen;   // folded; 0 for none

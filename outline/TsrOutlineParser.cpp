@@ -248,15 +248,16 @@ BOOL CTsrOutlineParser::TryBlockType(const TextView& strText, int& nOffset, int 
     const wchar_t chClose = pType->m_strClose.IsEmpty() ? 0 : pType->m_strClose[0];
     const bool bAnyCase = !m_bCaseSensitive;
     Index& index = *m_pIndex;
+    // Most characters of a string or comment can neither start an escape
+    // nor the close marker.
+    auto mayStop = [&](wchar_t ch) {
+      return index.CanStart(ch) || ch == chClose || (bAnyCase && TsrAsciiLower(ch) == TsrAsciiLower(chClose));
+    };
+    const int nScanLast = std::min(nLength - 1, nLimit);
     int nPos = nLast + 1;
     while (nPos >= 0 && nPos < nLength && nPos <= nLimit) {
-      const wchar_t ch = strText[nPos];
-      // Most characters of a string or comment can neither start an escape
-      // nor the close marker.
-      if (!index.CanStart(ch) && ch != chClose && !(bAnyCase && TsrAsciiLower(ch) == TsrAsciiLower(chClose))) {
-        ++nPos;
-        continue;
-      }
+      nPos = ScanTo(strText, nPos, nScanLast, mayStop);
+      if (nPos > nScanLast) break;
       if (SkipEscapeSequence(strText, nPos)) continue;
       if (MatchToken(strText, nPos, pType->m_strClose, nLast)) {
         nPos = nLast + 1;

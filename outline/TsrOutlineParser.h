@@ -3,7 +3,9 @@
 // re-reading only the blocks around the change.
 #pragma once
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "editctrl/TextView.h"
@@ -95,6 +97,21 @@ public:
   // nesting type) can begin with the character, in either case when case does
   // not count; a derived tokenizer may pass such characters over.
   BOOL CanStartMarker(wchar_t ch);
+
+  // The first offset from nFrom up to nLast whose character stop() accepts,
+  // or nLast + 1 (nFrom when that lies further): a straight walk over the
+  // pieces of the text, for the loops that look at every character.
+  template <typename Stop>
+  static int ScanTo(const TextView& strText, int nFrom, int nLast, Stop stop) {
+    int nBase = 0;
+    for (const std::wstring_view piece : {strText.First(), strText.Second()}) {
+      const int nEnd = std::min(nLast + 1, nBase + static_cast<int>(piece.size()));
+      for (int i = std::max(nFrom, nBase); i < nEnd; ++i)
+        if (stop(piece[static_cast<size_t>(i - nBase)])) return i;
+      nBase += static_cast<int>(piece.size());
+    }
+    return std::max(nFrom, nLast + 1);
+  }
 
   CArray<BlockType*, BlockType*> m_arrBlockTypes;  // owned
   CStringList m_lstEscapeSequences;

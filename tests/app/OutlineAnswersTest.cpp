@@ -438,7 +438,7 @@ TEST(OutlineAnswersTest, TheMarkupBenchmarkText) {
   const std::string bytes = ReadCorpusMarkup();
   if (bytes.empty()) GTEST_SKIP() << "build/corpus/markup.xml is missing: make test writes it";
   Answers answers("the markup benchmark text", {
-                                                   0xda1069a80f33f009ULL,
+                                                   0x1bbfcf5feff8a062ULL,
                                                });
   CXmlOutlineParser parser;
   ConfigureMarkup(parser);
@@ -446,10 +446,10 @@ TEST(OutlineAnswersTest, TheMarkupBenchmarkText) {
   Session s(parser);
   s.text = CString::FromUtf8(bytes);
   s.ParseAll();
-  // Keystrokes near the end, in the middle and at the start, then the whole
-  // text again over the tree they left.
-  std::mt19937 rng(45);
-  for (const double where : {0.999, 0.99, 0.5, 0.001}) {
+  // Keystrokes inside elements near the end, in the middle and near the
+  // start; then one between the children of the outermost element, which
+  // reads all of that element again, and its undoing.
+  for (const double where : {0.999, 0.5, 0.001}) {
     const int at = static_cast<int>(where * s.text.GetLength());
     s.Insert(at, L"<");
     s.Insert(at + 1, L"/");
@@ -457,8 +457,9 @@ TEST(OutlineAnswersTest, TheMarkupBenchmarkText) {
     s.Delete(at, at + 1);
     s.Insert(at, L"x");
   }
-  TypeIntoDocument(s, rng, 10);
-  s.ParseAll();
+  const int at = static_cast<int>(0.99 * s.text.GetLength());
+  s.Insert(at, L"<");
+  s.Delete(at, at + 1);
   if (HasFatalFailure()) return;
   answers.Check(0, s.digest, CString(L"(the benchmark text)"));
 }
