@@ -50,6 +50,7 @@ struct CXmlOutlineParser::ParseScope {
     x.m_bCollected = false;
     x.m_unused.clear();
     x.m_nLanguageTypes = x.CountLanguageTypes();
+    x.m_bOwnMatch = typeid(x) == typeid(CXmlOutlineParser);
 
     std::fill(std::begin(x.m_asciiDelimiters), std::end(x.m_asciiDelimiters), false);
     for (int i = 0; i < x.m_strDelimiters.GetLength(); ++i) {
@@ -189,6 +190,15 @@ int CXmlOutlineParser::SkipQuiet(const TextView& strText, int nOffset, int nLast
                 [&](wchar_t ch) { return static_cast<unsigned>(ch) >= 128 || (m_asciiStops[ch] & nStop) != 0; });
 }
 
+BOOL CXmlOutlineParser::MatchTagChar(const TextView& strText, int nOffset, const CString& strMarker, int& nLast) {
+  const wchar_t ch = strMarker[0];
+  if (m_bParsing && m_bOwnMatch && (!m_bWholeWords || m_asciiDelimiters[ch])) {
+    nLast = nOffset;
+    return TRUE;
+  }
+  return MatchToken(strText, nOffset, strMarker, nLast);
+}
+
 bool CXmlOutlineParser::MayStartLanguageType(int nIndex, wchar_t ch) const {
   if (!m_bParsing || static_cast<size_t>(nIndex) >= m_languageStarts.size()) return true;
   const wchar_t chFolded = Fold(ch);
@@ -221,19 +231,19 @@ Lexeme CXmlOutlineParser::GetNextLexeme(const TextView& strText, int& nOffset, i
     for (int i = 0; i < nLanguageTypes; ++i)
       if (MayStartLanguageType(i, ch) && TryBlockType(strText, nOffset, nLimit, i, lexeme)) return lexeme;
     int nLast = 0;
-    if (ch == L'<' && MatchToken(strText, nOffset, TagOpenMarker(), nLast)) {
+    if (ch == L'<' && MatchTagChar(strText, nOffset, TagOpenMarker(), nLast)) {
       m_bInTag = TRUE;
       lexeme = MakeTagOpen(nOffset);
       nOffset = nLast + 1;
       return lexeme;
     }
-    if (ch == L'>' && MatchToken(strText, nOffset, TagCloseMarker(), nLast)) {
+    if (ch == L'>' && MatchTagChar(strText, nOffset, TagCloseMarker(), nLast)) {
       m_bInTag = FALSE;
       lexeme = MakeTagClose(nOffset);
       nOffset = nLast + 1;
       return lexeme;
     }
-    if (ch == L'/' && MatchToken(strText, nOffset, SlashMarker(), nLast)) {
+    if (ch == L'/' && MatchTagChar(strText, nOffset, SlashMarker(), nLast)) {
       lexeme = MakeSlash(nOffset);
       nOffset = nLast + 1;
       return lexeme;

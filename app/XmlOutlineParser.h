@@ -71,6 +71,10 @@ private:
   // tokenizer must look at (nLast + 1 when there is none); with bInName, a
   // character that would go on a tag name stops too.
   int SkipQuiet(const TextView& strText, int nOffset, int nLast, bool bInName) const;
+  // MatchToken for the one-character markers of tags, called where the text
+  // holds the marker's character: while parsing with our own MatchToken, the
+  // character alone decides unless whole words count and it is no delimiter.
+  BOOL MatchTagChar(const TextView& strText, int nOffset, const CString& strMarker, int& nLast);
   int FindTagType(const CString& strKey) const;
   // The full offsets of the name a lexeme's data stands for; false when it
   // has none or the name lies outside the range or the text.
@@ -90,6 +94,7 @@ private:
   // change then.
   bool m_bParsing = false;
   int m_nLanguageTypes = 0;
+  bool m_bOwnMatch = false;  // MatchToken is the base parser's
   bool m_asciiDelimiters[128] = {};
   // What stops SkipQuiet at a character: kStopAlways where a token may begin
   // ("<", ">", "/" and whatever starts a marker or an escape sequence),

@@ -43,6 +43,12 @@ struct CTsrOutlineParser::Index {
   unsigned nGeneration = 0;
   unsigned nBuiltGeneration = ~0u;
 
+  // The delimiters as a table while an update runs (nUpdates > 0): the
+  // configuration stays as it is until the update ends.
+  int nUpdates = 0;
+  bool asciiDelimiters[128] = {};
+  std::vector<wchar_t> otherDelimiters;  // sorted
+
   // The processed nodes of the running FixNodeBounds as a union of disjoint
   // ranges: a node meets [a, b] exactly when this union does. Ranges wait in
   // a list until the first question: types without header keywords ask none.
@@ -67,6 +73,20 @@ struct CTsrOutlineParser::Index {
   void AddStart(wchar_t ch) { AddStart(ch, ascii, other); }
   bool CanStart(wchar_t ch) const { return CanStart(ch, ascii, other); }
   bool CanStartEscape(wchar_t ch) const { return CanStart(ch, asciiEscape, otherEscape); }
+
+  void TakeDelimiters(const CString& strDelimiters) {
+    std::fill(std::begin(asciiDelimiters), std::end(asciiDelimiters), false);
+    otherDelimiters.clear();
+    for (const wchar_t ch : strDelimiters.view()) {
+      if (static_cast<unsigned>(ch) < 128) asciiDelimiters[ch] = true;
+      else otherDelimiters.push_back(ch);
+    }
+    std::sort(otherDelimiters.begin(), otherDelimiters.end());
+  }
+  bool IsDelimiter(wchar_t ch) const {
+    if (static_cast<unsigned>(ch) < 128) return asciiDelimiters[ch];
+    return std::binary_search(otherDelimiters.begin(), otherDelimiters.end(), ch);
+  }
 
   void ResetProcessed(const CObList* pList) {
     pProcessed = pList;
@@ -203,7 +223,10 @@ BOOL CTsrOutlineParser::MatchToken(const TextView& strText, int nOffset, const C
     }
   }
   if (m_bWholeWords && nMarker > 0) {
-    auto isDelimiter = [&](wchar_t ch) { return m_strDelimiters.Find(ch) >= 0; };
+    const Index& index = *m_pIndex;
+    auto isDelimiter = [&](wchar_t ch) {
+      return index.nUpdates > 0 ? index.IsDelimiter(ch) : m_strDelimiters.Find(ch) >= 0;
+    };
     bool bHasDelimiter = false;
     for (int i = 0; i < nMarker && !bHasDelimiter; ++i) bHasDelimiter = isDelimiter(pMarker[i]);
     if (!bHasDelimiter) {
@@ -676,6 +699,16 @@ BOOL CTsrOutlineParser::PairFragment(CTsrOutlineNode* pFragment, CTsrOutlineNode
 void CTsrOutlineParser::UpdateOutlining(const TextView& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
                                         TSR_EDIT_OUTLINE_CHANGES* pChanges) {
   if (!pRoot) return;
+  // The whole-word test of every marker asks for delimiters.
+  struct UpdateScope {
+    Index& index;
+    UpdateScope(Index& i, const CString& strDelimiters) : index(i) {
+      if (index.nUpdates++ == 0) index.TakeDelimiters(strDelimiters);
+    }
+    ~UpdateScope() { --index.nUpdates; }
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+  } scope(*m_pIndex, m_strDelimiters);
   const int nLength = strText.GetLength();
   int nStart = nOffset;
   int nEnd = nOffset + nCount - 1;
