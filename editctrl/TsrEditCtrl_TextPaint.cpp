@@ -37,6 +37,7 @@ private:
   void PaintTextPiece(const RowPiece& piece);
   void PaintBox(const RowPiece& piece);
   void PaintLineFeed(int nOffset);
+  void LookUpRowMarker();
   // Ends the run: draws it in its colours and empties it.
   void FlushRun();
   void StartRun(const CharColors& colors);
@@ -147,7 +148,7 @@ void CTsrTextPainter::Paint() {
   const int nLength = m_ctrl.GetTextLength();
   bool bRowOpen = false;
   for (int nRowStart = m_nFirst; nRowStart <= m_nLast;) {
-    if (m_bScreen) m_bRowMarker = m_ctrl.GetLineColorMarkerColors(m_nDocRow, m_clrRowText, m_clrRowBack) != FALSE;
+    LookUpRowMarker();
     const int nRowEnd = std::min(rows.RowEnd(nRowStart), m_nLast + 1);
     WalkRowPieces(
         rows, nRowStart, nRowEnd,
@@ -320,6 +321,12 @@ void CTsrTextPainter::PaintBox(const RowPiece& piece) {
   m_ctrl.OnDrawCollapsedText(m_pDC, pBlock, clrLine, c.clrBack);
   m_nCellLeft = m_nOrigin + piece.x + piece.nWidth;
   m_nDocRow += m_ctrl.CountCharInRange(piece.nStart, piece.nEnd - 1, L'\n', FALSE);
+  // The text after the box lies on the document row where the block ends.
+  LookUpRowMarker();
+}
+
+void CTsrTextPainter::LookUpRowMarker() {
+  if (m_bScreen) m_bRowMarker = m_ctrl.GetLineColorMarkerColors(m_nDocRow, m_clrRowText, m_clrRowBack) != FALSE;
 }
 
 void CTsrTextPainter::PaintLineFeed(int nOffset) {
