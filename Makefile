@@ -31,8 +31,11 @@ test: deps format-check build/asan/CMakeCache.txt $(if $(wildcard $(CORPUS_SCRIP
 release: deps build/release/CMakeCache.txt
 	cmake --build build/release -j $(JOBS)
 
+# The file the editor opens; `make run RUN_FILE=path` opens another.
+RUN_FILE ?= tests/editctrl/samples/sample.ps1
+
 run: release
-	@bash scripts/run.sh build/release/tessarine
+	@bash scripts/run.sh build/release/tessarine $(RUN_FILE)
 
 $(CORPUS)/c_like.c:
 	python3 $(CORPUS_SCRIPT) $(CORPUS)
