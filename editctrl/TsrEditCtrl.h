@@ -309,6 +309,25 @@ public:
   int RowToVisibleRow(int nRow, BOOL bFromTop = FALSE);
   int ColumnToOffset(int nColumn, int nOffsetInRow, BOOL bOffsetIsRowEnd = FALSE, BOOL bSkipCollapsed = TRUE);
   BOOL IsPointInSelection(CPoint point);
+  // The selection's hit area: its part of the first row, the full rows
+  // between, its part of the last row; FALSE and all empty without one.
+  BOOL GetSelectionRects(CRect& rectFirst, CRect& rectMiddle, CRect& rectLast);
+  // Ctrl+Down (bDown) and Ctrl+Up: the view moves one row, the caret stays
+  // inside the text area. Always TRUE.
+  BOOL ScrollOneRow(BOOL bDown);
+
+  // ---- scans over character sets (an offset outside the text gives -1) ----------
+  // The offset just after the nearest character at or before nOffset that is
+  // in strSet, or -1.
+  int FindPrevCharInSet(const CString& strText, int nOffset, const CString& strSet) const;
+  // On the control's text: lowers nOffset until it is below nLowerBound or the
+  // character there is in strSet.
+  void StepBackToCharInSet(const CString& strSet, int nLowerBound, int& nOffset) const;
+  // The first offset at or after nOffset whose character is in strSet, or -1.
+  int FindNextCharInSet(const CString& strText, int nOffset, const CString& strSet) const;
+  // Moves over the run of characters in strSet: forward to the first offset
+  // not in it (or the length), backward to one past it (0 at the start).
+  int SkipRunInSet(const CString& strText, int nOffset, BOOL bForward, const CString& strSet) const;
 
   // ---- measuring ---------------------------------------------------------------------
   CSize GetTabbedTextExtent(CDC* pDC, LPCTSTR lpszText, int nLength);

@@ -30,11 +30,55 @@ BOOL CTsrEditCtrl::MakeSelection(int) { return Fail(TSR_OP_MAKE_SELECTION); }
 BOOL CTsrEditCtrl::IndentSelection(BOOL) { return Fail(TSR_OP_INDENT_SELECTION); }
 BOOL CTsrEditCtrl::CanIndentSelection(BOOL) { return FALSE; }
 
+BOOL CTsrEditCtrl::GetSelectionRects(CRect& rectFirst, CRect& rectMiddle, CRect& rectLast) {
+  rectFirst.SetRectEmpty();
+  rectMiddle.SetRectEmpty();
+  rectLast.SetRectEmpty();
+  if (m_nSelAnchor < 0 || m_nSelEnd < 0) return FALSE;
+  CPoint ptStart;
+  CPoint ptEnd;
+  OffsetToPoint(std::min(m_nSelAnchor, m_nSelEnd), ptStart);
+  OffsetToPoint(std::max(m_nSelAnchor, m_nSelEnd), ptEnd);
+  const int h = m_nLineHeight;
+  if (ptStart.y != ptEnd.y) {
+    rectFirst = CRect(ptStart.x, ptStart.y, m_rectText.right, ptStart.y + h);
+    rectMiddle = CRect(m_rectText.left, ptStart.y + h, m_rectText.right, ptEnd.y);
+    rectLast = CRect(m_rectText.left, ptEnd.y, ptEnd.x, ptEnd.y + h);
+  } else {
+    rectFirst = CRect(ptStart.x, ptStart.y, ptEnd.x, ptStart.y + h);
+  }
+  return TRUE;
+}
+
 BOOL CTsrEditCtrl::IsPointInSelection(CPoint point) {
-  if (m_nSelAnchor < 0 || m_nSelEnd < 0 || m_nSelAnchor == m_nSelEnd) return FALSE;
-  CPoint pt = point;
+  CRect rectFirst;
+  CRect rectMiddle;
+  CRect rectLast;
+  if (!GetSelectionRects(rectFirst, rectMiddle, rectLast)) return FALSE;
+  return rectFirst.PtInRect(point) || rectMiddle.PtInRect(point) || rectLast.PtInRect(point);
+}
+
+BOOL CTsrEditCtrl::ScrollOneRow(BOOL bDown) {
+  if (bDown) ScrollLineDown(SB_VERT, TRUE);
+  else ScrollLineUp(SB_VERT, TRUE);
+  CRect rectTest(m_rectText);
+  if (!bDown) rectTest.bottom -= 2 * m_nLineHeight;
+  CPoint pt;
+  OffsetToPoint(m_nCaretOffset, pt);
+  if (rectTest.PtInRect(pt)) {
+    m_ptCaret = pt;
+    MoveSystemCaret(pt);
+    return TRUE;
+  }
+  pt.y += bDown ? m_nLineHeight : -m_nLineHeight;
   const int nOffset = HitTest(pt, FALSE, FALSE);
-  return nOffset >= std::min(m_nSelAnchor, m_nSelEnd) && nOffset < std::max(m_nSelAnchor, m_nSelEnd);
+  // A caret that the shifted point does not reach keeps its offset.
+  if (nOffset < 0) return TRUE;
+  if (!MoveToSavedColumn(nOffset, TRUE)) {
+    SetCaret(nOffset, FALSE, FALSE);
+    MoveSystemCaret(m_ptCaret);
+  }
+  return TRUE;
 }
 
 void CTsrEditCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
