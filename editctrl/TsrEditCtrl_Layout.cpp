@@ -2,7 +2,9 @@
 // rectangle, font metrics and caret placement.
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 
 #include "editctrl/RowPieces.h"
 #include "editctrl/TsrEditCtrl.h"
@@ -57,10 +59,14 @@ int NextColumn(wchar_t ch, int nCol, int nTabSize) { return ch == L'\t' ? (nCol 
 
 // Columns of a row piece that starts at column piece.x: a collapsed block
 // counts as many as its replace text has characters.
-int PieceColumns(const CTsrEditCtrl& ctrl, const RowPiece& piece, int nTabSize) {
+int PieceColumns(const TextView& text, const RowPiece& piece, int nTabSize) {
   if (piece.bBox) return piece.pBlock->m_strReplace.GetLength();
   int nCol = piece.x;
-  for (int i = piece.nStart; i < piece.nEnd; ++i) nCol = NextColumn(ctrl.GetCharAt(i, FALSE), nCol, nTabSize);
+  // Each key asks for the caret's column: the run is read in its pieces, not
+  // a call per character.
+  const TextView run = text.Sub(piece.nStart, piece.nEnd - piece.nStart);
+  for (const std::wstring_view part : {run.First(), run.Second()})
+    for (const wchar_t ch : part) nCol = NextColumn(ch, nCol, nTabSize);
   return nCol - piece.x;
 }
 }  // namespace
@@ -157,9 +163,10 @@ int CTsrEditCtrl::ColumnToOffset(int nColumn, int nOffsetInRow, BOOL bOffsetIsRo
   // The piece that passes the column holds the offset: a collapsed block
   // gives its end, a run the character that passes it.
   int nResult = nRowEnd;
+  const TextView text = m_strText.View();
   WalkRowPieces(
       ShownRows(bSkipCollapsed), nRowStart, nRowEnd,
-      [&](const RowPiece& piece) { return PieceColumns(*this, piece, m_nTabSize); },
+      [&](const RowPiece& piece) { return PieceColumns(text, piece, m_nTabSize); },
       [&](const RowPiece& piece) {
         if (piece.x + piece.nWidth <= nColumn) return true;
         if (piece.bBox) {
@@ -178,8 +185,9 @@ int CTsrEditCtrl::ColumnToOffset(int nColumn, int nOffsetInRow, BOOL bOffsetIsRo
 int CTsrEditCtrl::OffsetToColumn(int nOffset, BOOL bSkipCollapsed) {
   nOffset = std::clamp(nOffset, 0, m_strText.GetLength());
   const int nRowStart = GetRowStart(nOffset, bSkipCollapsed);
+  const TextView text = m_strText.View();
   return RowPiecesWidth(ShownRows(bSkipCollapsed), nRowStart, nOffset,
-                        [&](const RowPiece& piece) { return PieceColumns(*this, piece, m_nTabSize); });
+                        [&](const RowPiece& piece) { return PieceColumns(text, piece, m_nTabSize); });
 }
 
 int CTsrEditCtrl::VisibleRowOfOffset(int nOffset) { return OffsetToRow(nOffset, FALSE, TRUE); }
