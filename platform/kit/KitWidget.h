@@ -4,6 +4,8 @@
 // hands what a person does back through the widget's own calls.
 #pragma once
 
+#include <memory>
+
 #include "platform/base/Win32.h"
 
 namespace tsr {
@@ -20,13 +22,15 @@ public:
   enum class Kind { RibbonBar, StatusBar, TabGroups };
 
   KitWidget() = default;
-  virtual ~KitWidget() = default;
+  virtual ~KitWidget() { *m_alive = false; }
   KitWidget(const KitWidget&) = delete;
   KitWidget& operator=(const KitWidget&) = delete;
 
   virtual Kind GetKitKind() const = 0;
   void AttachView(KitWidgetView* pView) { m_pView = pView; }
   KitWidgetView* GetView() const { return m_pView; }
+  // False once the widget is gone: a view may outlive it a moment.
+  std::shared_ptr<const bool> AliveToken() const { return m_alive; }
 
 protected:
   void NotifyView() {
@@ -35,6 +39,7 @@ protected:
 
 private:
   KitWidgetView* m_pView = nullptr;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace tsr

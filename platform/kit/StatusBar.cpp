@@ -177,31 +177,10 @@ LRESULT CTsrStatusBar::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
 }
 
 void CTsrStatusBar::OnPaint() {
+  // The panes are shown by the backend's bar; the window itself is only
+  // its place.
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
   dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
-  CFont* old = dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
-  dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
-  // Fixed panes from the right end; the stretching one takes the rest.
-  int right = client.right;
-  std::vector<CRect> rects(m_panes.size());
-  for (size_t i = m_panes.size(); i-- > 0;) {
-    if (m_panes[i].style & SBPS_STRETCH) continue;
-    const int w = m_panes[i].width + kPanePadding;
-    rects[i] = CRect(right - w, client.top, right, client.bottom);
-    right -= w;
-  }
-  int left = client.left;
-  for (size_t i = 0; i < m_panes.size(); ++i) {
-    if (m_panes[i].style & SBPS_STRETCH) rects[i] = CRect(left, client.top, right, client.bottom);
-    else left = std::max(left, static_cast<int>(rects[i].right));
-    CRect r = rects[i];
-    if (!(m_panes[i].style & SBPS_NOBORDERS))
-      dc.Draw3dRect(&r, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
-    r.DeflateRect(kPanePadding / 2, 0);
-    dc.DrawText(GetShownText(static_cast<int>(i)), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  }
-  dc.SelectObject(old);
 }

@@ -123,7 +123,10 @@ wxStockCursor StockCursor(LPCWSTR id) {
 // ---- the backend ---------------------------------------------------------------------------
 class WxBackend : public UiBackend {
 public:
-  std::unique_ptr<WindowPeer> CreatePeer(HWND hwnd) override { return std::make_unique<WxPeer>(hwnd); }
+  std::unique_ptr<WindowPeer> CreatePeer(HWND hwnd) override {
+    if (auto kit = CreateKitPeer(hwnd)) return kit;
+    return std::make_unique<WxPeer>(hwnd);
+  }
   void WakeUp() override { SchedulePump(); }
   int RunMessageLoop() override { return wx::RunMessageLoop(); }
   std::uint64_t Now() override {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/base/Win32.h"
+#include "platform/base/Base.h"
 
 namespace tsr::wx {
 
@@ -49,5 +51,15 @@ void SyncWithDisplay();
 int NativeTopLevelWindows();
 // A pop-up menu is on the display and takes the keyboard.
 bool PopupMenuShown();
+
+// ---- what the kit's bars show, for tests (a person reads it on the screen)
+// Where the ribbon's element of a command is on the screen.
+std::optional<CRect> KitElementScreenRect(HWND ribbon, UINT id);
+// Whether a combo box of the ribbon has its list open.
+bool KitComboDroppedDown(HWND ribbon);
+// The tab rows of the document tabs' groups on the screen, in group order.
+std::vector<CRect> KitTabRows(HWND mdiClient);
+// The texts the status bar's fields show.
+std::vector<CString> KitStatusTexts(HWND statusBar);
 
 }  // namespace tsr::wx

@@ -77,6 +77,7 @@ public:
   void CaretChanged() override;
   void Focus() override;
   void CaptureMouse(bool capture) override;
+  void FullScreenChanged(bool on) override;
   void ShowStateChanged(int state) override;
   void Raise() override;
 
@@ -150,6 +151,11 @@ void TakeFileDrops(Canvas* topLevelCanvas);
 
 // ---- screens -------------------------------------------------------------------------
 std::vector<MonitorArea> ListMonitors();
+
+// ---- the kit's bars ---------------------------------------------------------------
+// A peer showing a kit bar (ribbon, status bar, document tabs) with the
+// toolkit's widgets; null for other windows.
+std::unique_ptr<WindowPeer> CreateKitPeer(HWND hwnd);
 
 // ---- modal loops ------------------------------------------------------------------
 int ShowMessageBox(const MessageBoxRequest& request);

@@ -601,6 +601,17 @@ void WxPeer::Focus() {
   g_movingFocus = false;
 }
 
+void WxPeer::FullScreenChanged(bool on) {
+  // The program puts the window over the whole screen itself, in both
+  // backends alike; the desktop only leaves its decorations off meanwhile.
+  if (!m_frame) return;
+  constexpr long kDecorations =
+      wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX;
+  const long style = m_frame->GetWindowStyleFlag();
+  if (on) m_frame->SetWindowStyleFlag((style & ~kDecorations) | wxBORDER_NONE);
+  else m_frame->SetWindowStyleFlag((style & ~static_cast<long>(wxBORDER_NONE)) | wxDEFAULT_FRAME_STYLE);
+}
+
 void WxPeer::CaptureMouse(bool capture) {
   if (!m_canvas) return;
   if (capture && !m_canvas->HasCapture()) m_canvas->CaptureMouse();

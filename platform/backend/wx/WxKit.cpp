@@ -1,0 +1,690 @@
+// The kit's bars on the desktop: the ribbon on the toolkit's ribbon bar, the
+// status bar on its status bar and the document tabs on its tabbed
+// notebooks, one tab row per group. The kit keeps all state; these widgets
+// show it and hand what a person does back to the kit's objects.
+#include "platform/backend/wx/WxInternal.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/combobox.h>
+#include <wx/hyperlink.h>
+#include <wx/ribbon/art.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/statusbr.h>
+#undef _T
+
+#include <algorithm>
+#include <map>
+
+#include "platform/kit/Kit.h"
+#include "platform/ui/WindowData.h"
+
+namespace tsr::wxb {
+namespace {
+
+// What a person did to a widget may rebuild that very widget: the kit hears
+// of it once the toolkit is done with the event.
+void Later(std::function<void()> fn) { wxTheApp->CallAfter(std::move(fn)); }
+
+CString Plain(const CString& text) {
+  CString plain;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] == L'&') {
+      if (i + 1 < text.GetLength() && text[i + 1] == L'&') plain.AppendChar(L'&');
+      if (i + 1 < text.GetLength()) ++i;
+      else continue;
+    }
+    plain.AppendChar(text[i]);
+  }
+  return plain;
+}
+
+wxString Wx(const CString& s) { return wxString(s.GetString()); }
+
+// A face for an element without an image of its own: a rounded square in a
+// colour of its image index, with the element's first letter.
+wxBitmap Face(const CTsrRibbonBaseElement* e, int size) {
+  static const wxColour hues[] = {wxColour(70, 120, 190), wxColour(200, 120, 40), wxColour(60, 150, 90),
+                                  wxColour(160, 70, 140), wxColour(180, 60, 60),  wxColour(90, 90, 160)};
+  const int index = std::max(e->GetImageIndex(size > 16), e->GetImageIndex(FALSE));
+  const wxColour& c = hues[static_cast<size_t>(std::max(index, 0)) % std::size(hues)];
+  wxBitmap bmp(size, size);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  dc.SetBrush(wxBrush(c));
+  dc.SetPen(wxPen(c.ChangeLightness(70)));
+  dc.DrawRoundedRectangle(1, 1, size - 2, size - 2, size / 6.0);
+  const CString text = Plain(e->GetText());
+  if (!text.IsEmpty()) {
+    dc.SetTextForeground(*wxWHITE);
+    dc.SetFont(wxFontInfo(wxSize(0, size * 6 / 10)).Bold());
+    const wxString letter(text.Left(1).GetString());
+    const wxSize ext = dc.GetTextExtent(letter);
+    dc.DrawText(letter, (size - ext.x) / 2, (size - ext.y) / 2);
+  }
+  dc.SelectObject(wxNullBitmap);
+  wxMask* mask = new wxMask(bmp, *wxWHITE);
+  bmp.SetMask(mask);
+  return bmp;
+}
+
+// A peer whose window is covered by a widget of the toolkit: the canvas only
+// holds the widget and never shows pixels of its own.
+class KitPeer : public WxPeer, public KitWidgetView {
+public:
+  KitPeer(HWND hwnd, KitWidget& widget) : WxPeer(hwnd), m_hwnd(hwnd), m_widget(&widget), m_alive(widget.AliveToken()) {
+    widget.AttachView(this);
+    if (Canvas* c = GetCanvas()) {
+      c->Bind(wxEVT_SIZE, [hwnd](wxSizeEvent& e) {
+        e.Skip();
+        if (auto* p = dynamic_cast<KitPeer*>(PeerOf(hwnd))) p->Fit();
+      });
+    }
+  }
+  ~KitPeer() override {
+    if (*m_alive && m_widget->GetView() == this) m_widget->AttachView(nullptr);
+  }
+
+  // The canvas is covered; nothing of it is ever on the display.
+  void Present(const RECT&) override {}
+
+  void KitWidgetChanged() override {
+    if (*m_alive && !m_syncing) {
+      m_syncing = true;
+      Sync();
+      m_syncing = false;
+    }
+  }
+
+protected:
+  KitWidget* Widget() const { return *m_alive ? m_widget : nullptr; }
+  // Shows the kit's state anew.
+  virtual void Sync() = 0;
+  // The widget fills the canvas.
+  virtual void Fit() {
+    if (m_content && GetCanvas()) m_content->SetSize(GetCanvas()->GetClientSize());
+  }
+
+  HWND m_hwnd;
+  wxWeakRef<wxWindow> m_content;
+  bool m_syncing = false;
+
+private:
+  KitWidget* m_widget;
+  std::shared_ptr<const bool> m_alive;
+};
+
+// ---- the ribbon ------------------------------------------------------------------------------------------
+class RibbonPeer : public KitPeer {
+public:
+  RibbonPeer(HWND hwnd, CTsrRibbonBar& bar) : KitPeer(hwnd, bar) { KitWidgetChanged(); }
+
+  // Where a person clicks a command's button, in screen coordinates.
+  std::optional<wxRect> ElementRect(UINT id) const {
+    for (const Item& it : m_items) {
+      if (it.element->GetID() != id) continue;
+      wxWindow* w = nullptr;
+      wxRect r;
+      if (it.bar && it.bar->IsShownOnScreen()) {
+        w = it.bar;
+        r = it.bar->GetItemRect(it.wxId);
+      } else if (it.control && it.control->IsShownOnScreen()) {
+        w = it.control;
+        r = wxRect(wxPoint(0, 0), it.control->GetSize());
+      }
+      if (!w || r.IsEmpty()) continue;
+      r.SetPosition(w->ClientToScreen(r.GetPosition()));
+      return r;
+    }
+    return std::nullopt;
+  }
+  wxComboBox* Combo(UINT id) const {
+    for (const Item& it : m_items)
+      if (it.element->GetID() == id)
+        if (auto* c = dynamic_cast<wxComboBox*>(it.control.get())) return c;
+    return nullptr;
+  }
+  bool ComboDroppedDown() const { return m_dropped; }
+
+private:
+  struct Item {
+    CTsrRibbonBaseElement* element = nullptr;
+    int wxId = 0;
+    wxWeakRef<wxRibbonButtonBar> bar;
+    wxWeakRef<wxWindow> control;  // combo, edit, link or a quick-access button
+  };
+
+  CTsrRibbonBar* Bar() const { return static_cast<CTsrRibbonBar*>(Widget()); }
+
+  static RibbonPeer* Of(HWND hwnd) { return dynamic_cast<RibbonPeer*>(PeerOf(hwnd)); }
+
+  // What the structure is: rebuilt when it changes, else only states follow.
+  static std::wstring Shape(const CTsrRibbonBar& bar) {
+    std::wstring s = bar.GetMainButtonText().GetString();
+    for (const CTsrRibbonBaseElement* e : bar.GetAllElements()) {
+      s += L"|" + std::to_wstring(e->GetID()) + L":" + std::to_wstring(reinterpret_cast<uintptr_t>(e));
+    }
+    for (int i = 0; i < bar.GetCategoryCount(); ++i) s += L"#" + std::wstring(bar.GetCategory(i)->GetName());
+    return s;
+  }
+
+  void Sync() override {
+    CTsrRibbonBar* bar = Bar();
+    if (!bar || !GetCanvas()) return;
+    const std::wstring shape = Shape(*bar);
+    if (shape != m_shape) {
+      m_shape = shape;
+      Build(*bar);
+    }
+    ShowStates();
+  }
+
+  int NewId(CTsrRibbonBaseElement* e) {
+    const int id = wxID_HIGHEST + 1 + static_cast<int>(m_items.size());
+    m_items.push_back(Item{e, id, nullptr, nullptr});
+    return id;
+  }
+
+  Item* Find(int wxId) {
+    for (Item& it : m_items)
+      if (it.wxId == wxId) return &it;
+    return nullptr;
+  }
+
+  void Build(CTsrRibbonBar& bar) {
+    if (m_content) m_content->Destroy();
+    m_items.clear();
+    const HWND hwnd = m_hwnd;
+    auto* holder = new wxPanel(GetCanvas(), wxID_ANY);
+    m_content = holder;
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(QuickAccessRow(holder, bar), 0, wxEXPAND);
+    m_ribbon = new wxRibbonBar(
+        holder, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+        wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS | wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS);
+    // The kit's black scheme, through the art provider's colours only.
+    m_ribbon->GetArtProvider()->SetColourScheme(wxColour(0x44, 0x44, 0x48), wxColour(0xD8, 0x9C, 0x30),
+                                                wxColour(0x2C, 0x2C, 0x30));
+    if (CTsrRibbonCategory* backstage = bar.GetBackstageCategory()) {
+      auto* page = new wxRibbonPage(m_ribbon, wxID_ANY, Wx(Plain(bar.GetMainButtonText())));
+      for (int p = 0; p < backstage->GetPanelCount(); ++p) BuildPanel(page, *backstage->GetPanel(p), L"");
+    }
+    for (int c = 0; c < bar.GetCategoryCount(); ++c) {
+      CTsrRibbonCategory* cat = bar.GetCategory(c);
+      auto* page = new wxRibbonPage(m_ribbon, wxID_ANY, Wx(cat->GetName()));
+      for (int p = 0; p < cat->GetPanelCount(); ++p) BuildPanel(page, *cat->GetPanel(p), cat->GetPanel(p)->GetName());
+    }
+    m_ribbon->Realize();
+    // The first category, not the "File" page, is what shows at first.
+    if (bar.GetBackstageCategory() && bar.GetCategoryCount() > 0) m_ribbon->SetActivePage(1);
+    column->Add(m_ribbon, 1, wxEXPAND);
+    holder->SetSizer(column);
+    m_ribbon->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [hwnd](wxRibbonButtonBarEvent& e) {
+      if (RibbonPeer* p = Of(hwnd)) p->Clicked(e.GetId(), e.GetBar(), false);
+    });
+    m_ribbon->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, [hwnd](wxRibbonButtonBarEvent& e) {
+      if (RibbonPeer* p = Of(hwnd)) p->Clicked(e.GetId(), e.GetBar(), true);
+    });
+    Fit();
+    const int height = holder->GetBestSize().y;
+    if (height > 0) bar.SetBarHeight(height);
+  }
+
+  wxSizer* QuickAccessRow(wxWindow* holder, CTsrRibbonBar& bar) {
+    // The quick-access commands at the left, the buttons beside the tabs at
+    // the right, each with its menu behind a small arrow.
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    const HWND hwnd = m_hwnd;
+    auto add = [&](CTsrRibbonBaseElement* e, bool menu) {
+      const int id = NewId(e);
+      const wxString label = menu ? Wx(Plain(e->GetText())) + wxString(L" \u25BE") : Wx(Plain(e->GetText()));
+      auto* b = new wxButton(holder, id, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+      if (!CString(e->GetToolTipText()).IsEmpty()) b->SetToolTip(Wx(e->GetToolTipText()));
+      m_items.back().control = b;
+      b->Bind(wxEVT_BUTTON, [hwnd, id, menu](wxCommandEvent&) {
+        if (RibbonPeer* p = Of(hwnd)) p->QuickClicked(id, menu);
+      });
+      row->Add(b, 0, wxALL, 1);
+    };
+    for (UINT cmd : bar.GetQuickAccessCommands())
+      if (CTsrRibbonBaseElement* e = bar.FindByID(cmd, FALSE)) add(e, false);
+    row->AddStretchSpacer();
+    for (int i = 0; i < bar.GetTabElementCount(); ++i) add(bar.GetTabElement(i), bar.GetTabElement(i)->HasMenu());
+    return row;
+  }
+
+  void BuildPanel(wxRibbonPage* page, CTsrRibbonPanel& panel, const CString& name) {
+    auto* p = new wxRibbonPanel(page, wxID_ANY, Wx(name), wxNullBitmap, wxDefaultPosition, wxDefaultSize,
+                                wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    wxRibbonButtonBar* buttons = nullptr;
+    wxBoxSizer* controls = nullptr;
+    const HWND hwnd = m_hwnd;
+    for (int i = 0; i < panel.GetCount(); ++i) {
+      CTsrRibbonBaseElement* e = panel.GetElement(i);
+      if (e->GetID() == 0 && !e->HasMenu() && CString(e->GetText()).IsEmpty()) continue;  // a separator
+      auto* combo = DYNAMIC_DOWNCAST(CTsrRibbonComboBox, e);
+      auto* edit = DYNAMIC_DOWNCAST(CTsrRibbonEdit, e);
+      auto* link = DYNAMIC_DOWNCAST(CTsrRibbonLinkCtrl, e);
+      if (combo || edit || link) {
+        if (!controls) {
+          controls = new wxBoxSizer(wxVERTICAL);
+          sizer->Add(controls, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+        }
+        const int id = NewId(e);
+        wxWindow* w = nullptr;
+        if (combo) {
+          const long style = wxTE_PROCESS_ENTER | (combo->HasEditBox() ? 0 : wxCB_READONLY);
+          auto* cb =
+              new wxComboBox(p, id, wxEmptyString, wxDefaultPosition, wxSize(combo->GetWidth(), -1), 0, nullptr, style);
+          cb->Bind(wxEVT_TEXT_ENTER, [hwnd, id](wxCommandEvent& ev) {
+            if (RibbonPeer* rp = Of(hwnd)) rp->ComboEnter(id, ev.GetString());
+          });
+          cb->Bind(wxEVT_COMBOBOX, [hwnd, id](wxCommandEvent& ev) {
+            if (RibbonPeer* rp = Of(hwnd)) rp->ComboChosen(id, ev.GetSelection());
+          });
+          cb->Bind(wxEVT_TEXT, [hwnd, id](wxCommandEvent& ev) {
+            if (RibbonPeer* rp = Of(hwnd)) rp->EditTyped(id, ev.GetString());
+          });
+          cb->Bind(wxEVT_COMBOBOX_DROPDOWN, [hwnd](wxCommandEvent& ev) {
+            ev.Skip();
+            if (RibbonPeer* rp = Of(hwnd)) rp->m_dropped = true;
+          });
+          cb->Bind(wxEVT_COMBOBOX_CLOSEUP, [hwnd](wxCommandEvent& ev) {
+            ev.Skip();
+            if (RibbonPeer* rp = Of(hwnd)) rp->m_dropped = false;
+          });
+          w = cb;
+        } else if (link) {
+          const CString url = CString(link->GetLink()).IsEmpty() ? CString(link->GetText()) : CString(link->GetLink());
+          auto* hl = new wxHyperlinkCtrl(p, id, Wx(Plain(link->GetText())), Wx(url));
+          // The program opens links itself (through its launcher).
+          hl->Bind(wxEVT_HYPERLINK, [hwnd, id](wxHyperlinkEvent&) {
+            if (RibbonPeer* rp = Of(hwnd)) rp->Clicked(id, nullptr, false);
+          });
+          w = hl;
+        } else {
+          auto* tc =
+              new wxTextCtrl(p, id, wxEmptyString, wxDefaultPosition, wxSize(edit->GetWidth(), -1), wxTE_PROCESS_ENTER);
+          tc->Bind(wxEVT_TEXT_ENTER, [hwnd, id](wxCommandEvent& ev) {
+            if (RibbonPeer* rp = Of(hwnd)) rp->ComboEnter(id, ev.GetString());
+          });
+          tc->Bind(wxEVT_TEXT, [hwnd, id](wxCommandEvent& ev) {
+            if (RibbonPeer* rp = Of(hwnd)) rp->EditTyped(id, ev.GetString());
+          });
+          w = tc;
+        }
+        const CString tip =
+            CString(e->GetToolTipText()).IsEmpty() ? CString(e->GetDescription()) : CString(e->GetToolTipText());
+        if (!tip.IsEmpty()) w->SetToolTip(Wx(tip));
+        m_items.back().control = w;
+        controls->Add(w, 0, wxALL, 1);
+        continue;
+      }
+      if (!buttons) {
+        buttons = new wxRibbonButtonBar(p);
+        sizer->Add(buttons, 0, wxEXPAND);
+      }
+      const int id = NewId(e);
+      m_items.back().bar = buttons;
+      const bool large = e->IsLargeButton() != FALSE;
+      wxRibbonButtonKind kind = wxRIBBON_BUTTON_NORMAL;
+      if (e->IsMenuOnly()) kind = wxRIBBON_BUTTON_DROPDOWN;
+      else if (e->HasMenu()) kind = wxRIBBON_BUTTON_HYBRID;
+      else if (e->IsKindOf(RUNTIME_CLASS(CTsrRibbonCheckBox))) kind = wxRIBBON_BUTTON_TOGGLE;
+      const wxString help =
+          Wx(CString(e->GetDescription()).IsEmpty() ? CString(e->GetToolTipText()) : CString(e->GetDescription()));
+      buttons->AddButton(id, Wx(Plain(e->GetText())), Face(e, 32), large ? wxNullBitmap : Face(e, 16), wxNullBitmap,
+                         wxNullBitmap, kind, help);
+    }
+    p->SetSizer(sizer);
+  }
+
+  void ShowStates() {
+    for (Item& it : m_items) {
+      const CTsrRibbonBaseElement* e = it.element;
+      if (it.bar) {
+        it.bar->EnableButton(it.wxId, !e->IsDisabled());
+        if (e->IsKindOf(RUNTIME_CLASS(CTsrRibbonCheckBox))) it.bar->ToggleButton(it.wxId, e->IsChecked() != FALSE);
+        if (it.bar->GetItemById(it.wxId)) it.bar->SetButtonText(it.wxId, Wx(Plain(e->GetText())));
+      } else if (it.control) {
+        it.control->Enable(!e->IsDisabled());
+        if (auto* cb = dynamic_cast<wxComboBox*>(it.control.get())) {
+          const auto* combo = static_cast<const CTsrRibbonComboBox*>(e);
+          wxArrayString items;
+          for (int i = 0; i < combo->GetCount(); ++i) items.Add(Wx(combo->GetItem(i)));
+          if (cb->GetStrings() != items) {
+            cb->Set(items);
+            cb->AutoComplete(items);
+          }
+          if (cb->GetSelection() != combo->GetCurSel() && combo->GetCurSel() >= 0) cb->SetSelection(combo->GetCurSel());
+          if (cb->GetValue() != Wx(combo->GetEditText())) cb->ChangeValue(Wx(combo->GetEditText()));
+        } else if (auto* tc = dynamic_cast<wxTextCtrl*>(it.control.get())) {
+          const auto* edit = static_cast<const CTsrRibbonEdit*>(e);
+          if (tc->GetValue() != Wx(edit->GetEditText())) tc->ChangeValue(Wx(edit->GetEditText()));
+        }
+      }
+    }
+  }
+
+  CPoint BelowItem(wxWindow* w, const wxRect& r) const {
+    const wxPoint at = w->ClientToScreen(wxPoint(r.GetLeft(), r.GetBottom()));
+    return CPoint(at.x, at.y);
+  }
+
+  void Clicked(int wxId, wxRibbonButtonBar* bar, bool dropDown) {
+    Item* it = Find(wxId);
+    if (!it || !Bar()) return;
+    CTsrRibbonBaseElement* e = it->element;
+    if (dropDown || e->IsMenuOnly()) {
+      wxWindow* w = bar ? static_cast<wxWindow*>(bar) : it->control.get();
+      const wxRect r = bar ? bar->GetItemRect(wxId) : wxRect(wxPoint(0, 0), w ? w->GetSize() : wxSize());
+      if (w) e->ShowMenu(BelowItem(w, r));
+      return;
+    }
+    e->OnClick();
+  }
+
+  void QuickClicked(int wxId, bool menu) {
+    Item* it = Find(wxId);
+    if (!it || !Bar() || !it->control) return;
+    if (menu && it->element->IsMenuOnly()) {
+      it->element->ShowMenu(BelowItem(it->control, wxRect(wxPoint(0, 0), it->control->GetSize())));
+      return;
+    }
+    if (menu && it->element->HasMenu() && it->element->GetID() == 0) return;
+    if (menu) {
+      // A button with both: its command, and its menu from the arrow; a
+      // person reaches the menu by the arrow's half.
+      const wxPoint mouse = it->control->ScreenToClient(wxGetMousePosition());
+      if (mouse.x > it->control->GetSize().x * 2 / 3) {
+        it->element->ShowMenu(BelowItem(it->control, wxRect(wxPoint(0, 0), it->control->GetSize())));
+        return;
+      }
+    }
+    it->element->OnClick();
+  }
+
+  void ComboEnter(int wxId, const wxString& text) {
+    if (Item* it = Find(wxId); it && Bar()) static_cast<CTsrRibbonEdit*>(it->element)->OnEnter(CString(text.wc_str()));
+  }
+  void ComboChosen(int wxId, int index) {
+    if (Item* it = Find(wxId); it && Bar()) static_cast<CTsrRibbonComboBox*>(it->element)->OnSelectItem(index);
+  }
+  void EditTyped(int wxId, const wxString& text) {
+    if (Item* it = Find(wxId); it && Bar() && !m_syncing)
+      static_cast<CTsrRibbonEdit*>(it->element)->OnEditChanged(CString(text.wc_str()));
+  }
+
+  std::wstring m_shape;
+  std::vector<Item> m_items;
+  wxWeakRef<wxRibbonBar> m_ribbon;
+  bool m_dropped = false;
+};
+
+// ---- the status bar ------------------------------------------------------------------------------------------
+class StatusPeer : public KitPeer {
+public:
+  StatusPeer(HWND hwnd, CTsrStatusBar& bar) : KitPeer(hwnd, bar) {
+    auto* status =
+        new wxStatusBar(GetCanvas(), wxID_ANY, wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE);
+    m_status = status;
+    m_content = status;
+    m_height = m_status->GetBestSize().y;
+    Fit();
+  }
+
+  wxStatusBar* Native() const { return m_status; }
+
+private:
+  void Sync() override {
+    auto* bar = static_cast<CTsrStatusBar*>(Widget());
+    if (!bar || !m_status) return;
+    const int n = bar->GetCount();
+    if (n == 0) return;
+    if (m_height > 0) bar->SetBarHeight(m_height);
+    std::vector<int> widths(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+      widths[static_cast<size_t>(i)] = bar->GetPaneStyle(i) & SBPS_STRETCH ? -1 : bar->GetPaneWidth(i) + 12;
+    if (m_status->GetFieldsCount() != n || m_widths != widths) {
+      m_status->SetFieldsCount(n, widths.data());
+      m_widths = widths;
+    }
+    for (int i = 0; i < n; ++i) {
+      const wxString text = Wx(bar->GetShownText(i));
+      if (m_status->GetStatusText(i) != text) m_status->SetStatusText(text, i);
+    }
+  }
+
+  wxWeakRef<wxStatusBar> m_status;
+  std::vector<int> m_widths;
+  int m_height = 0;
+};
+
+// ---- the document tabs ------------------------------------------------------------------------------------------
+// The document-list button lists the documents through the kit.
+class TabArt : public wxAuiDefaultTabArt {
+public:
+  explicit TabArt(HWND client) : m_client(client) {
+    SetColour(wxColour(0x50, 0x50, 0x55));
+    SetActiveColour(wxColour(0xF0, 0xC0, 0x60));
+  }
+  wxAuiTabArt* Clone() override { return new TabArt(m_client); }
+  int ShowDropDown(wxWindow*, const wxAuiNotebookPageArray&, int) override {
+    const wxPoint at = wxGetMousePosition();
+    const HWND h = m_client;
+    Later([h, at] {
+      if (auto* client = dynamic_cast<CTsrMDIClientArea*>(CWnd::FromHandle(h)))
+        client->ShowDocumentList(CPoint(at.x, at.y));
+    });
+    return -1;
+  }
+
+private:
+  HWND m_client;
+};
+
+class TabsPeer : public KitPeer {
+public:
+  TabsPeer(HWND hwnd, CTsrMDIClientArea& client) : KitPeer(hwnd, client) {}
+
+  void SetWindowRect(const RECT& rect) override {
+    WxPeer::SetWindowRect(rect);
+    PlaceRows();
+  }
+
+  // The tab rows shown, one per group, in the groups' order.
+  std::vector<wxAuiNotebook*> Rows() const {
+    std::vector<wxAuiNotebook*> rows;
+    for (const auto& r : m_rows)
+      if (r) rows.push_back(r.get());
+    return rows;
+  }
+
+private:
+  CTsrMDIClientArea* Client() const { return static_cast<CTsrMDIClientArea*>(Widget()); }
+  static TabsPeer* Of(HWND hwnd) { return dynamic_cast<TabsPeer*>(PeerOf(hwnd)); }
+
+  void Fit() override { PlaceRows(); }
+
+  void Sync() override {
+    CTsrMDIClientArea* client = Client();
+    if (!client || !GetCanvas()) return;
+    if (!client->IsTabbed()) {
+      for (auto& r : m_rows)
+        if (r) r->Destroy();
+      m_rows.clear();
+      m_tabs.clear();
+      return;
+    }
+    const int groups = client->GetGroupCount();
+    while (static_cast<int>(m_rows.size()) > groups) {
+      if (m_rows.back()) m_rows.back()->Destroy();
+      m_rows.pop_back();
+      m_tabs.pop_back();
+    }
+    while (static_cast<int>(m_rows.size()) < groups) {
+      m_rows.emplace_back(NewRow(client->GetTabParams()));
+      m_tabs.emplace_back();
+    }
+    for (int g = 0; g < groups; ++g) {
+      wxAuiNotebook* row = m_rows[static_cast<size_t>(g)];
+      if (!row) continue;
+      const std::vector<HWND> tabs = client->GetGroupTabs(g);
+      if (tabs != m_tabs[static_cast<size_t>(g)]) {
+        while (row->GetPageCount() > 0) row->DeletePage(0);
+        for (size_t i = 0; i < tabs.size(); ++i)
+          row->AddPage(new wxWindow(row, wxID_ANY, wxDefaultPosition, wxSize(1, 1)), wxEmptyString);
+        m_tabs[static_cast<size_t>(g)] = tabs;
+      }
+      for (size_t i = 0; i < tabs.size(); ++i) {
+        const wxString text = Wx(CTsrMDIClientArea::GetTabText(tabs[i]));
+        if (row->GetPageText(i) != text) row->SetPageText(i, text);
+        if (tabs[i] == client->GetGroupActiveTab(g) && row->GetSelection() != static_cast<int>(i))
+          row->ChangeSelection(i);
+      }
+    }
+    PlaceRows();
+  }
+
+  wxAuiNotebook* NewRow(const CTsrMDITabParams& params) {
+    long style = wxAUI_NB_TOP | wxAUI_NB_SCROLL_BUTTONS;
+    if (params.m_bActiveTabCloseButton) style |= wxAUI_NB_CLOSE_ON_ACTIVE_TAB;
+    else if (params.m_bTabCloseButton) style |= wxAUI_NB_CLOSE_ON_ALL_TABS;
+    if (params.m_bDocumentMenu) style |= wxAUI_NB_WINDOWLIST_BUTTON;
+    if (params.m_bEnableTabSwap) style |= wxAUI_NB_TAB_MOVE;
+    auto* row = new wxAuiNotebook(GetCanvas(), wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    row->SetArtProvider(new TabArt(m_hwnd));
+    const HWND hwnd = m_hwnd;
+    auto tabOf = [hwnd](wxAuiNotebook* nb, int page) -> HWND {
+      TabsPeer* p = Of(hwnd);
+      if (!p || page < 0) return nullptr;
+      for (size_t g = 0; g < p->m_rows.size(); ++g)
+        if (p->m_rows[g].get() == nb && static_cast<size_t>(page) < p->m_tabs[g].size())
+          return p->m_tabs[g][static_cast<size_t>(page)];
+      return nullptr;
+    };
+    row->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [hwnd, row, tabOf](wxAuiNotebookEvent& e) {
+      TabsPeer* p = Of(hwnd);
+      if (!p || p->m_syncing || !p->Client()) return;
+      if (HWND h = tabOf(row, e.GetSelection())) p->Client()->ClickTab(h);
+    });
+    row->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [hwnd, row, tabOf](wxAuiNotebookEvent& e) {
+      // The kit closes the document window, which may ask to save first.
+      e.Veto();
+      TabsPeer* p = Of(hwnd);
+      if (!p || !p->Client()) return;
+      if (HWND h = tabOf(row, e.GetSelection())) ::PostMessage(h, WM_CLOSE, 0, 0);
+    });
+    row->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, [hwnd, row, tabOf](wxAuiNotebookEvent& e) {
+      TabsPeer* p = Of(hwnd);
+      if (!p || !p->Client()) return;
+      const wxPoint at = wxGetMousePosition();
+      if (HWND h = tabOf(row, e.GetSelection()))
+        Later([hwnd, h, at] {
+          if (TabsPeer* q = Of(hwnd); q && q->Client()) q->Client()->RightClickTab(h, CPoint(at.x, at.y));
+        });
+    });
+    row->Bind(wxEVT_AUINOTEBOOK_END_DRAG, [hwnd, row](wxAuiNotebookEvent& e) {
+      e.Skip();
+      TabsPeer* p = Of(hwnd);
+      if (!p || !p->Client()) return;
+      // The row reordered its pages itself: the kit takes the new order, and
+      // a tab let go outside its row asks what to do with it.
+      const size_t g = static_cast<size_t>(
+          std::find_if(p->m_rows.begin(), p->m_rows.end(), [row](const auto& r) { return r.get() == row; }) -
+          p->m_rows.begin());
+      if (g >= p->m_tabs.size()) return;
+      const int sel = row->GetSelection();
+      const std::vector<HWND> before = p->m_tabs[g];
+      const wxPoint at = wxGetMousePosition();
+      const wxRect rowRect(row->GetScreenPosition(), row->GetSize());
+      if (sel < 0 || static_cast<size_t>(sel) >= before.size()) return;
+      HWND dragged = nullptr;
+      for (HWND h : before)
+        if (p->Client()->GetGroupActiveTab(static_cast<int>(g)) == h) dragged = h;
+      if (!dragged) return;
+      if (!rowRect.Contains(at)) {
+        Later([hwnd, dragged, at] {
+          if (TabsPeer* q = Of(hwnd); q && q->Client()) q->Client()->DropTab(dragged, CPoint(at.x, at.y));
+        });
+      } else {
+        p->m_syncing = true;
+        p->Client()->MoveTab(dragged, sel);
+        p->m_tabs[g] = p->Client()->GetGroupTabs(static_cast<int>(g));
+        p->m_syncing = false;
+      }
+    });
+    return row;
+  }
+
+  void PlaceRows() {
+    CTsrMDIClientArea* client = Client();
+    if (!client) return;
+    for (size_t g = 0; g < m_rows.size(); ++g) {
+      if (!m_rows[g]) continue;
+      const CRect r = client->GetGroupRect(static_cast<int>(g));
+      const int h = client->GetTabRowHeight();
+      m_rows[g]->SetTabCtrlHeight(h);
+      m_rows[g]->SetSize(r.left, r.top, std::max(r.Width(), 1), std::max(h, 1));
+    }
+  }
+
+  std::vector<wxWeakRef<wxAuiNotebook>> m_rows;
+  std::vector<std::vector<HWND>> m_tabs;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowPeer> CreateKitPeer(HWND hwnd) {
+  auto* widget = dynamic_cast<KitWidget*>(CWnd::FromHandle(hwnd));
+  if (!widget) return nullptr;
+  switch (widget->GetKitKind()) {
+    case KitWidget::Kind::RibbonBar: return std::make_unique<RibbonPeer>(hwnd, static_cast<CTsrRibbonBar&>(*widget));
+    case KitWidget::Kind::StatusBar: return std::make_unique<StatusPeer>(hwnd, static_cast<CTsrStatusBar&>(*widget));
+    case KitWidget::Kind::TabGroups: return std::make_unique<TabsPeer>(hwnd, static_cast<CTsrMDIClientArea&>(*widget));
+  }
+  return nullptr;
+}
+
+}  // namespace tsr::wxb
+
+namespace tsr::wx {
+
+std::optional<CRect> KitElementScreenRect(HWND ribbon, UINT id) {
+  auto* p = dynamic_cast<wxb::RibbonPeer*>(wxb::PeerOf(ribbon));
+  const std::optional<wxRect> r = p ? p->ElementRect(id) : std::nullopt;
+  if (!r) return std::nullopt;
+  return CRect(r->GetLeft(), r->GetTop(), r->GetRight() + 1, r->GetBottom() + 1);
+}
+
+bool KitComboDroppedDown(HWND ribbon) {
+  auto* p = dynamic_cast<wxb::RibbonPeer*>(wxb::PeerOf(ribbon));
+  return p && p->ComboDroppedDown();
+}
+
+std::vector<CRect> KitTabRows(HWND client) {
+  std::vector<CRect> rows;
+  auto* p = dynamic_cast<wxb::TabsPeer*>(wxb::PeerOf(client));
+  if (!p) return rows;
+  for (wxAuiNotebook* nb : p->Rows()) {
+    if (!nb->IsShownOnScreen()) continue;
+    const wxPoint at = nb->GetScreenPosition();
+    const wxSize size = nb->GetSize();
+    rows.emplace_back(at.x, at.y, at.x + size.x, at.y + size.y);
+  }
+  return rows;
+}
+
+std::vector<CString> KitStatusTexts(HWND statusBar) {
+  std::vector<CString> texts;
+  auto* p = dynamic_cast<wxb::StatusPeer*>(wxb::PeerOf(statusBar));
+  wxStatusBar* s = p ? p->Native() : nullptr;
+  for (int i = 0; s && i < s->GetFieldsCount(); ++i) texts.emplace_back(s->GetStatusText(i).wc_str());
+  return texts;
+}
+
+}  // namespace tsr::wx
