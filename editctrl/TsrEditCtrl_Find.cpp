@@ -229,7 +229,9 @@ BOOL CTsrEditCtrl::ReplaceSelection(LPCTSTR lpszReplace) {
     if (!m_lstUndo.IsEmpty() && m_posUndo == nullptr) m_lstUndo.GetTail()->m_bLinked = FALSE;
     return FALSE;
   }
-  SetSelection(nCaret, m_nCaretOffset, FALSE, FALSE);
+  // The insertion left the caret at the replacement's end, in view: placing
+  // it there again would measure its row once more for nothing.
+  SetSelection(nCaret, m_nCaretOffset, TRUE, FALSE);
   m_bModified = TRUE;
   return TRUE;
 }
