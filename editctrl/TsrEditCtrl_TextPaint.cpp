@@ -279,6 +279,8 @@ CTsrTextPainter::CharColors CTsrTextPainter::ColorsOf(int nOffset, wchar_t ch, b
   return c;
 }
 
+// Symbol sequences would be drawn as images here; the symbols switch is never
+// on in this program, so every character is text.
 void CTsrTextPainter::PaintTextPiece(const RowPiece& piece) {
   const GapBuffer& text = m_ctrl.m_strText;
   const bool bColumns = m_bScreen && m_ctrl.m_bColumnSelection;
