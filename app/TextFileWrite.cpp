@@ -61,7 +61,7 @@ void CTextFileWrite::WriteBytes(const char* p, size_t n) {
     if (m_nBufferIndex + 1 >= BUFFER_SIZE) Flush();
     const size_t room = static_cast<size_t>(BUFFER_SIZE - (m_nBufferIndex + 1));
     const size_t chunk = n < room ? n : room;
-    std::memcpy(m_buffer + m_nBufferIndex + 1, p, chunk);
+    std::memcpy(m_buffer + (m_nBufferIndex + 1), p, chunk);
     m_nBufferIndex += static_cast<int>(chunk);
     p += chunk;
     n -= chunk;
