@@ -131,7 +131,10 @@ std::string Serialize(const Branch& branch) {
     for (const auto& v : key.values) {
       out += Quote(v.name) + "=";
       char buf[32];
-      if (v.type == REG_SZ || v.type == REG_EXPAND_SZ) {
+      // String data that is not whole characters up to one zero (a hand-written
+      // hex line) is kept as it is rather than cut to the string it starts with.
+      const bool bText = (v.type == REG_SZ || v.type == REG_EXPAND_SZ) && v.data == DataFromSz(SzFromData(v.data));
+      if (bText) {
         out += (v.type == REG_SZ ? "sz:" : "expand_sz:") + Quote(SzFromData(v.data));
       } else if (v.type == REG_DWORD && v.data.size() == 4) {
         DWORD d;
