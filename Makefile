@@ -3,7 +3,9 @@ JOBS ?= $(shell nproc)
 CORPUS ?= $(CURDIR)/build/corpus
 CORPUS_SCRIPT := ../shared/bench/make_corpus.py
 
-.PHONY: all deps format-check test run release bench clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps format-check test run release bench fuzz clean
 
 all: release
 
@@ -15,6 +17,9 @@ build/asan/CMakeCache.txt: | deps
 
 build/release/CMakeCache.txt: | deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTSR_BUILD_TESTS=OFF
+
+build/fuzz/CMakeCache.txt: | deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTSR_FUZZ=ON -DTSR_BUILD_TESTS=OFF
 
 build/bench/CMakeCache.txt: | deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTSR_BUILD_TESTS=OFF -DTSR_BUILD_BENCH=ON
@@ -43,6 +48,11 @@ $(CORPUS)/c_like.c:
 bench: deps build/bench/CMakeCache.txt $(CORPUS)/c_like.c
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench_*; do echo "== $$b"; TSR_BENCH_CORPUS=$(CORPUS) $$b || exit 1; done
+
+# Builds every fuzz target with clang and runs each in turn for FUZZ_SECONDS.
+fuzz: deps build/fuzz/CMakeCache.txt
+	cmake --build build/fuzz --target fuzz_all -j $(JOBS)
+	@bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
