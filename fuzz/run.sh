@@ -24,7 +24,7 @@ for t in $TARGETS; do
   dict=()
   [ -f "$HERE/dict/$t.dict" ] && dict=(-dict="$HERE/dict/$t.dict")
   echo "== $t for $SECONDS_EACH s (log: $log)"
-  "$BUILD/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
+  "$BUILD/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=128 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$HERE/corpus/$t" >"$log" 2>&1
   rc=$?
   # The last status line holds the coverage; the final stats the speed.

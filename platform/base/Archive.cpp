@@ -1,5 +1,6 @@
 #include "platform/base/Archive.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/Collections.h"
@@ -173,17 +174,26 @@ CArchive& CArchive::operator>>(CString& s) {
     }
   }
   if (n > kMaxCount) Fail(CArchiveException::badIndex);
+  // Room grows with the data really read, so that a length within the limit
+  // but beyond the end of the data fails before it takes its memory.
+  constexpr DWORD kChunk = 64 * 1024;
   if (unicode) {
-    std::u16string units(n, u'\0');
+    std::u16string units;
+    units.reserve(std::min(n, kChunk));
     for (DWORD i = 0; i < n; ++i) {
       WORD w;
       GetLE(w);
-      units[i] = static_cast<char16_t>(w);
+      units.push_back(static_cast<char16_t>(w));
     }
     s = CString(tsr::Utf16ToWide(units));
   } else {
-    std::string bytes(n, '\0');
-    if (n) Get(bytes.data(), n);
+    std::string bytes;
+    for (DWORD done = 0; done < n;) {
+      const DWORD k = std::min(n - done, kChunk);
+      bytes.resize(done + k);
+      Get(bytes.data() + done, k);
+      done += k;
+    }
     s = CString(tsr::AnsiToWide(bytes));
   }
   return *this;

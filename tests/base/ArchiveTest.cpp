@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/base/Base.h"
@@ -193,6 +194,38 @@ TEST(ArchiveTest, HugeLengthIsRejectedNotAllocated) {
     ADD_FAILURE();
   } catch (CArchiveException* e) {
     e->Delete();
+  }
+}
+
+// A length within the limit but far beyond the data fails at the end of the
+// data, before the memory it names is taken.
+TEST(ArchiveTest, LengthBeyondTheDataFailsBeforeItsMemoryIsTaken) {
+  struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+  };
+  const DWORD n = CArchive::kMaxCount;
+  const std::vector<Case> cases = {
+      {"wide", {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 24), 'a', 0}},
+      {"ANSI", {0xFF, 0xFF, 0xFF, BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 24), 'a'}},
+  };
+  for (const auto& c : cases) {
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    CMemFile in(c.bytes.data(), static_cast<UINT>(c.bytes.size()));
+    CArchive ar(&in, CArchive::load);
+    CString s;
+    try {
+      ar >> s;
+      ADD_FAILURE() << c.what;
+    } catch (CArchiveException* e) {
+      EXPECT_EQ(e->m_cause, CArchiveException::endOfFile) << c.what;
+      e->Delete();
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    // The peak size in kB: a few bytes of data must not have cost hundreds of megabytes.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << c.what;
   }
 }
 
