@@ -243,7 +243,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   Get(name, len);
   name[len] = 0;
   const CRuntimeClass* cls = CRuntimeClass::FromName(name);
-  if (!cls || !cls->m_pfnCreateObject) Fail(CArchiveException::badClass);
+  // Only classes that can be stored may be made from data: a class that can
+  // only be created by name (a window, a device context) never comes from a file.
+  if (!cls || !cls->m_pfnCreateObject || cls->m_wSchema == 0xFFFF) Fail(CArchiveException::badClass);
   if (pClassRefRequested && !cls->IsDerivedFrom(pClassRefRequested)) Fail(CArchiveException::badClass);
   WORD schema;
   *this >> schema;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,6 +35,11 @@ class CNotCreatable : public CObject {
   DECLARE_DYNAMIC(CNotCreatable)
 };
 IMPLEMENT_DYNAMIC(CNotCreatable, CObject)
+
+class CCreatableOnly : public CObject {
+  DECLARE_DYNCREATE(CCreatableOnly)
+};
+IMPLEMENT_DYNCREATE(CCreatableOnly, CObject)
 
 namespace {
 
@@ -153,6 +159,25 @@ TEST(ArchiveTest, UnknownOrWrongClassIsRejected) {
     EXPECT_EQ(e->m_cause, CArchiveException::badClass);
     e->Delete();
   }
+}
+
+// Such data is never written (storing the object fails), so it can only come
+// from a damaged or hostile file.
+TEST(ArchiveTest, AClassThatIsNotStoredIsNotMadeFromData) {
+  std::vector<BYTE> bytes = {1, 0, 14, 0};
+  for (char c : std::string("CCreatableOnly")) bytes.push_back(static_cast<BYTE>(c));
+  bytes.insert(bytes.end(), {0xFF, 0xFF});
+  CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive ar(&in, CArchive::load);
+  CObList loaded;
+  try {
+    loaded.Serialize(ar);
+    ADD_FAILURE() << "loaded " << loaded.GetHead()->GetRuntimeClass()->m_lpszClassName;
+  } catch (CArchiveException* e) {
+    EXPECT_EQ(e->m_cause, CArchiveException::badClass);
+    e->Delete();
+  }
+  DeleteAll(loaded);
 }
 
 TEST(ArchiveTest, TruncatedDataThrowsEndOfFileAndLeaksNothing) {
