@@ -757,8 +757,11 @@ void CTsrOutlineParser::UpdateOutlining(const TextView& strText, int nOffset, in
       InsertBlockNode(pNode, pRoot, pChanges);
       continue;
     }
-    if (!inTree(pContainer)) {
-      const int nAt = (pNode->m_nKind & TSR_OUTLINE_START_FRAGMENT) ? pNode->m_nStart : pNode->m_nEnd;
+    // A container found for one fragment need not hold the next one: pairing
+    // inside a block that does not hold the fragment would put the new block
+    // in a parent it lies outside of.
+    const int nAt = (pNode->m_nKind & TSR_OUTLINE_START_FRAGMENT) ? pNode->m_nStart : pNode->m_nEnd;
+    if (!inTree(pContainer) || (!pContainer->IsRoot() && (nAt < pContainer->m_nStart || nAt > pContainer->m_nEnd))) {
       pContainer = pRoot->FindInnermostBlockAt(nAt);
       if (!pContainer) pContainer = pRoot;
     }
