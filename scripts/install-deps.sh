@@ -12,6 +12,7 @@ PACKAGES=(
   xdg-utils xterm poppler-utils
   fonts-dejavu-core
   python3
+  tzdata
   util-linux
 )
 

@@ -56,6 +56,8 @@ public:
   // A top-level window goes to full screen (no caption, nothing of the
   // desktop's over it) or back; the program then sets its rectangle.
   virtual void FullScreenChanged(bool /*on*/) {}
+  // A native control's record (ControlModel) changed: the peer shows it anew.
+  virtual void ControlChanged() {}
 };
 
 // A message box to show: its owner (a top-level window, or null), texts and
@@ -93,6 +95,102 @@ struct PopupMenuRequest {
   POINT pt{0, 0};
   std::vector<MenuEntry> items;
 };
+
+// Windows that the desktop shows with a widget of its own rather than the
+// window's pixels: controls in dialogs, dialogs themselves and the find
+// dialog. The window system keeps what they show here, in the window's
+// record; the backend mirrors it and reports the user's changes through
+// the functions in WindowSystem.h.
+enum class ControlKind {
+  Label,
+  Picture,
+  PushButton,
+  CheckBox,
+  RadioButton,
+  GroupBox,
+  Edit,
+  ComboBox,
+  Spin,
+  Dialog,
+  FindDialog,
+};
+
+struct ControlModel {
+  ControlKind kind = ControlKind::Label;
+  // Combo box: its items and the selected one (-1: none).
+  std::vector<CString> items;
+  std::vector<DWORD_PTR> itemData;
+  int selection = -1;
+  // Check box and radio button: BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.
+  int check = 0;
+  // Push button: the dialog's default button (Enter presses it).
+  bool isDefault = false;
+  // Edit: selected characters, the longest text taken, the character shown
+  // for every typed one (0: the text itself).
+  int selStart = 0;
+  int selEnd = 0;
+  int limit = 0x7FFFFFFE;
+  wchar_t passwordChar = 0;
+  // Spin button: position and range, and the window showing the number.
+  int pos = 0;
+  int lower = 100;
+  int upper = 0;
+  HWND buddy = nullptr;
+  // Picture: the bitmap shown.
+  HBITMAP bitmap = nullptr;
+  // Find dialog: find only or find and replace, its texts and FR_ flags.
+  bool replace = false;
+  CString findWhat;
+  CString replaceWith;
+  DWORD flags = 0;
+};
+
+// A file chooser: open or save, with the program's filter ("text|patterns|"
+// pairs, "*.a;*.b" patterns) and OFN_ flags.
+struct FileDialogRequest {
+  HWND owner = nullptr;
+  bool open = true;
+  CString title;
+  CString filter;
+  int filterIndex = 1;  // 1-based
+  CString initialDir;
+  CString fileName;
+  CString defExt;
+  DWORD flags = 0;
+};
+
+struct FileDialogAnswer {
+  std::vector<CString> paths;  // full paths, one unless several were allowed
+  int filterIndex = 1;
+};
+
+// The print dialog, or print set-up (paper and printer only), or a direct
+// print that asks nobody. Pages are counted from 1; maxPage 0xFFFF means
+// not known before printing.
+struct PrintDialogRequest {
+  HWND owner = nullptr;
+  bool setupOnly = false;
+  bool direct = false;
+  UINT minPage = 1;
+  UINT maxPage = 0xFFFF;
+  DWORD flags = 0;  // PD_ bits
+};
+
+// Where a print goes and on what paper. An empty pdfPath means the
+// backend's printer as chosen last.
+struct PrintTarget {
+  CString pdfPath;
+  CString printerName;
+  SIZE paperPoints{595, 842};  // 1/72 inch
+  bool landscape = false;
+  int dpi = 600;
+  bool allPages = true;
+  UINT fromPage = 1;
+  UINT toPage = 0xFFFF;
+  int copies = 1;
+};
+
+class PrintedPages;
 
 struct DragResult {
   DWORD effect = DROPEFFECT_NONE;
@@ -150,6 +248,21 @@ public:
   // Shows a pop-up menu until the user picks a command or dismisses it; the
   // answer is the command's id, 0 for none.
   virtual UINT TrackPopupMenu(const PopupMenuRequest& /*request*/) { return 0; }
+  // Shows a dialog window (made and filled by the window system) and runs
+  // the program's messages until ended() answers true; the caller has
+  // disabled the owner already and ends the dialog with EndDialog.
+  virtual void RunModalDialog(HWND hDlg, const std::function<bool()>& ended) = 0;
+  // A file chooser; nothing when the user cancelled.
+  virtual std::optional<FileDialogAnswer> FileDialog(const FileDialogRequest& request) = 0;
+  // The print or print set-up dialog; nothing when cancelled or, for a
+  // direct print, when there is no printer to print on.
+  virtual std::optional<PrintTarget> PrintDialog(const PrintDialogRequest& request) = 0;
+  // Sends drawn pages to the target; false when they could not be printed.
+  virtual bool PrintPages(const PrintTarget& target, const PrintedPages& pages, const CString& title) = 0;
+  // Shows drawn pages as they will print, beside the owner, until the user
+  // closes the preview or prints from it (print() then prints them).
+  virtual void ShowPrintPreview(HWND owner, std::shared_ptr<const PrintedPages> pages, const CString& title,
+                                std::function<void()> print) = 0;
 
   virtual void Beep(UINT type) = 0;
   virtual SIZE ScreenSize() = 0;

@@ -44,6 +44,9 @@ struct WindowData {
   int showState = SW_SHOWNORMAL;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
   CRect normalRect;               // where a minimised or maximised window goes back to
   bool restoreToMaximized = false;
+  CString className;                      // the registered class it was made with, if any
+  WNDPROC classProc = nullptr;            // the class's own behaviour, under the CWnd's
+  std::unique_ptr<ControlModel> control;  // what a native control shows
   std::map<UINT_PTR, TIMERPROC> timers;
   cairo_surface_t* surface = nullptr;
   std::unique_ptr<WindowPeer> peer;
@@ -70,6 +73,8 @@ struct UiState {
     wchar_t typed = 0;
   };
   std::deque<Queued> queue;
+  // The character that the key being delivered types, until it is queued.
+  Queued translating{};
   bool quit = false;
   int quitCode = 0;
   std::map<std::wstring, UINT> atoms;  // upper-cased name -> id
@@ -96,6 +101,29 @@ void DestroyCaretOf(HWND hWnd);
 void InvalidateWindowRect(WindowData* d, const CRect* clientRect, bool erase);
 // Standard cursor id of a cursor handle (IDC_ARROW for unknown handles).
 LPCWSTR CursorId(HCURSOR h);
+
+// Default handling of a message: the window's class procedure, else
+// DefWindowProc.
+LRESULT CallClassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Registers the classes of the standard controls and dialogs once.
+void RegisterStandardClasses();
+// The record of a window of a native control class, null for other classes.
+std::unique_ptr<ControlModel> NewControlModel(const CString& className, DWORD style);
+// Tells the window's peer that its control model changed.
+void ControlModelChanged(HWND hWnd);
+
+// An object the window system makes for a window that has none of its own
+// (the controls of a dialog made from a template); it goes with its window,
+// or when a lasting object takes the window over (CWnd::SubclassWindow).
+struct TempWndMark {
+  virtual ~TempWndMark() = default;
+};
+template <class Base>
+class TempWnd : public Base, public TempWndMark {
+public:
+  void PostNcDestroy() override { delete this; }
+};
+inline bool IsTempWnd(const CWnd* wnd) { return dynamic_cast<const TempWndMark*>(wnd) != nullptr; }
 
 // Paint plumbing for CPaintDC and CWnd::BeginPaint.
 HDC BeginPaintHdc(HWND hWnd, PAINTSTRUCT* ps, CDC* pAttach);

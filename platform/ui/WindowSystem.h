@@ -68,7 +68,24 @@ void NativeShowStateChanged(HWND hWnd, int state);
 void NativeFocusChanged(HWND hWnd);
 HWND WindowFromScreenPoint(POINT screenPt);
 
+// ---- what the user does to native controls ---------------------------------------------------
+// A button was clicked: check boxes and radio buttons change as their style
+// says, then the parent hears BN_CLICKED.
+void ControlClicked(HWND hWnd);
+// The user changed the text of an edit field or a drop-down combo box; the
+// parent hears EN_CHANGE or CBN_EDITCHANGE.
+void ControlTextEdited(HWND hWnd, const CString& text);
+// The user picked an item of a combo box (CBN_SELCHANGE).
+void ControlItemChosen(HWND hWnd, int index);
+// The user pressed a spin button's arrow: +1 up, -1 down.
+void ControlSpun(HWND hWnd, int delta);
+// A button of the find dialog was pressed (or the dialog closed, with
+// FR_DIALOGTERM): its texts and flags go to the owner in the find message.
+void FindDialogPressed(HWND hWnd, DWORD flags, const CString& findWhat, const CString& replaceWith);
+
 // ---- state the backend shows ----------------------------------------------------------------
+// What a native control shows (see Backend.h); null for other windows.
+ControlModel* ControlOf(HWND hWnd);
 struct CaretInfo {
   HWND owner = nullptr;
   int width = 0;

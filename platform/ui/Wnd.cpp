@@ -110,6 +110,7 @@ struct CurrentMessageScope {
 };
 
 RegisteredClass* FindClass(LPCTSTR name) {
+  RegisterStandardClasses();
   if (!name || IS_INTRESOURCE(name)) return nullptr;
   std::wstring key(name);
   for (auto& ch : key) ch = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));
@@ -197,6 +198,12 @@ bool PumpOneMessage() {
     return true;
   }
   if (msg.hwnd && !Data(msg.hwnd)) return true;  // its window is gone
+  // A window that takes the key in PreTranslateMessage types nothing,
+  // unless it translates the key itself (as a dialog does).
+  s.translating = UiState::Queued{msg, typed};
+  struct Forget {
+    ~Forget() { Ui().translating = UiState::Queued{}; }
+  } forget;
   // The application's hook walks the windows itself (after its own look),
   // so that no window sees a message twice.
   if (s.preTranslateHook) {
@@ -205,13 +212,7 @@ bool PumpOneMessage() {
     return true;
   }
   if (!msg.hwnd) return true;
-  if (typed && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)) {
-    // What TranslateMessage does: the character is next in the queue.
-    MSG ch = msg;
-    ch.message = msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-    ch.wParam = static_cast<WPARAM>(typed);
-    s.queue.push_front(UiState::Queued{ch, 0});
-  }
+  ::TranslateMessage(&msg);
   if (msg.message == WM_TIMER) {
     WindowData* d = Data(msg.hwnd);
     auto it = d->timers.find(static_cast<UINT_PTR>(msg.wParam));
@@ -442,6 +443,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     d->classStyle = rc->wc.style;
     d->classCursor = rc->wc.hCursor;
     d->classBrush = rc->wc.hbrBackground;
+    d->className = rc->name;
+    d->classProc = rc->wc.lpfnWndProc;
+    d->control = NewControlModel(rc->name, style);
   }
   d->rect = CRect(cs.x, cs.y, cs.x + std::max(cs.cx, 0), cs.y + std::max(cs.cy, 0));
   d->client = CRect(0, 0, d->rect.Width(), d->rect.Height());
@@ -626,8 +630,46 @@ BOOL CWnd::OnNotify(WPARAM /*wParam*/, LPARAM lParam, LRESULT* pResult) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::DefWindowProc(m_hWnd, message, wParam, lParam);
+  return CallClassProc(m_hWnd, message, wParam, lParam);
 }
+
+namespace tsr {
+LRESULT CallClassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  WindowData* d = Data(hWnd);
+  if (d && d->classProc) return d->classProc(hWnd, message, wParam, lParam);
+  return ::DefWindowProc(hWnd, message, wParam, lParam);
+}
+}  // namespace tsr
+
+BOOL CWnd::SubclassWindow(HWND hWnd) {
+  WindowData* d = Data(hWnd);
+  if (!d || m_hWnd) return FALSE;
+  CWnd* old = d->wnd;
+  // Only an object the window system made for the window gives way.
+  if (old && !IsTempWnd(old)) return FALSE;
+  d->wnd = this;
+  m_hWnd = hWnd;
+  if (old) {
+    old->m_hWnd = nullptr;
+    delete old;
+  }
+  return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+  CWnd* item = pParent ? pParent->GetDlgItem(static_cast<int>(nID)) : nullptr;
+  return item && SubclassWindow(item->m_hWnd);
+}
+
+HWND CWnd::UnsubclassWindow() {
+  const HWND h = m_hWnd;
+  if (WindowData* d = Data(h); d && d->wnd == this) d->wnd = nullptr;
+  m_hWnd = nullptr;
+  return h;
+}
+
+BOOL CWnd::Attach(HWND hWndNew) { return SubclassWindow(hWndNew); }
+HWND CWnd::Detach() { return UnsubclassWindow(); }
 
 LRESULT CWnd::Default() {
   const MSG* msg = GetCurrentMessage();
@@ -917,7 +959,7 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!d) return 0;
   CurrentMessageScope scope(hWnd, message, wParam, lParam);
   if (CWnd* wnd = d->wnd) return wnd->WindowProc(message, wParam, lParam);
-  return ::DefWindowProc(hWnd, message, wParam, lParam);
+  return CallClassProc(hWnd, message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -933,6 +975,26 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
+BOOL TranslateMessage(const MSG* lpMsg) {
+  auto& s = Ui();
+  const UiState::Queued& k = s.translating;
+  if (!lpMsg || !k.typed || k.msg.hwnd != lpMsg->hwnd || k.msg.message != lpMsg->message ||
+      k.msg.wParam != lpMsg->wParam || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN))
+    return FALSE;
+  // The character is next in the queue.
+  MSG ch = *lpMsg;
+  ch.message = lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+  ch.wParam = static_cast<WPARAM>(k.typed);
+  s.translating.typed = 0;
+  s.queue.push_front(UiState::Queued{ch, 0});
+  return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* lpMsg) {
+  if (!lpMsg || !Data(lpMsg->hwnd)) return 0;
+  return ::SendMessage(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}
+
 void PostQuitMessage(int nExitCode) { ::PostMessage(nullptr, WM_QUIT, static_cast<WPARAM>(nExitCode), 0); }
 
 UINT RegisterWindowMessage(LPCTSTR lpString) { return Atom(lpString); }
@@ -943,6 +1005,15 @@ HWND GetParent(HWND hWnd) {
 }
 
 HWND GetDesktopWindow() { return nullptr; }
+
+int GetClassName(HWND hWnd, LPTSTR lpClassName, int nMaxCount) {
+  WindowData* d = Data(hWnd);
+  if (!d || !lpClassName || nMaxCount <= 0) return 0;
+  const int n = std::min(nMaxCount - 1, d->className.GetLength());
+  std::wmemcpy(lpClassName, d->className.GetString(), static_cast<size_t>(n));
+  lpClassName[n] = L'\0';
+  return n;
+}
 
 BOOL IsWindowVisible(HWND hWnd) {
   WindowData* d = Data(hWnd);

@@ -30,6 +30,14 @@ public:
   // The CWnd of a window handle; null for a handle that is not a live window.
   static CWnd* FromHandle(HWND hWnd);
   static CWnd* FromHandlePermanent(HWND hWnd) { return FromHandle(hWnd); }
+  // This object takes over an existing window (a dialog's control, say):
+  // its messages come here first, then to the window's class. FALSE when
+  // another lasting object has the window already.
+  BOOL SubclassWindow(HWND hWnd);
+  BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+  HWND UnsubclassWindow();
+  BOOL Attach(HWND hWndNew);
+  HWND Detach();
 
   // ---- creation and destruction ---------------------------------------------------
   virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
@@ -74,6 +82,16 @@ public:
   CWnd* GetTopLevelParent() const;
   CWnd* GetWindow(UINT nCmd) const;
   CWnd* GetDlgItem(int nID) const;
+  // The texts, numbers and checks of a dialog's items, by id.
+  void SetDlgItemText(int nID, LPCTSTR lpszString);
+  int GetDlgItemText(int nID, CString& rString) const;
+  UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+  void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+  void CheckDlgButton(int nIDButton, UINT nCheck);
+  UINT IsDlgButtonChecked(int nIDButton) const;
+  void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+  LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  CWnd* GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
   int GetDlgCtrlID() const;
   int SetDlgCtrlID(int nID);
   BOOL IsChild(const CWnd* pWnd) const;
@@ -273,11 +291,17 @@ BOOL DestroyWindow(HWND hWnd);
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int nExitCode);
+// For the key message being delivered: queues the character it types
+// next (once). FALSE for other messages and keys that type nothing.
+BOOL TranslateMessage(const MSG* lpMsg);
+LRESULT DispatchMessage(const MSG* lpMsg);
 LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The same name gives the same id (0xC000 to 0xFFFF) for the life of the process.
 UINT RegisterWindowMessage(LPCTSTR lpString);
 HWND GetParent(HWND hWnd);
 HWND GetDesktopWindow();
+// The name of the class the window was made with; 0 when it has none.
+int GetClassName(HWND hWnd, LPTSTR lpClassName, int nMaxCount);
 BOOL IsWindowVisible(HWND hWnd);
 BOOL IsWindowEnabled(HWND hWnd);
 BOOL EnableWindow(HWND hWnd, BOOL bEnable);

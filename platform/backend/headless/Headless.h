@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,62 @@ struct PopupMenuShown {
 void OnNextPopupMenu(std::function<UINT(const PopupMenuShown&)> handler);
 const std::vector<PopupMenuShown>& PopupMenuLog();
 void ClearPopupMenuLog();
+// Dialogs: the next modal dialog calls a one-shot handler while it is up
+// (made, filled and shown, its owner held still). The handler acts on it as
+// a person would, through the window system's calls (WM_SETTEXT or typed
+// keys into its controls, BM_CLICK on its buttons, ControlItemChosen on a
+// combo box), and so ends it. A dialog still up afterwards is cancelled as
+// Escape cancels it. Every dialog shown is logged.
+struct ModalShown {
+  HWND dialog = nullptr;
+  HWND owner = nullptr;
+  CString caption;
+  bool ownerDisabled = false;  // the owner took no input while the dialog was up
+  INT_PTR result = 0;          // filled in once the dialog has ended
+};
+void OnNextModal(std::function<void(ModalShown&)> handler);
+const std::vector<ModalShown>& ModalLog();
+void ClearModalLog();
+
+// File choosers: the handler answers with the chosen paths, or nothing for
+// Cancel (also without a handler).
+struct FileDialogShown {
+  FileDialogRequest request;
+  std::optional<FileDialogAnswer> answer;
+};
+void OnNextFileDialog(std::function<std::optional<FileDialogAnswer>(const FileDialogRequest&)> handler);
+const std::vector<FileDialogShown>& FileDialogLog();
+void ClearFileDialogLog();
+
+// The print dialog and print set-up: the handler answers with the target
+// (pages go to its PDF path), or nothing for Cancel. A direct print asks no
+// handler: it goes to the default printer, a PDF file the test names (none
+// by default, and then nothing prints).
+struct PrintDialogShown {
+  PrintDialogRequest request;
+  std::optional<PrintTarget> answer;
+};
+void OnNextPrintDialog(std::function<std::optional<PrintTarget>(const PrintDialogRequest&)> handler);
+const std::vector<PrintDialogShown>& PrintDialogLog();
+void ClearPrintDialogLog();
+void SetDefaultPrinterPdf(const CString& path);
+
+// Pages printed and previews shown.
+struct PrintedShown {
+  PrintTarget target;
+  CString title;
+  int pageCount = 0;
+  bool ok = false;
+};
+const std::vector<PrintedShown>& PrintLog();
+struct PreviewShown {
+  HWND owner = nullptr;
+  std::shared_ptr<const PrintedPages> pages;
+  CString title;
+  std::function<void()> print;  // what the preview's Print button does
+};
+const std::vector<PreviewShown>& PreviewLog();
+void ClearPrintLogs();
 
 // ---- drag and drop -------------------------------------------------------------------------------
 // A drag the code under test started with DoDragDrop. The test moves it over

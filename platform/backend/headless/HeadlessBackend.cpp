@@ -82,6 +82,20 @@ public:
   UINT TrackPopupMenu(const PopupMenuRequest& r) override { return headless::AnswerPopupMenu(r); }
   void WatchFd(int fd, std::function<void()> onReadable) override { watched[fd] = std::move(onReadable); }
   void UnwatchFd(int fd) override { watched.erase(fd); }
+  void RunModalDialog(HWND hDlg, const std::function<bool()>& ended) override { headless::RunModalDialog(hDlg, ended); }
+  std::optional<FileDialogAnswer> FileDialog(const FileDialogRequest& r) override {
+    return headless::AnswerFileDialog(r);
+  }
+  std::optional<PrintTarget> PrintDialog(const PrintDialogRequest& r) override {
+    return headless::AnswerPrintDialog(r);
+  }
+  bool PrintPages(const PrintTarget& target, const PrintedPages& pages, const CString& title) override {
+    return headless::PrintPages(target, pages, title);
+  }
+  void ShowPrintPreview(HWND owner, std::shared_ptr<const PrintedPages> pages, const CString& title,
+                        std::function<void()> print) override {
+    headless::ShowPrintPreview(owner, std::move(pages), title, std::move(print));
+  }
   void Beep(UINT) override { ++beeps; }
   SIZE ScreenSize() override { return SIZE{1920, 1080}; }
 

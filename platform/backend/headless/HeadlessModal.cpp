@@ -6,6 +6,9 @@
 
 #include <utility>
 
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/PrintedPages.h"
+
 namespace tsr::headless {
 namespace {
 
@@ -90,5 +93,116 @@ void OnNextMessageBox(std::function<int(const MessageBoxShown&)> handler) { Next
 const std::vector<MessageBoxShown>& MessageBoxLog() { return Log(); }
 
 void ClearMessageBoxLog() { Log().clear(); }
+
+// ---- dialogs ------------------------------------------------------------------------------------
+namespace {
+
+// A one-shot handler and a log of one kind of modal loop.
+template <class Handler, class Shown>
+struct Kind {
+  Handler next;
+  std::vector<Shown> log;
+  Handler Take() { return std::exchange(next, nullptr); }
+};
+
+auto& Modals() {
+  static Kind<std::function<void(ModalShown&)>, ModalShown> kind;
+  return kind;
+}
+auto& FileDialogs() {
+  static Kind<std::function<std::optional<FileDialogAnswer>(const FileDialogRequest&)>, FileDialogShown> kind;
+  return kind;
+}
+auto& PrintDialogs() {
+  static Kind<std::function<std::optional<PrintTarget>(const PrintDialogRequest&)>, PrintDialogShown> kind;
+  return kind;
+}
+CString& DefaultPrinterPdf() {
+  static CString path;
+  return path;
+}
+std::vector<PrintedShown>& Printed() {
+  static std::vector<PrintedShown> log;
+  return log;
+}
+std::vector<PreviewShown>& Previews() {
+  static std::vector<PreviewShown> log;
+  return log;
+}
+
+}  // namespace
+
+void RunModalDialog(HWND hDlg, const std::function<bool()>& ended) {
+  ModalShown shown;
+  shown.dialog = hDlg;
+  shown.owner = ::GetParent(hDlg);
+  if (CWnd* dlg = CWnd::FromHandle(hDlg)) dlg->GetWindowText(shown.caption);
+  shown.ownerDisabled = shown.owner && !::IsWindowEnabled(shown.owner);
+  const size_t at = Modals().log.size();
+  Modals().log.push_back(shown);
+  if (auto handler = Modals().Take()) handler(shown);
+  Pump();
+  // Whoever is at the screen closes what is left open, as Escape does.
+  if (!ended() && ::IsWindow(hDlg)) ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  DialogEnded(hDlg, &shown.result);
+  Modals().log[at] = shown;
+}
+
+void OnNextModal(std::function<void(ModalShown&)> handler) { Modals().next = std::move(handler); }
+const std::vector<ModalShown>& ModalLog() { return Modals().log; }
+void ClearModalLog() { Modals().log.clear(); }
+
+std::optional<FileDialogAnswer> AnswerFileDialog(const FileDialogRequest& request) {
+  FileDialogShown shown{request, std::nullopt};
+  if (auto handler = FileDialogs().Take()) shown.answer = handler(request);
+  FileDialogs().log.push_back(shown);
+  return shown.answer;
+}
+
+void OnNextFileDialog(std::function<std::optional<FileDialogAnswer>(const FileDialogRequest&)> handler) {
+  FileDialogs().next = std::move(handler);
+}
+const std::vector<FileDialogShown>& FileDialogLog() { return FileDialogs().log; }
+void ClearFileDialogLog() { FileDialogs().log.clear(); }
+
+std::optional<PrintTarget> AnswerPrintDialog(const PrintDialogRequest& request) {
+  PrintDialogShown shown{request, std::nullopt};
+  if (request.direct) {
+    if (!DefaultPrinterPdf().IsEmpty()) {
+      shown.answer = PrintTarget{};
+      shown.answer->pdfPath = DefaultPrinterPdf();
+    }
+  } else if (auto handler = PrintDialogs().Take()) {
+    shown.answer = handler(request);
+  }
+  PrintDialogs().log.push_back(shown);
+  return shown.answer;
+}
+
+void OnNextPrintDialog(std::function<std::optional<PrintTarget>(const PrintDialogRequest&)> handler) {
+  PrintDialogs().next = std::move(handler);
+}
+const std::vector<PrintDialogShown>& PrintDialogLog() { return PrintDialogs().log; }
+void ClearPrintDialogLog() { PrintDialogs().log.clear(); }
+void SetDefaultPrinterPdf(const CString& path) { DefaultPrinterPdf() = path; }
+
+bool PrintPages(const PrintTarget& target, const PrintedPages& pages, const CString& title) {
+  PrintedShown shown{target, title, pages.PageCount(), false};
+  shown.ok = !target.pdfPath.IsEmpty() && pages.WritePdf(target.pdfPath, title);
+  Printed().push_back(shown);
+  return shown.ok;
+}
+
+void ShowPrintPreview(HWND owner, std::shared_ptr<const PrintedPages> pages, const CString& title,
+                      std::function<void()> print) {
+  Previews().push_back(PreviewShown{owner, std::move(pages), title, std::move(print)});
+}
+
+const std::vector<PrintedShown>& PrintLog() { return Printed(); }
+const std::vector<PreviewShown>& PreviewLog() { return Previews(); }
+void ClearPrintLogs() {
+  Printed().clear();
+  Previews().clear();
+}
 
 }  // namespace tsr::headless

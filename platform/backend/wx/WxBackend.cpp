@@ -54,6 +54,7 @@ void PrintAssert(const wxString& file, int line, const wxString& func, const wxS
 void Pump() {
   g_pumpScheduled = false;
   if (PumpMessages() > 0) g_idleCount = 0;
+  CheckModalLoops();
   if (g_messageLoop && QuitRequested()) g_messageLoop->Exit(0);
 }
 
@@ -125,6 +126,7 @@ class WxBackend : public UiBackend {
 public:
   std::unique_ptr<WindowPeer> CreatePeer(HWND hwnd) override {
     if (auto kit = CreateKitPeer(hwnd)) return kit;
+    if (auto control = CreateControlPeer(hwnd)) return control;
     return std::make_unique<WxPeer>(hwnd);
   }
   void WakeUp() override { SchedulePump(); }
@@ -197,6 +199,16 @@ public:
     if (it == m_watched.end()) return;
     g_source_remove(it->second);
     m_watched.erase(it);
+  }
+  void RunModalDialog(HWND hDlg, const std::function<bool()>& ended) override { wxb::RunModalDialog(hDlg, ended); }
+  std::optional<FileDialogAnswer> FileDialog(const FileDialogRequest& r) override { return ShowFileDialog(r); }
+  std::optional<PrintTarget> PrintDialog(const PrintDialogRequest& r) override { return ShowPrintDialog(r); }
+  bool PrintPages(const PrintTarget& target, const PrintedPages& pages, const CString& title) override {
+    return wxb::PrintPages(target, pages, title);
+  }
+  void ShowPrintPreview(HWND owner, std::shared_ptr<const PrintedPages> pages, const CString& title,
+                        std::function<void()> print) override {
+    wxb::ShowPrintPreview(owner, std::move(pages), title, std::move(print));
   }
   void Beep(UINT) override { wxBell(); }
   SIZE ScreenSize() override {

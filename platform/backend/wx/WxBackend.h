@@ -62,4 +62,12 @@ std::vector<CRect> KitTabRows(HWND mdiClient);
 // The texts the status bar's fields show.
 std::vector<CString> KitStatusTexts(HWND statusBar);
 
+// ---- the print preview -------------------------------------------------------------
+// The preview shown last: how many pages it has and the page its window last
+// painted (0 while none is, or none is open); its X window, 0 for none.
+int PreviewPageCount();
+int PreviewPageShown();
+unsigned long PreviewWindowId();
+void ClosePreview();
+
 }  // namespace tsr::wx

@@ -81,7 +81,7 @@ void WxPeer::Raise() {
   if (m_frame) m_frame->Raise();
 }
 
-void WatchFrameStates(wxFrame* frame, HWND hwnd) {
+void WatchFrameStates(wxTopLevelWindow* frame, HWND hwnd) {
   // The desktop minimised or maximised the window, or gave it back; a
   // maximised window's return is seen in its size, the desktop tells no more.
   auto maximizedByDesktop = std::make_shared<bool>(false);

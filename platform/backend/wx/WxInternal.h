@@ -14,6 +14,12 @@
 #include <wx/scrolbar.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
+#include <wx/fdrepdlg.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
+#include <wx/spinbutt.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
 #undef _T
 
 #include <cstdint>
@@ -22,6 +28,7 @@
 #include <string>
 
 #include "platform/ui/Backend.h"
+#include "platform/ui/PrintedPages.h"
 #include "platform/ui/WindowSystem.h"
 
 namespace tsr::wxb {
@@ -62,7 +69,20 @@ private:
   unsigned m_shown = 0;      // the count the last paint of the canvas took in
 };
 
-class WxPeer : public WindowPeer {
+// The native side of a window: a canvas showing its pixels, or a widget of
+// the toolkit's for a control or a dialog.
+class NativePeer : public WindowPeer {
+public:
+  // Empty when the window is on the display as the program last set it,
+  // otherwise the first thing still pending.
+  virtual std::string Pending() const = 0;
+  // Puts the native window where the window system has the window.
+  virtual void Place() = 0;
+};
+
+NativePeer* NativeOf(HWND hwnd);
+
+class WxPeer : public NativePeer {
 public:
   explicit WxPeer(HWND hwnd);
   ~WxPeer() override;
@@ -82,7 +102,8 @@ public:
   void Raise() override;
 
   Canvas* GetCanvas() const { return m_canvas; }
-  wxFrame* GetFrame() const { return m_frame; }
+  // The frame of a top-level window (a dialog for a dialog's window).
+  wxTopLevelWindow* GetFrame() const { return m_frame; }
   // The frame was moved or resized by the user or the desktop.
   void FrameGeometryChanged();
   // Shows the scroll info of the window on the native bars, placed where the
@@ -90,10 +111,11 @@ public:
   void UpdateScrollBars();
   // Places child canvases again after this window's client area moved.
   void PlaceChildren();
-  void Place();
+  void Place() override;
   // Empty when the window and its children are on the display as the
   // program last drew them, otherwise the first thing still pending.
-  std::string Pending() const;
+  std::string Pending() const override;
+  void EnableChanged(bool enabled) override;
 
 private:
   void OnScroll(wxScrollEvent& e, int nBar);
@@ -101,7 +123,7 @@ private:
   HWND m_hwnd;
   // The toolkit may delete its windows before the peer goes (with a parent
   // or at shut-down): weak references notice.
-  wxWeakRef<wxFrame> m_frame;  // top-level windows only
+  wxWeakRef<wxTopLevelWindow> m_frame;  // top-level windows only
   wxWeakRef<Canvas> m_canvas;
   wxWeakRef<wxScrollBar> m_bars[2];
   bool m_syncing = false;  // taking over a geometry the desktop chose
@@ -162,7 +184,28 @@ int ShowMessageBox(const MessageBoxRequest& request);
 // A pop-up menu for its owner's native window; the command chosen, 0 for none.
 UINT TrackPopup(const PopupMenuRequest& request);
 // Tells the window system of the show states the desktop gives a frame.
-void WatchFrameStates(wxFrame* frame, HWND hwnd);
+void WatchFrameStates(wxTopLevelWindow* frame, HWND hwnd);
+void RunModalDialog(HWND hDlg, const std::function<bool()>& ended);
+// Ends the innermost modal loop whose dialog has ended; the loop runs on.
+void CheckModalLoops();
+std::optional<FileDialogAnswer> ShowFileDialog(const FileDialogRequest& request);
+std::optional<PrintTarget> ShowPrintDialog(const PrintDialogRequest& request);
+bool PrintPages(const PrintTarget& target, const PrintedPages& pages, const CString& title);
+void ShowPrintPreview(HWND owner, std::shared_ptr<const PrintedPages> pages, const CString& title,
+                      std::function<void()> print);
+// The preview frame shown last, null once it is closed.
+wxFrame* CurrentPreview();
+
+// ---- native controls ------------------------------------------------------------------
+// A peer for a window of a native control or the find dialog; null for
+// other windows.
+std::unique_ptr<WindowPeer> CreateControlPeer(HWND hwnd);
+// The window whose native window (canvas or control) it is; null for none.
+HWND HwndOfNative(wxWindow* w);
+// The native focus moved to or from a native window of the program's.
+void NativeFocusEvent(wxWindow* w, bool gained);
+// Keeps the controls of a dialog as compact as dialog units lay them out.
+void UseCompactControlStyle(wxWindow* dialog);
 
 // ---- what only the toolkit's GTK port offers -------------------------------------------
 // Lays out every shown top-level window now, as the toolkit otherwise does

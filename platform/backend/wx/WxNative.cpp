@@ -21,6 +21,12 @@ struct Gtk {
   unsigned long (*windowXid)(void* gdkWindow) = nullptr;
   void* (*defaultDisplay)() = nullptr;
   void (*syncDisplay)(void* display) = nullptr;
+  void* (*cssProviderNew)() = nullptr;
+  int (*cssLoad)(void* provider, const char* data, long length, void** error) = nullptr;
+  void* (*defaultScreen)() = nullptr;
+  void (*addProviderForScreen)(void* screen, void* provider, unsigned priority) = nullptr;
+  void* (*styleContext)(void* widget) = nullptr;
+  void (*addClass)(void* context, const char* name) = nullptr;
 
   Gtk() {
     Find(checkResize, "gtk_container_check_resize");
@@ -30,6 +36,12 @@ struct Gtk {
     Find(windowXid, "gdk_x11_window_get_xid");
     Find(defaultDisplay, "gdk_display_get_default");
     Find(syncDisplay, "gdk_display_sync");
+    Find(cssProviderNew, "gtk_css_provider_new");
+    Find(cssLoad, "gtk_css_provider_load_from_data");
+    Find(defaultScreen, "gdk_screen_get_default");
+    Find(addProviderForScreen, "gtk_style_context_add_provider_for_screen");
+    Find(styleContext, "gtk_widget_get_style_context");
+    Find(addClass, "gtk_style_context_add_class");
   }
 
   template <typename F>
@@ -70,6 +82,30 @@ unsigned long NativeWindowId(wxWindow* topLevel) {
 void SyncWithDisplay() {
   if (!G().defaultDisplay || !G().syncDisplay) return;
   if (void* display = G().defaultDisplay()) G().syncDisplay(display);
+}
+
+void UseCompactControlStyle(wxWindow* dialog) {
+  const Gtk& g = G();
+  if (!dialog || !dialog->GetHandle() || !g.styleContext || !g.addClass) return;
+  static const bool styled = [&g] {
+    if (!g.cssProviderNew || !g.cssLoad || !g.defaultScreen || !g.addProviderForScreen) return false;
+    // The desktop's theme gives its controls room that a layout in dialog
+    // units does not have: inside the program's dialogs they take only
+    // what their text needs.
+    static const char css[] =
+        ".tsr-dialog button, .tsr-dialog entry, .tsr-dialog combobox, .tsr-dialog spinbutton,"
+        " .tsr-dialog checkbutton, .tsr-dialog radiobutton"
+        " { min-height: 0; min-width: 0; padding-top: 0; padding-bottom: 0; }"
+        ".tsr-dialog button { padding-left: 4px; padding-right: 4px; }"
+        ".tsr-dialog entry { padding-left: 3px; padding-right: 3px; }"
+        ".tsr-dialog check, .tsr-dialog radio { min-width: 12px; min-height: 12px; }";
+    void* provider = g.cssProviderNew();
+    void* screen = g.defaultScreen();
+    if (!provider || !screen || !g.cssLoad(provider, css, -1, nullptr)) return false;
+    g.addProviderForScreen(screen, provider, 600);  // the application's priority
+    return true;
+  }();
+  if (styled) g.addClass(g.styleContext(dialog->GetHandle()), "tsr-dialog");
 }
 
 }  // namespace tsr::wxb

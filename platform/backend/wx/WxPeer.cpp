@@ -20,7 +20,7 @@ wxWeakRef<Canvas> g_hover;
 
 namespace {
 
-wxWeakRef<Canvas> g_nativeFocus;  // the canvas holding the toolkit's focus
+wxWeakRef<wxWindow> g_nativeFocus;  // the canvas or control holding the toolkit's focus
 HWND g_focusBeforeLeaving = nullptr;
 bool g_focusCheckScheduled = false;
 LPARAM g_lastKeyDownFlags = 1;
@@ -89,7 +89,7 @@ HWND TopLevelOf(HWND h) {
 
 // Asks the toolkit's GTK window not to take the keyboard. The toolkit has no
 // call of its own for it; GTK is loaded with it, so the function is looked up.
-void RefuseFocus(wxFrame* frame) {
+void RefuseFocus(wxTopLevelWindow* frame) {
   using SetFlag = void (*)(void*, int);
   static const auto acceptFocus = reinterpret_cast<SetFlag>(dlsym(RTLD_DEFAULT, "gtk_window_set_accept_focus"));
   static const auto focusOnMap = reinterpret_cast<SetFlag>(dlsym(RTLD_DEFAULT, "gtk_window_set_focus_on_map"));
@@ -99,29 +99,34 @@ void RefuseFocus(wxFrame* frame) {
   if (focusOnMap) focusOnMap(window, 0);
 }
 
+bool IsNativeControl(HWND h) {
+  const ControlModel* m = ControlOf(h);
+  return m && m->kind != ControlKind::Dialog && m->kind != ControlKind::FindDialog;
+}
+
 // The toolkit tells of focus moves one widget at a time and sometimes late;
 // looking once things have settled tells whether the program as a whole lost
 // or gained the keyboard.
 void CheckFocus() {
   g_focusCheckScheduled = false;
-  Canvas* native = g_nativeFocus.get();
+  const HWND there = HwndOfNative(g_nativeFocus.get());
   const HWND ours = ::GetFocus();
-  if (!native || !native->Hwnd()) {
+  if (!there) {
     if (ours) {
       g_focusBeforeLeaving = ours;
       NativeFocusChanged(nullptr);
     }
     return;
   }
-  const HWND there = native->Hwnd();
   if (!ours) {
     const HWND back = IsWindow(g_focusBeforeLeaving) && TopLevelOf(g_focusBeforeLeaving) == TopLevelOf(there)
                           ? g_focusBeforeLeaving
                           : there;
     g_focusBeforeLeaving = nullptr;
     NativeFocusChanged(back);
-  } else if (TopLevelOf(ours) != TopLevelOf(there)) {
-    // The user went to another of the program's frames.
+  } else if (TopLevelOf(ours) != TopLevelOf(there) || (ours != there && IsNativeControl(there))) {
+    // The user went to another of the program's frames, or clicked or
+    // tabbed into a native control, which takes the focus by itself.
     NativeFocusChanged(there);
   }
   // Within one frame the focus is the program's business: a click does not
@@ -158,6 +163,17 @@ wxChar ControlChar(wxChar ch, int vk) {
 WxPeer* PeerOf(HWND hwnd) {
   WindowData* d = Data(hwnd);
   return d ? dynamic_cast<WxPeer*>(d->peer.get()) : nullptr;
+}
+
+NativePeer* NativeOf(HWND hwnd) {
+  WindowData* d = Data(hwnd);
+  return d ? dynamic_cast<NativePeer*>(d->peer.get()) : nullptr;
+}
+
+void NativeFocusEvent(wxWindow* w, bool gained) {
+  if (gained) g_nativeFocus = w;
+  else if (g_nativeFocus.get() == w) g_nativeFocus = nullptr;
+  if (!g_movingFocus) ScheduleFocusCheck();
 }
 
 // ---- Canvas -------------------------------------------------------------------------
@@ -321,9 +337,7 @@ void Canvas::OnWheel(wxMouseEvent& e) {
 
 void Canvas::OnFocus(wxFocusEvent& e) {
   e.Skip();
-  if (e.GetEventType() == wxEVT_SET_FOCUS) g_nativeFocus = this;
-  else if (g_nativeFocus.get() == this) g_nativeFocus = nullptr;
-  if (!g_movingFocus) ScheduleFocusCheck();
+  NativeFocusEvent(this, e.GetEventType() == wxEVT_SET_FOCUS);
 }
 
 void Canvas::OnCaptureLost(wxMouseCaptureLostEvent&) {
@@ -363,13 +377,24 @@ WxPeer::WxPeer(HWND hwnd) : m_hwnd(hwnd) {
   }
   const bool popup = (d->style & WS_POPUP) && !(d->style & WS_CAPTION);
   long style = popup ? (wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW) : wxDEFAULT_FRAME_STYLE;
-  wxFrame* owner = nullptr;
+  wxTopLevelWindow* owner = nullptr;
   for (HWND p = d->parent; p && !owner; p = ::GetParent(p))
     if (WxPeer* pp = PeerOf(p)) owner = pp->GetFrame();
   if (owner && popup) style |= wxFRAME_FLOAT_ON_PARENT;
   const CPoint at = WindowOriginOnScreen(d);
-  m_frame = new wxFrame(owner, wxID_ANY, wxString(d->text.GetString()), wxPoint(at.x, at.y), wxDefaultSize, style);
-  if (popup && d->parent) RefuseFocus(m_frame);
+  const wxString title(d->text.GetString());
+  if (d->control && d->control->kind == ControlKind::Dialog) {
+    // A dialog stays above its owner and has no buttons to minimise it.
+    long dialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;
+    if (d->style & WS_THICKFRAME) dialogStyle |= wxRESIZE_BORDER;
+    auto* dialog = new wxDialog(owner, wxID_ANY, title, wxPoint(at.x, at.y), wxDefaultSize, dialogStyle);
+    UseCompactControlStyle(dialog);
+    m_frame = dialog;
+  } else {
+    auto* frame = new wxFrame(owner, wxID_ANY, title, wxPoint(at.x, at.y), wxDefaultSize, style);
+    if (popup && d->parent) RefuseFocus(frame);
+    m_frame = frame;
+  }
   m_frame->SetClientSize(AtLeastOne(r.Width(), r.Height()));
   m_canvas = new Canvas(m_frame, hwnd, wxPoint(0, 0), AtLeastOne(r.Width(), r.Height()));
   // Handlers find the peer through the handle: the frame may outlive it.
@@ -442,7 +467,7 @@ void WxPeer::Place() {
 
 void WxPeer::PlaceChildren() {
   for (HWND c : ChildWindows(m_hwnd))
-    if (WxPeer* p = PeerOf(c)) p->Place();
+    if (NativePeer* p = NativeOf(c)) p->Place();
 }
 
 void WxPeer::SetWindowRect(const RECT&) {
@@ -577,7 +602,7 @@ std::string WxPeer::Pending() const {
   if (!m_canvas->ShowsLatest()) return name + ": its pixels are not on the display yet";
   for (HWND c : ChildWindows(m_hwnd)) {
     if (!::IsWindowVisible(c)) continue;
-    const WxPeer* p = PeerOf(c);
+    const NativePeer* p = NativeOf(c);
     if (!p) return name + ": a child has no native window";
     if (std::string why = p->Pending(); !why.empty()) return why;
   }
@@ -590,6 +615,12 @@ void WxPeer::TextChanged() {
 }
 
 void WxPeer::CaretChanged() { CaretMoved(); }
+
+void WxPeer::EnableChanged(bool enabled) {
+  // A disabled top-level window takes no input natively either, so that
+  // the desktop does not raise it over the dialog that holds it still.
+  if (m_frame) m_frame->Enable(enabled);
+}
 
 void WxPeer::Focus() {
   if (!m_canvas) return;
@@ -632,9 +663,6 @@ unsigned long NativeWindowId(HWND topLevel) {
   return p ? wxb::NativeWindowId(p->GetFrame()) : 0;
 }
 
-bool HasNativeFocus(HWND hwnd) {
-  const wxb::WxPeer* p = wxb::PeerOf(hwnd);
-  return p && p->GetCanvas() && wxb::g_nativeFocus.get() == p->GetCanvas();
-}
+bool HasNativeFocus(HWND hwnd) { return hwnd && wxb::HwndOfNative(wxb::g_nativeFocus.get()) == hwnd; }
 
 }  // namespace tsr::wx
