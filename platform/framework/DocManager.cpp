@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/framework/AfxRes.h"
+#include "platform/framework/CommonDialogs.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
@@ -109,9 +111,17 @@ void CDocManager::OnFileNew() {
   if (CDocTemplate* t = pos ? GetNextDocTemplate(pos) : nullptr) t->OpenDocumentFile(nullptr);
 }
 
-BOOL CDocManager::DoPromptFileName(CString& fileName, UINT, DWORD, BOOL, CDocTemplate*) {
-  // The framework's file dialog comes with the common dialogs; until then a
-  // document without a name cannot be given one, and its save is cancelled.
-  (void)fileName;
-  return FALSE;
+BOOL CDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                   CDocTemplate*) {
+  // The framework's own dialog offers every file; programs with filters of
+  // their own show their own dialog.
+  CString all;
+  if (!all.LoadString(AFX_IDS_ALLFILTER)) all = L"All Files (*.*)";
+  const DWORD flags = lFlags | OFN_HIDEREADONLY | (bOpenFileDialog ? 0 : OFN_OVERWRITEPROMPT);
+  CFileDialog dlg(bOpenFileDialog, nullptr, fileName, flags, all + L"|*.*||", AfxGetMainWnd());
+  CString title;
+  if (nIDSTitle && title.LoadString(nIDSTitle)) dlg.m_ofn.lpstrTitle = title;
+  if (dlg.DoModal() != IDOK) return FALSE;
+  fileName = dlg.GetPathName();
+  return TRUE;
 }

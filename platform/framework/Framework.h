@@ -1,7 +1,7 @@
 // The application framework of the platform stand-in: the application and
 // its message loop, documents with their templates, views and frames,
-// command routing and update handlers, menus, accelerators and the kit's
-// workspace.
+// command routing and update handlers, menus, accelerators, the kit's
+// workspace, dialogs with data exchange and the common dialogs.
 #pragma once
 
 #include "platform/framework/AfxRes.h"
@@ -20,3 +20,6 @@
 #include "platform/framework/ContextMenuManager.h"
 #include "platform/framework/Workspace.h"
 #include "platform/framework/SingleInstance.h"
+#include "platform/framework/Dialog.h"
+#include "platform/framework/DDX.h"
+#include "platform/framework/CommonDialogs.h"

@@ -5,6 +5,8 @@
 
 #include "platform/base/Base.h"
 
+class CPrintDialog;
+
 struct CPrintInfo {
   CPrintInfo() = default;
 
@@ -25,6 +27,9 @@ struct CPrintInfo {
   UINT m_nNumPreviewPages = 1;
   CString m_strPageDesc;
   LPVOID m_lpUserData = nullptr;
+  // The dialog that chose the printer and the pages; the print command
+  // owns it for the length of the job.
+  CPrintDialog* m_pPD = nullptr;
   // The printable part of the page, in the printer DC's pixels.
   CRect m_rectDraw;
 

@@ -3,6 +3,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/PrintInfo.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -86,7 +87,11 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
   return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo) {
+  // A view that does not say how many pages it has prints one; views that
+  // paginate themselves set the maximum page or take over this call.
+  if (pInfo && pInfo->GetMaxPage() == 0xFFFF && pInfo->m_nCurPage > 1) pInfo->m_bContinuePrinting = FALSE;
+}
 BOOL CView::OnPreparePrinting(CPrintInfo*) { return TRUE; }
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }

@@ -257,7 +257,8 @@ public:
   // The print or print set-up dialog; nothing when cancelled or, for a
   // direct print, when there is no printer to print on.
   virtual std::optional<PrintTarget> PrintDialog(const PrintDialogRequest& request) = 0;
-  // Sends drawn pages to the target; false when they could not be printed.
+  // Sends every drawn page to the target (the print loop drew only the
+  // pages asked for); false when they could not be printed.
   virtual bool PrintPages(const PrintTarget& target, const PrintedPages& pages, const CString& title) = 0;
   // Shows drawn pages as they will print, beside the owner, until the user
   // closes the preview or prints from it (print() then prints them).

@@ -48,6 +48,13 @@ BOOL PrintedPages::EndPage() {
   return TRUE;
 }
 
+void PrintedPages::AbandonPage() {
+  if (!m_open) return;
+  m_pageDC.reset();
+  cairo_surface_destroy(m_open);
+  m_open = nullptr;
+}
+
 CDC* PrintedPages::AttributeDC() {
   if (m_attribDC) return m_attribDC.get();
   const CSize size = PageSize();

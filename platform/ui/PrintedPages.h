@@ -25,11 +25,17 @@ public:
   // The DC of the next page; null while a page is open.
   CDC* StartPage();
   BOOL EndPage();
+  // Drops the open page, as if it had never been started.
+  void AbandonPage();
   // A DC with the printer's measures that draws nowhere, for the work
   // before the first page (making fonts at the printer's size).
   CDC* AttributeDC();
 
   int PageCount() const { return static_cast<int>(m_pages.size()); }
+  // The number of the first page drawn (1-based): a print of pages 3 to 5
+  // keeps those three, and printers count them from there.
+  UINT FirstPage() const { return m_firstPage; }
+  void SetFirstPage(UINT page) { m_firstPage = page ? page : 1; }
   int Dpi() const { return m_dpi; }
   SIZE PaperPoints() const { return m_paper; }
   // The page in the DC's pixels, all of it printable.
@@ -48,6 +54,7 @@ public:
 private:
   SIZE m_paper;
   int m_dpi;
+  UINT m_firstPage = 1;
   std::vector<cairo_surface_t*> m_pages;
   cairo_surface_t* m_open = nullptr;
   std::unique_ptr<CDC> m_pageDC;

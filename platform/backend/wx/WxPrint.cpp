@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+
 #include <wx/graphics.h>
 #include <wx/paper.h>
 
@@ -45,40 +47,79 @@ PrintTarget TargetOf(wxPrintDialogData& dialog) {
   return t;
 }
 
+// The page the preview drew into its picture last; the canvas shows it from
+// its next paint on.
+int g_renderedPage = 0;
+
 // Pages the print loop drew, handed to the toolkit one by one.
 class PagesPrintout : public wxPrintout {
 public:
-  PagesPrintout(std::shared_ptr<const PrintedPages> pages, const CString& title, const PrintTarget& target)
-      : wxPrintout(wxString(title.GetString())), m_pages(std::move(pages)), m_target(target) {}
+  PagesPrintout(std::shared_ptr<const PrintedPages> pages, const CString& title)
+      : wxPrintout(wxString(title.GetString())), m_pages(std::move(pages)) {}
 
+  // The pages drawn are the ones asked for, numbered as the document
+  // numbers them, so that a range the printer's own settings still hold
+  // picks the same pages again.
   void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override {
-    const int count = m_pages->PageCount();
-    *minPage = 1;
-    *maxPage = count;
-    *pageFrom = m_target.allPages ? 1 : std::clamp(static_cast<int>(m_target.fromPage), 1, count);
-    *pageTo = m_target.allPages ? count : std::clamp(static_cast<int>(m_target.toPage), *pageFrom, count);
+    *minPage = *pageFrom = First();
+    *maxPage = *pageTo = First() + m_pages->PageCount() - 1;
   }
-  bool HasPage(int page) override { return page >= 1 && page <= m_pages->PageCount(); }
+  bool HasPage(int page) override { return page >= First() && page < First() + m_pages->PageCount(); }
 
   bool OnPrintPage(int page) override {
     wxDC* dc = GetDC();
     if (!dc || !HasPage(page)) return false;
+    if (IsPreview()) return PreviewPage(*dc, page);
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::CreateFromUnknownDC(*dc));
     auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
     if (!cr) return false;
-    // The page fills the paper of the DC as it filled the paper it was drawn on.
+    // The page fills the printer's paper as it filled the paper it was drawn on.
     int w = 0, h = 0;
     GetPageSizePixels(&w, &h);
     const CSize drawn = m_pages->PageSize();
     if (w <= 0 || h <= 0 || drawn.cx <= 0 || drawn.cy <= 0) return false;
     const double scale = std::min(static_cast<double>(w) / drawn.cx, static_cast<double>(h) / drawn.cy);
-    m_pages->Replay(page - 1, cr, scale);
+    m_pages->Replay(page - First(), cr, scale);
     return true;
   }
 
 private:
+  // The preview's DC is a picture of the page at the preview's zoom: the
+  // page goes on it as the picture our own renderer makes of it, the same
+  // pixels a test reads from the drawn pages.
+  bool PreviewPage(wxDC& dc, int page) {
+    int w = 0, h = 0;
+    dc.GetSize(&w, &h);
+    const CSize drawn = m_pages->PageSize();
+    if (w <= 0 || h <= 0 || drawn.cx <= 0 || drawn.cy <= 0) return false;
+    const int width = std::min(w, static_cast<int>(static_cast<double>(h) * drawn.cx / drawn.cy));
+    cairo_surface_t* picture = m_pages->Render(page - First(), std::max(1, width));
+    if (!picture) return false;
+    const int pw = cairo_image_surface_get_width(picture), ph = cairo_image_surface_get_height(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    wxImage image(pw, ph, false);
+    unsigned char* rgb = image.GetData();
+    for (int y = 0; y < ph; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < pw; ++x, rgb += 3) {
+        rgb[0] = static_cast<unsigned char>(row[x] >> 16);
+        rgb[1] = static_cast<unsigned char>(row[x] >> 8);
+        rgb[2] = static_cast<unsigned char>(row[x]);
+      }
+    }
+    cairo_surface_destroy(picture);
+    dc.SetUserScale(1, 1);
+    dc.SetDeviceOrigin(0, 0);
+    dc.SetLogicalOrigin(0, 0);
+    dc.DrawBitmap(wxBitmap(image), 0, 0);
+    g_renderedPage = page;
+    return true;
+  }
+
+  int First() const { return static_cast<int>(m_pages->FirstPage()); }
+
   std::shared_ptr<const PrintedPages> m_pages;
-  PrintTarget m_target;
 };
 
 // The preview's Print button prints through the program's print command,
@@ -133,7 +174,7 @@ bool PrintPages(const PrintTarget& target, const PrintedPages& pages, const CStr
   if (!target.pdfPath.IsEmpty()) return pages.WritePdf(target.pdfPath, title);
   // The printout outlives nothing: the pages are the caller's for the call.
   std::shared_ptr<const PrintedPages> borrowed(&pages, [](const PrintedPages*) {});
-  PagesPrintout printout(borrowed, title, target);
+  PagesPrintout printout(borrowed, title);
   wxPrinter printer(&Settings());
   SchedulePump();
   return printer.Print(nullptr, &printout, false);
@@ -142,9 +183,8 @@ bool PrintPages(const PrintTarget& target, const PrintedPages& pages, const CStr
 void ShowPrintPreview(HWND owner, std::shared_ptr<const PrintedPages> pages, const CString& title,
                       std::function<void()> print) {
   if (wxPreviewFrame* old = g_preview.get()) old->Close(true);
-  PrintTarget all;
-  auto* preview = new ProgramPreview(new PagesPrintout(pages, title, all), new PagesPrintout(pages, title, all),
-                                     &Settings(), std::move(print));
+  auto* preview = new ProgramPreview(new PagesPrintout(pages, title), new PagesPrintout(pages, title), &Settings(),
+                                     std::move(print));
   if (!preview->IsOk()) {
     delete preview;
     return;
@@ -155,12 +195,16 @@ void ShowPrintPreview(HWND owner, std::shared_ptr<const PrintedPages> pages, con
   g_preview = frame;
   g_previewObject = preview;
   g_paintedPage = 0;
+  g_renderedPage = 0;
   if (wxWindow* canvas = preview->GetCanvas()) {
     canvas->Bind(wxEVT_PAINT, [](wxPaintEvent& e) {
       e.Skip();
-      // Noted once the canvas's own painting is done.
-      wxTheApp->CallAfter([] {
-        if (g_preview && g_previewObject) g_paintedPage = g_previewObject->GetCurrentPage();
+      // The canvas draws the picture of the current page as it was when the
+      // paint began (a page drawn during the paint shows from the next one);
+      // noted once the canvas's own painting is done.
+      const int rendered = g_renderedPage;
+      wxTheApp->CallAfter([rendered] {
+        if (g_preview && g_previewObject && g_previewObject->GetCurrentPage() == rendered) g_paintedPage = rendered;
       });
     });
   }

@@ -1,0 +1,135 @@
+// A dialog from the program's template on a real display: shown modally, it
+// holds its owner still (a click on the owner goes nowhere), and a key typed
+// into its edit field reaches the data exchange when Enter closes it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/backend/wx/WxBackend.h"
+#include "platform/framework/DDX.h"
+#include "platform/framework/Dialog.h"
+#include "platform/ui/Ui.h"
+#include "tests/gui/GuiTestUtil.h"
+
+namespace {
+
+// The go-to-line dialog's template (201): a line number in an edit field.
+class CLineDlg : public CDialog {
+public:
+  CLineDlg(CWnd* pParent, const CString& caption) : CDialog(201, pParent), m_caption(caption) {}
+  int m_nLine = 7;
+  bool initialised = false;
+
+protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetWindowText(m_caption);  // a caption no other display window has
+    initialised = true;
+    return TRUE;
+  }
+  void DoDataExchange(CDataExchange* pDX) override {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, 1018, m_nLine);
+  }
+
+private:
+  CString m_caption;
+};
+
+// The owner: counts clicks, and runs what it is given when WM_APP comes, so
+// that the modal loop starts from the program's own loop.
+class COwner : public CWnd {
+public:
+  int clicks = 0;
+  std::function<void()> run;
+
+protected:
+  afx_msg void OnLButtonDown(UINT, CPoint) { ++clicks; }
+  afx_msg LRESULT OnRun(WPARAM, LPARAM) {
+    if (run) run();
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(COwner, CWnd)
+ON_WM_LBUTTONDOWN()
+ON_MESSAGE(WM_APP, OnRun)
+END_MESSAGE_MAP()
+
+CString Text(HWND h) {
+  CString s;
+  if (h) CWnd::FromHandle(h)->GetWindowText(s);
+  return s;
+}
+
+TEST(GuiDialog, ModalDialogHoldsItsOwnerAndTypedKeysReachTheDataExchange) {
+  CString caption;
+  caption.Format(L"Go To tsr-gui-%d", static_cast<int>(getpid()));
+  LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+  COwner owner;
+  ASSERT_TRUE(owner.CreateEx(0, cls, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 700, 560), nullptr, 0));
+  ASSERT_EQ(gui::WaitShown(owner.m_hWnd), "");
+
+  CLineDlg dlg(&owner, caption);
+  INT_PTR result = 0;
+  bool ended = false;
+  owner.run = [&] {
+    result = dlg.DoModal();
+    ended = true;
+  };
+  auto edit = [&] { return dlg.m_hWnd ? ::GetDlgItem(dlg.m_hWnd, 1018) : nullptr; };
+  // A point of the owner well away from where the dialog shows.
+  CRect client;
+  owner.GetClientRect(&client);
+  owner.ClientToScreen(&client);
+  const CPoint onOwner(client.right - 30, client.bottom - 30);
+  bool ownerDisabled = false;
+  CRect dialogRect;
+  const std::string shot = gui::OutputDir() + "/gui-dialog-modal.png";
+
+  owner.PostMessage(WM_APP);
+  const std::string done = gui::Perform({
+      {{},
+       [&] {
+         if (!dlg.initialised || !tsr::wx::PendingOnScreen(dlg.m_hWnd).empty()) return false;
+         ownerDisabled = !owner.IsWindowEnabled();
+         dlg.GetWindowRect(&dialogRect);
+         return true;
+       },
+       "the dialog shows"},
+      {{"xdotool", "search", "--sync", "--name", "^" + caption.ToUtf8() + "$", "windowfocus", "--sync"},
+       [&] { return tsr::wx::HasNativeFocus(edit()); },
+       "keyboard to the edit field"},
+      {{"xdotool", "key", "End", "BackSpace", "4", "2"},
+       [&] {
+         if (Text(edit()) != L"42" || !tsr::wx::PendingOnScreen(dlg.m_hWnd).empty()) return false;
+         if (cairo_surface_t* screen = gui::ScreenShot()) {
+           gui::SaveCrop(screen, dialogRect, shot);
+           cairo_surface_destroy(screen);
+         }
+         return true;
+       },
+       "typing into the edit field"},
+      gui::PointerTo(onOwner),
+      {{"xdotool", "click", "1"}, {}, "a click on the owner"},
+      {{"xdotool", "key", "Return"}, [&] { return ended; }, "Enter closes the dialog"},
+  });
+  ASSERT_EQ(done, "");
+  EXPECT_TRUE(ownerDisabled);
+  EXPECT_FALSE(dialogRect.PtInRect(onOwner)) << "the click was meant for the owner";
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dlg.m_nLine, 42);
+  // The click came before Enter, while the dialog was up: the owner took none.
+  EXPECT_EQ(owner.clicks, 0);
+
+  // Once the dialog is gone the owner takes the same click.
+  EXPECT_TRUE(owner.IsWindowEnabled());
+  ASSERT_EQ(gui::Perform({{{"xdotool", "click", "1"}, [&] { return owner.clicks == 1; }, "a click on the owner"}}), "");
+  owner.DestroyWindow();
+  EXPECT_TRUE(gui::Eventually([] { return tsr::wx::NativeTopLevelWindows() == 0; }));
+}
+
+}  // namespace
