@@ -59,10 +59,22 @@ std::string ToUtf8(const wchar_t* text, int count) {
 
 namespace {
 
+// Faces a program asks for by name that this machine seldom has: when the
+// face is missing, the fallback must keep columns aligned, since code is
+// written in them.
+bool IsFixedPitchFace(const std::string& face) {
+  static const char* const kFaces[] = {"Courier New", "Courier",  "Consolas",      "Lucida Console",
+                                       "Fixedsys",    "Terminal", "Cascadia Mono", "Cascadia Code"};
+  for (const char* f : kFaces)
+    if (g_ascii_strcasecmp(face.c_str(), f) == 0) return true;
+  return false;
+}
+
 PangoFontDescription* Describe(const LOGFONT& lf, int emPixels) {
   PangoFontDescription* d = pango_font_description_new();
   const std::string face = ToUtf8(lf.lfFaceName, static_cast<int>(wcsnlen(lf.lfFaceName, LF_FACESIZE)));
-  const bool fixed = (lf.lfPitchAndFamily & 0x3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN;
+  const bool fixed =
+      (lf.lfPitchAndFamily & 0x3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN || IsFixedPitchFace(face);
   // A face this machine lacks falls back to a face of the same kind.
   std::string families = face;
   if (!families.empty()) families += ",";
