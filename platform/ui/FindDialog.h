@@ -3,26 +3,12 @@
 // FINDMSGSTRING, with the texts and flags in the caller's FINDREPLACE.
 #pragma once
 
+#include "platform/base/Win32.h"
 #include "platform/ui/Wnd.h"
 
 #define FINDMSGSTRING L"commdlg_FindReplace"
 
-#define FR_DOWN 0x00000001
-#define FR_WHOLEWORD 0x00000002
-#define FR_MATCHCASE 0x00000004
-#define FR_FINDNEXT 0x00000008
-#define FR_REPLACE 0x00000010
-#define FR_REPLACEALL 0x00000020
-#define FR_DIALOGTERM 0x00000040
-#define FR_SHOWHELP 0x00000080
-#define FR_ENABLEHOOK 0x00000100
-#define FR_ENABLETEMPLATE 0x00000200
-#define FR_NOUPDOWN 0x00000400
-#define FR_NOMATCHCASE 0x00000800
-#define FR_NOWHOLEWORD 0x00001000
-#define FR_HIDEUPDOWN 0x00004000
-#define FR_HIDEMATCHCASE 0x00008000
-#define FR_HIDEWHOLEWORD 0x00010000
+// The FR_* flags are in platform/base/Win32.h.
 
 using LPFRHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
