@@ -654,8 +654,10 @@ void WxPeer::CaptureMouse(bool capture) {
 namespace tsr::wx {
 
 std::string PendingOnScreen(HWND hwnd) {
-  const wxb::WxPeer* p = wxb::PeerOf(hwnd);
-  return p ? p->Pending() : "no native window";
+  if (const wxb::WxPeer* p = wxb::PeerOf(hwnd)) return p->Pending();
+  // A window the desktop shows with a widget of its own, such as the find dialog.
+  const wxb::NativePeer* n = wxb::NativeOf(hwnd);
+  return n ? n->Pending() : "no native window";
 }
 
 unsigned long NativeWindowId(HWND topLevel) {
