@@ -1,11 +1,29 @@
 #include "app/TessarineApp.h"
 
-#include <cwchar>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cwchar>
+#include <thread>
+
+#include "app/ChildFrm.h"
+#include "app/MainFrm.h"
+#include "app/PlainTextDocView.h"
+#include "app/Resource.h"
+#include "platform/base/Launch.h"
 #include "platform/base/PrivateProfile.h"
+#include "platform/base/ShellPaths.h"
+#include "platform/framework/Framework.h"
+#include "platform/kit/GlobalData.h"
+#include "platform/kit/Kit.h"
+#include "platform/kit/ToolTipManager.h"
 
 IMPLEMENT_DYNAMIC(CTessarineApp, CWinApp)
+
+CSingleInstanceGuard* g_pInstanceGuard = nullptr;
 
 namespace {
 
@@ -13,9 +31,241 @@ constexpr int kMaxSettingLength = 4096;
 
 }  // namespace
 
+// ---- the single-instance guard ------------------------------------------------------------------------
+CSingleInstanceGuard::CSingleInstanceGuard(LPCTSTR lpszMarker, int /*nCmdShow*/, const tsr::HandOver& tail) {
+  m_strName.Format(L"%s%s", lpszMarker ? lpszMarker : L"", L"__WENDLEMAR__");
+  m_instance = std::make_unique<tsr::SingleInstance>(m_strName);
+  if (OpenExisting(tail)) return;
+  CreateMapping();
+}
+
+CSingleInstanceGuard::~CSingleInstanceGuard() = default;
+
+bool CSingleInstanceGuard::OpenExisting(const tsr::HandOver& tail) {
+  // Two starts at the same moment meet at the lock: one of them runs.
+  if (m_instance->IsFirst()) return false;
+  // The running instance may still be starting, or just ending; it is given
+  // time, and when it ends meanwhile this start runs instead.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverPatienceMs);
+  for (;;) {
+    if (m_instance->Send(tail, true)) {
+      m_outcome = HandedOver;
+      return true;
+    }
+    if (m_instance->Elect()) return false;
+    if (std::chrono::steady_clock::now() >= giveUp) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  m_outcome = Failed;
+  return true;
+}
+
+bool CSingleInstanceGuard::CreateMapping() {
+  // This start holds the lock; it listens once its main window exists.
+  m_outcome = Running;
+  return m_instance->IsFirst();
+}
+
+void CSingleInstanceGuard::StoreMainWindow(HWND hWnd) {
+  if (m_outcome != Running || !hWnd) return;
+  m_hMainWnd = hWnd;
+  m_instance->Listen([this](const tsr::HandOver& handOver) {
+    const LPARAM key = m_nextKey++;
+    m_pending[key] = handOver;
+    ::PostMessage(m_hMainWnd, WM_FORWARD_COMMANDLINE, 0, key);
+  });
+}
+
+bool CSingleInstanceGuard::TakeHandOver(LPARAM lParam, tsr::HandOver& handOver) {
+  auto it = m_pending.find(lParam);
+  if (it == m_pending.end()) return false;
+  handOver = std::move(it->second);
+  m_pending.erase(it);
+  return true;
+}
+
+tsr::HandOver CSingleInstanceGuard::CommandLineTail() {
+  tsr::HandOver tail;
+  std::string folder(4096, '\0');
+  if (::getcwd(folder.data(), folder.size())) tail.folder = CString::FromUtf8(folder.c_str());
+  const auto& args = tsr::CommandLineArguments();
+  for (size_t i = 1; i < args.size(); ++i) tail.args.push_back(args[i]);
+  return tail;
+}
+
+void CSingleInstanceGuard::ShowOnlyOneInstanceMessage() {
+  ::MessageBoxW(nullptr, L"Only one instance is allowed", L"Error", MB_OK);
+}
+
+// ---- the application ----------------------------------------------------------------------------
+BEGIN_MESSAGE_MAP(CTessarineApp, CWinApp)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(IDC_BRENNICKHOME, OnBrennickHome)
+ON_COMMAND(IDC_BRENNICKBLOG, OnBrennickBlog)
+ON_COMMAND(IDC_FEEDBACK, OnFeedback)
+ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+END_MESSAGE_MAP()
+
 CTessarineApp::CTessarineApp() = default;
 
 CTessarineApp::~CTessarineApp() { ForgetPfxPassword(); }
+
+BOOL CTessarineApp::InitInstance() {
+  INITCOMMONCONTROLSEX initCtrls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&initCtrls);
+  CWinApp::InitInstance();
+  if (!AfxOleInit()) {
+    AfxMessageBox(L"The clipboard and drag and drop could not be set up.");
+    return FALSE;
+  }
+  AfxEnableControlContainer();
+  SetRegistryKey(TSR_MAKER_NAME);
+  SetRegistryBase(L"Settings");
+  ChooseSettingsLocation();
+  LoadStdProfileSettings(8);
+  WriteProfileString(L"Settings", L"LastLaunched", GetExecutablePath());
+  InitContextMenuManager();
+  InitKeyboardManager();
+  m_LanguageManager.LoadLanguages();
+  InitTooltipManager();
+  CTsrToolTipParams params;
+  params.m_bVislManagerTheme = TRUE;
+  CTsrTooltipManager::SetTooltipParams(TSR_TOOLTIP_TYPE_ALL, RUNTIME_CLASS(CTsrToolTipCtrl), &params);
+
+  m_pDocTemplate = new CMultiDocTemplate(IDR_TESSARINE_TYPE, RUNTIME_CLASS(CPlainTextDoc), RUNTIME_CLASS(CChildFrame),
+                                         RUNTIME_CLASS(CPlainTextView));
+  AddDocTemplate(m_pDocTemplate);
+
+  auto* pMainFrame = new CMainFrame;
+  // A frame whose creation failed has deleted itself with its window.
+  if (!pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
+  m_pMainWnd = pMainFrame;
+
+  // main() decides before any window exists; a start without it (a test)
+  // decides here.
+  if (!g_pInstanceGuard)
+    g_pInstanceGuard = new CSingleInstanceGuard(TSR_INSTANCE_MARKER, SW_SHOW, CSingleInstanceGuard::CommandLineTail());
+  if (g_pInstanceGuard->GetOutcome() != CSingleInstanceGuard::Running) return FALSE;
+  ::DragAcceptFiles(pMainFrame->GetSafeHwnd(), TRUE);
+
+  CCommandLineInfo cmdInfo;
+  ParseCommandLine(cmdInfo);
+  if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew) {
+    // No "Untitled" document: the frame starts with its empty client.
+    (void)pMainFrame->LoadMDIState(GetRegSectionPath());
+  } else if (!ProcessShellCommand(cmdInfo)) {
+    return FALSE;
+  }
+  // Hand-overs are taken once start-up can no longer fail, so that none is
+  // acknowledged and then lost with a start-up that ends.
+  g_pInstanceGuard->StoreMainWindow(pMainFrame->GetSafeHwnd());
+
+  pMainFrame->ShowWindow(m_nCmdShow);
+  pMainFrame->UpdateWindow();
+
+  CheckMonthlyPage(std::time(nullptr));
+  EnableTaskbarInteraction(GetSettingInt(L"Windows7", L"TaskBar", TSR_DEFAULT_TASKBAR) != 0);
+  PreLoadState();
+  return TRUE;
+}
+
+namespace {
+
+// Month and year of a time, in local time.
+void MonthOf(time_t t, int& month, int& year) {
+  tm local{};
+  localtime_r(&t, &local);
+  month = local.tm_mon + 1;
+  year = local.tm_year + 1900;
+}
+
+}  // namespace
+
+BOOL CTessarineApp::CheckMonthlyPage(time_t now) {
+  const int nMonth = static_cast<int>(GetProfileInt(L"Settings", L"NM", 0));
+  const int nYear = static_cast<int>(GetProfileInt(L"Settings", L"NY", 0));
+  auto storeNext = [this, now] {
+    int month = 0;
+    int year = 0;
+    MonthOf(now + 31 * 24 * 60 * 60, month, year);
+    WriteProfileInt(L"Settings", L"NM", month);
+    WriteProfileInt(L"Settings", L"NY", year);
+  };
+  // Nothing stored, or values no start stored (hand-edited): start afresh.
+  if (nMonth < 1 || nMonth > 12 || nYear < 1900 || nYear > 9999) {
+    storeNext();
+    return FALSE;
+  }
+  tm due{};
+  due.tm_mday = 1;
+  due.tm_mon = nMonth - 1;
+  due.tm_year = nYear - 1900;
+  due.tm_isdst = -1;
+  const time_t dueTime = std::mktime(&due);
+  if (dueTime == static_cast<time_t>(-1) || now <= dueTime) return FALSE;
+  tsr::ShellOpen(TSR_MONTHLY_PAGE_URL);
+  storeNext();
+  return TRUE;
+}
+
+BOOL CTessarineApp::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message != WM_FORWARD_COMMANDLINE) return CWinApp::PreTranslateMessage(pMsg);
+  tsr::HandOver handOver;
+  const bool known = g_pInstanceGuard && g_pInstanceGuard->TakeHandOver(pMsg->lParam, handOver);
+  if (CWnd* pMain = m_pMainWnd; pMain && ::IsWindow(pMain->GetSafeHwnd())) {
+    if (pMain->IsIconic()) pMain->ShowWindow(SW_RESTORE);
+    pMain->ShowWindow(SW_SHOW);
+    pMain->BringWindowToTop();
+    pMain->SetForegroundWindow();
+  }
+  if (known) OpenCommandLineFiles(handOver);
+  return TRUE;
+}
+
+void CTessarineApp::OpenCommandLineFiles(const tsr::HandOver& handOver) {
+  for (const CString& arg : handOver.args) {
+    if (arg.IsEmpty()) continue;
+    const CString strPath = tsr::ResolveAgainst(arg, handOver.folder);
+    const std::string bytes = strPath.ToUtf8();
+    // Made only when nothing is there: a file that appeared meanwhile keeps
+    // what it holds. A path that cannot be made is reported by the open.
+    const int fd = ::open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);
+    OpenDocumentFile(strPath);
+  }
+}
+
+int CTessarineApp::ExitInstance() {
+  TsrCleanUp();
+  delete g_pInstanceGuard;
+  g_pInstanceGuard = nullptr;
+  return CWinApp::ExitInstance();
+}
+
+void CTessarineApp::PreLoadState() {
+  if (CTsrContextMenuManager* menus = GetContextMenuManager()) {
+    menus->AddMenu(L"My menu", IDR_CONTEXT_MENU);
+    menus->AddMenu(L"Breakpoint menu", IDR_BREAKPOINT_MENU);
+  }
+}
+
+void CTessarineApp::OnAppAbout() {
+  // The about box plugs in here once it exists.
+}
+
+void CTessarineApp::OpenRibbonLink(UINT nID) {
+  auto* pMainFrame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd);
+  if (!pMainFrame) return;
+  auto* pLink = DYNAMIC_DOWNCAST(CTsrRibbonLinkCtrl, pMainFrame->GetRibbonBar().FindByID(nID));
+  if (!pLink || !*pLink->GetLink()) return;
+  const tsr::LaunchResult result = tsr::ShellOpen(pLink->GetLink());
+  if (!result.Succeeded()) AfxMessageBox(L"The web page could not be opened: xdg-open is missing.", MB_ICONERROR);
+}
+
+void CTessarineApp::OnBrennickHome() { OpenRibbonLink(IDC_BRENNICKHOME); }
+void CTessarineApp::OnBrennickBlog() { OpenRibbonLink(IDC_BRENNICKBLOG); }
+void CTessarineApp::OnFeedback() { OpenRibbonLink(IDC_FEEDBACK); }
 
 void CTessarineApp::ChooseSettingsLocation(LPCTSTR lpszProgramFolder) {
   CString strFolder = lpszProgramFolder;

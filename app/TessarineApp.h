@@ -1,9 +1,17 @@
-// The editor's application object. For now: where the settings live and the
-// four operations every part of the editor reads and writes them through.
+// The editor's application object: start-up, the one running instance per
+// user and the hand-over of a later start's files to it, the application's
+// commands, and where the settings live with the four operations every part
+// of the editor reads and writes them through.
 #pragma once
 
+#include <ctime>
+#include <map>
+#include <memory>
+
 #include "app/LanguageManager.h"
+#include "platform/framework/SingleInstance.h"
 #include "platform/framework/WinApp.h"
+#include "platform/framework/Workspace.h"
 
 // Names and defaults that more than one reader shares.
 #define TSR_MAKER_NAME L"Brennick"
@@ -13,12 +21,89 @@
 #define TSR_DEFAULT_TASKBAR 1
 // An RFC 3161 service that needs no account.
 #define TSR_DEFAULT_TIMESTAMP_URL L"https://freetsa.org/tsr"
+// The maker's page, shown once a month.
+#define TSR_MONTHLY_PAGE_URL L"https://www.brennick.example/wendlemar/"
+// Names the lock and the socket of the running instance.
+#define TSR_INSTANCE_MARKER L"WENDLEMAR_2.0.17"
 
-class CTessarineApp : public CWinApp {
+// Posted to the main window for each hand-over of a later start; lParam
+// names the hand-over the application holds for it.
+#define WM_FORWARD_COMMANDLINE (WM_USER + 100)
+
+// Decides at start-up whether this process is the running instance. A later
+// start hands its folder and arguments to the running one before any window
+// system starts; the running one takes hand-overs from the moment it listens
+// and posts each to its main window.
+class CSingleInstanceGuard {
+public:
+  enum Outcome {
+    Running,     // this process is the running instance
+    HandedOver,  // the running instance took the hand-over: end with 0
+    Failed,      // it could not be handed over: the message, then a non-zero end
+  };
+
+  // lpszMarker names the instance ("__WENDLEMAR__" alone without one).
+  // nCmdShow is how the running instance's window is to come forward.
+  CSingleInstanceGuard(LPCTSTR lpszMarker, int nCmdShow, const tsr::HandOver& tail);
+  ~CSingleInstanceGuard();
+  CSingleInstanceGuard(const CSingleInstanceGuard&) = delete;
+  CSingleInstanceGuard& operator=(const CSingleInstanceGuard&) = delete;
+
+  Outcome GetOutcome() const { return m_outcome; }
+  // The running instance's main window exists: from now on hand-overs are
+  // taken and each is posted to it as WM_FORWARD_COMMANDLINE.
+  void StoreMainWindow(HWND hWnd);
+  // The hand-over a posted message names, taken out; false for an unknown one.
+  bool TakeHandOver(LPARAM lParam, tsr::HandOver& handOver);
+  // This start's folder and the arguments after the program's name.
+  static tsr::HandOver CommandLineTail();
+  // "Only one instance is allowed" as a message box with no owner.
+  static void ShowOnlyOneInstanceMessage();
+
+  // How long a later start waits for a running instance that is still
+  // starting (or ending) before it gives up.
+  static constexpr int kHandOverPatienceMs = 30000;
+
+private:
+  bool OpenExisting(const tsr::HandOver& tail);
+  bool CreateMapping();
+
+  std::unique_ptr<tsr::SingleInstance> m_instance;
+  CString m_strName;
+  Outcome m_outcome = Running;
+  HWND m_hMainWnd = nullptr;
+  LPARAM m_nextKey = 1;
+  std::map<LPARAM, tsr::HandOver> m_pending;
+};
+
+// The guard of this process, from start-up to exit.
+extern CSingleInstanceGuard* g_pInstanceGuard;
+
+class CMultiDocTemplate;
+
+class CTessarineApp : public CWinApp, public CTsrWorkspace {
   DECLARE_DYNAMIC(CTessarineApp)
 public:
   CTessarineApp();
   ~CTessarineApp() override;
+
+  BOOL InitInstance() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  int ExitInstance() override;
+  void PreLoadState() override;
+
+  // Opens each path of a hand-over as a document: a relative one against the
+  // sender's folder; a missing one is made empty first (never truncating one
+  // that appeared meanwhile).
+  void OpenCommandLineFiles(const tsr::HandOver& handOver);
+
+  // The maker's page once a month (Settings/NM and NY, a month and year from
+  // which it is due again): with nothing stored (or nothing valid) the date
+  // 31 days ahead is stored; once that month has begun the page opens and the
+  // date moves on. TRUE when the page was opened.
+  BOOL CheckMonthlyPage(time_t now);
+
+  CMultiDocTemplate* m_pDocTemplate = nullptr;
 
   // Start-up, once the maker's registry key is set: the INI file beside the
   // program is used when it exists now; otherwise the registry. A null folder
@@ -42,7 +127,16 @@ public:
 
   CLanguageManager m_LanguageManager;
 
+protected:
+  afx_msg void OnAppAbout();
+  afx_msg void OnBrennickHome();
+  afx_msg void OnBrennickBlog();
+  afx_msg void OnFeedback();
+  DECLARE_MESSAGE_MAP()
+
 private:
+  // The link of the main frame's ribbon element nID, opened by the desktop.
+  void OpenRibbonLink(UINT nID);
   static bool IsPfxPassword(LPCTSTR lpszSection, LPCTSTR lpszKey);
   void AdoptBranchOfExecutableName();
   void ForgetPfxPassword();

@@ -22,6 +22,8 @@ namespace {
 // is the sender's folder, the rest its arguments.
 constexpr char kMagic[4] = {'T', 'S', 'R', 'H'};
 constexpr uint32_t kMaxTexts = 4096;
+// The running instance's answer to a whole hand-over.
+constexpr char kReceipt = 'K';
 
 void PutCount(std::string& out, uint32_t n) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
@@ -95,14 +97,21 @@ SingleInstance::SingleInstance(LPCTSTR lpszName) : m_name(lpszName) {
   const std::string base = folder.ToUtf8() + "/" + m_name.ToUtf8();
   m_lockPath = base + ".lock";
   m_socketPath = base + ".sock";
+  Elect();
+}
+
+bool SingleInstance::Elect() {
+  if (m_lockFd >= 0) return true;
+  if (m_lockPath.empty()) return false;
   const int fd = ::open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   // The lock goes with the process, however it ends: the next start takes over.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
-    return;
+    return false;
   }
   m_lockFd = fd;
+  return true;
 }
 
 SingleInstance::~SingleInstance() {
@@ -168,6 +177,9 @@ void SingleInstance::Read(int fd) {
   // The sender has finished (or sent too much): take a whole hand-over, drop the rest.
   HandOver h;
   const bool whole = c->bytes.size() <= kMaxBytes && Decode(c->bytes, &h) == 1;
+  // The receipt lets the sender end knowing nothing is lost; a sender that
+  // no longer waits for it does not matter.
+  if (whole) (void)::send(fd, &kReceipt, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
   Drop(fd);
   if (whole && m_onHandOver) m_onHandOver(h);
 }
@@ -182,7 +194,7 @@ void SingleInstance::Drop(int fd) {
     }
 }
 
-bool SingleInstance::Send(const HandOver& handOver) const {
+bool SingleInstance::Send(const HandOver& handOver, bool awaitReceipt) const {
   if (m_socketPath.empty()) return false;
   std::string out(kMagic, 4);
   PutCount(out, static_cast<uint32_t>(handOver.args.size() + 1));
@@ -201,12 +213,22 @@ bool SingleInstance::Send(const HandOver& handOver) const {
   // A running instance that takes nothing must not hang this start.
   timeval timeout{5, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   for (size_t done = 0; ok && done < out.size();) {
     const ssize_t n = ::send(fd, out.data() + done, out.size() - done, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) ok = false;
     else done += static_cast<size_t>(n);
+  }
+  if (ok && awaitReceipt) {
+    // The end of what was sent tells the running instance the hand-over is whole.
+    ok = ::shutdown(fd, SHUT_WR) == 0;
+    char answer = 0;
+    ssize_t n = -1;
+    while (ok && (n = ::recv(fd, &answer, 1, 0)) < 0 && errno == EINTR) {
+    }
+    ok = ok && n == 1 && answer == kReceipt;
   }
   ::close(fd);
   return ok;

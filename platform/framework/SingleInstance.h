@@ -34,8 +34,13 @@ public:
   // onHandOver from the message loop. FALSE when it cannot listen.
   bool Listen(std::function<void(const HandOver&)> onHandOver);
   // A later start sends to the running instance. FALSE when nobody listens
-  // (yet): the running instance is still starting, or gone.
-  bool Send(const HandOver& handOver) const;
+  // (yet): the running instance is still starting, or gone. With
+  // awaitReceipt the answer is TRUE only once the running instance has taken
+  // the whole hand-over (it answers every whole one with a receipt).
+  bool Send(const HandOver& handOver, bool awaitReceipt = false) const;
+  // Tries for the lock again, as a later start does whose running instance
+  // does not listen: when that one has ended meanwhile, this one is first.
+  bool Elect();
 
   // The private folder: $XDG_RUNTIME_DIR when it is this user's own, else a
   // folder under /tmp made for this user alone. Empty when neither can be had.

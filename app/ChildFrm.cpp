@@ -1,0 +1,15 @@
+#include "app/ChildFrm.h"
+
+IMPLEMENT_DYNCREATE(CChildFrame, CTsrMDIChildWnd)
+
+BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!CTsrMDIChildWnd::PreCreateWindow(cs)) return FALSE;
+  cs.style &= ~WS_SYSMENU;
+  return TRUE;
+}
+
+void CChildFrame::ActivateFrame(int /*nCmdShow*/) { CTsrMDIChildWnd::ActivateFrame(SW_SHOWMAXIMIZED); }
+
+// The base brings the main frame's title up to date first, then its own
+// (when it has FWS_ADDTOTITLE).
+void CChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle) { CTsrMDIChildWnd::OnUpdateFrameTitle(bAddToTitle); }
