@@ -363,6 +363,12 @@ public:
   CTsrOutlineNode* FindCollapsedBlockInRange(int nFrom, int nTo, BOOL bForward);
   // The collapsed block whose box holds a client point, on nOffset's row.
   CTsrOutlineNode* HitTestCollapsedBlock(CPoint point, int nOffset);
+  // The text of the collapsed block whose box is under a client point, at
+  // most the collapsed tip length of it; with bTrim its leading blank lines go.
+  BOOL GetCollapsedTextAtPoint(CPoint point, CString& strText, BOOL bTrim);
+  // Removes the blank lines at the start of strText; the blanks that begin
+  // its first line with other content stay.
+  void TrimLeadingBlankLines(CString& strText);
   // From a row's line, visible row and start offset to the next visible row's;
   // the offset becomes -1 after the last row.
   void NextVisibleLine(int& nLine, int& nVisibleRow, int& nOffset);
@@ -647,6 +653,8 @@ protected:
   int m_nHotHyperlink = -1;
   CFont* m_pPrinterFont = nullptr;
   CFont* m_pSavedFont = nullptr;
+  // The printer font that printing made, alive until printing ends.
+  std::unique_ptr<CFont> m_pOwnedPrinterFont;
   BOOL m_bDarkBackground = FALSE;
   COLORREF m_clrHyperlinkLight = static_cast<COLORREF>(-1);
   BOOL m_bIntelliSenseEnabled = FALSE;
