@@ -391,6 +391,30 @@ public:
   CTsrOutlineNode& GetOutlineRoot() { return m_OutlineRoot; }
   CTsrOutlineParser* GetOutlineParser() const { return m_pOutlineParser; }
 
+  // ---- markers -------------------------------------------------------------------
+  // The list owns every marker added to it; a refused marker stays with the caller.
+  // TRUE when a marker was added, FALSE when the row's markers of the type went
+  // (or the type was refused).
+  BOOL ToggleMarker(int nLine, DWORD dwMarkerType, DWORD_PTR dwData = 0, BOOL bRedraw = TRUE, UINT unPriority = 0);
+  // nLine -1 stands for the caret's row.
+  POSITION InsertMarker(CTsrEditMarker* pMarker, int nLine = -1, BOOL bRedraw = TRUE);
+  // NULL when the type has a bit in TSR_MARKER_REFUSED.
+  POSITION AddMarker(CTsrEditMarker* pMarker, BOOL bRedraw = TRUE);
+  // Colours of -1 become the control's default colours of this moment.
+  POSITION SetLineColorMarker(int nLine, COLORREF clrText, COLORREF clrBack, BOOL bWholeRow, int nLineCount,
+                              DWORD dwMarkerType = TSR_MARKER_LINE_COLOR, UINT unPriority = 0);
+  POSITION FindMarker(int nLine, CTsrEditMarker*& pMarker, DWORD dwTypes) const;
+  // nLastRow -1 stands for nFirstRow.
+  void GetMarkersInLines(int nFirstRow, CObList& lstMarkers, DWORD dwTypes, int nLastRow = -1) const;
+  void GetMarkersInOrder(CObList& lstMarkers, DWORD dwTypes) const;
+  BOOL DeleteMarkers(int nLine, DWORD dwTypes, BOOL bRedraw = TRUE);
+  void DeleteMarker(POSITION pos);
+  void DeleteAllMarkers(DWORD dwTypes = TSR_MARKER_ALL, BOOL bRedraw = TRUE);
+  void DeleteAllMarkersNow();
+  BOOL GoToNextMarker(DWORD dwTypes, BOOL bNext = TRUE);
+  // nLine -1 repaints the margin's whole height.
+  void RedrawMarkerLine(int nLine, BOOL bWholeRow = FALSE);
+
   // ---- colour model and language definitions ------------------------------------
   void SetWordColor(CString strWord, COLORREF clrText, COLORREF clrBack = static_cast<COLORREF>(-1),
                     BOOL bCaseSensitive = TRUE);
@@ -436,7 +460,6 @@ public:
   void SetLineNumbersMargin(BOOL bShow = TRUE, int nMinWidth = 40);
   void CreateHyperlinkFont();
   void DeleteHyperlinkFont();
-  void DeleteAllMarkersNow();
   BOOL CopyTextToClipboard(LPCTSTR lpszText, int nLength = -1);
   int FindHyperlinkIndex(int nOffset) const;
   void PopToolTip();

@@ -55,9 +55,19 @@ int CTsrLineColorMarker::IsInLines(int nFirstRow, int nLastRow) const {
   return 2;
 }
 
-// Trimming of the row range when rows are deleted belongs to the marker
-// bookkeeping; until then a line-colour marker keeps its range.
-void CTsrLineColorMarker::OnDeleteLines(int, int) {}
+void CTsrLineColorMarker::OnDeleteLines(int nFirstRow, int nLastRow) {
+  const int nEnd = m_nLine + m_nLineCount;
+  if (nEnd < nFirstRow || m_nLine > nLastRow) return;
+  if (m_nLine >= nFirstRow && nEnd <= nLastRow) return;
+  if (m_nLine < nFirstRow && nEnd <= nLastRow) {
+    m_nLineCount -= nEnd - nFirstRow + 1;
+  } else if (m_nLine >= nFirstRow) {
+    // The head goes: the first row that stays is the one after the cut, which
+    // the shift that follows the deletion then moves up to where it lands.
+    m_nLineCount -= nLastRow - m_nLine + 1;
+    m_nLine = nLastRow + 1;
+  }
+}
 
 void CTsrLineColorMarker::CopyFrom(const CTsrLineColorMarker& src) {
   CTsrEditMarker::CopyFrom(src);
