@@ -13,7 +13,8 @@ IMPLEMENT_DYNCREATE(CPlainTextDoc, CDocument)
 CTsrEditCtrl* CPlainTextDoc::EditOfFirstView() const {
   POSITION pos = GetFirstViewPosition();
   auto* view = pos ? DYNAMIC_DOWNCAST(CPlainTextView, GetNextView(pos)) : nullptr;
-  return view && view->GetEditCtrl().GetSafeHwnd() ? &view->GetEditCtrl() : nullptr;
+  CTsrEditCtrl* edit = view ? view->GetEditCtrl() : nullptr;
+  return edit && edit->GetSafeHwnd() ? edit : nullptr;
 }
 
 BOOL CPlainTextDoc::IsModified() {
@@ -51,40 +52,27 @@ void CPlainTextDoc::Serialize(CArchive& ar) {
   writer.Close();
 }
 
-IMPLEMENT_DYNCREATE(CPlainTextView, CView)
-BEGIN_MESSAGE_MAP(CPlainTextView, CView)
+IMPLEMENT_DYNCREATE(CPlainTextView, CTsrEditView)
+BEGIN_MESSAGE_MAP(CPlainTextView, CTsrEditView)
 ON_WM_CREATE()
-ON_WM_SIZE()
-ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 int CPlainTextView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-  if (CView::OnCreate(lpCreateStruct) == -1) return -1;
-  CRect rect;
-  GetClientRect(&rect);
-  if (!m_edit.Create(WS_CHILD | WS_VISIBLE, rect, this, 1)) return -1;
-  m_edit.SetLineNumbersMargin(TRUE, 30);
+  if (CTsrEditView::OnCreate(lpCreateStruct) == -1) return -1;
+  if (CTsrEditCtrl* edit = GetEditCtrl()) edit->SetLineNumbersMargin(TRUE, 30);
   ApplyFontSettings();
   return 0;
 }
 
-void CPlainTextView::OnSize(UINT nType, int cx, int cy) {
-  CView::OnSize(nType, cx, cy);
-  if (m_edit.GetSafeHwnd()) m_edit.MoveWindow(0, 0, cx, cy, TRUE);
-}
-
-void CPlainTextView::OnSetFocus(CWnd* pOldWnd) {
-  CView::OnSetFocus(pOldWnd);
-  if (m_edit.GetSafeHwnd()) m_edit.SetFocus();
-}
-
 void CPlainTextView::OnInitialUpdate() {
   LoadLanguage();
-  if (CPlainTextDoc* doc = GetDocument()) {
-    m_edit.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(doc->GetText().GetString()));
-    m_edit.SetModified(FALSE);
+  CTsrEditCtrl* edit = GetEditCtrl();
+  if (CPlainTextDoc* doc = GetDocument(); doc && edit) {
+    edit->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(doc->GetText().GetString()));
+    // Showing the file is no change to it.
+    doc->SetModifiedFlag(FALSE);
   }
-  CView::OnInitialUpdate();
+  CTsrEditView::OnInitialUpdate();
 }
 
 void CPlainTextView::ApplyFontSettings() {
@@ -102,7 +90,8 @@ void CPlainTextView::ApplyFontSettings() {
   m_strFontName = strName;
   m_nFontPoints = nPoints;
   // The control keeps the handle: the old font goes only once it has the new one.
-  if (m_edit.GetSafeHwnd()) m_edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
+  if (CTsrEditCtrl* edit = GetEditCtrl(); edit && edit->GetSafeHwnd())
+    edit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
   m_font.DeleteObject();
   m_font.Attach(font.Detach());
 }
@@ -120,7 +109,8 @@ void CPlainTextView::LoadLanguage() {
     if (!app->m_LanguageManager.m_mapExtensions.Lookup(strExtension, strResource)) strResource.Empty();
   }
   m_strLanguage = strResource;
-  if (strResource.IsEmpty() || !m_edit.GetSafeHwnd()) return;
+  CTsrEditCtrl* edit = GetEditCtrl();
+  if (strResource.IsEmpty() || !edit || !edit->GetSafeHwnd()) return;
   const CString strDefinition = tsr::LoadUtf16Resource(strResource, RT_RCDATA);
-  if (!strDefinition.IsEmpty()) m_edit.LoadXMLSettingsFromBuffer(strDefinition);
+  if (!strDefinition.IsEmpty()) edit->LoadXMLSettingsFromBuffer(strDefinition);
 }

@@ -6,6 +6,7 @@
 
 #include "app/TextFileBase.h"
 #include "editctrl/TsrEditCtrl.h"
+#include "editctrl/TsrEditView.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/View.h"
 
@@ -32,14 +33,13 @@ private:
   TEXTENCODING m_encoding = ENCODING_UTF8;
 };
 
-class CPlainTextView : public CView {
+class CPlainTextView : public CTsrEditView {
   DECLARE_DYNCREATE(CPlainTextView)
 public:
   CPlainTextView() = default;
   ~CPlainTextView() override = default;
 
   CPlainTextDoc* GetDocument() const { return static_cast<CPlainTextDoc*>(m_pDocument); }
-  CTsrEditCtrl& GetEditCtrl() { return m_edit; }
 
   // The edit font from the settings (Font/Name, Font/Size in points).
   void ApplyFontSettings();
@@ -50,17 +50,13 @@ public:
   int GetFontPoints() const { return m_nFontPoints; }
   const CString& GetLanguageResource() const { return m_strLanguage; }
 
-  void OnDraw(CDC*) override {}
   void OnInitialUpdate() override;
 
 protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
-  afx_msg void OnSetFocus(CWnd* pOldWnd);
   DECLARE_MESSAGE_MAP()
 
 private:
-  CTsrEditCtrl m_edit;
   CFont m_font;
   CString m_strFontName;
   int m_nFontPoints = 0;

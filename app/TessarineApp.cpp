@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <thread>
 
@@ -234,6 +236,30 @@ void CTessarineApp::OpenCommandLineFiles(const tsr::HandOver& handOver) {
     if (fd >= 0) ::close(fd);
     OpenDocumentFile(strPath);
   }
+}
+
+BOOL CTessarineApp::OnIdle(LONG lCount) {
+  const BOOL bMore = CWinApp::OnIdle(lCount);
+  if (lCount == 0) WriteTestReport();
+  return bMore;
+}
+
+void CTessarineApp::WriteTestReport() {
+  const char* path = std::getenv("TSR_TEST_REPORT");
+  if (!path || !*path || !m_pDocTemplate) return;
+  std::string report;
+  for (POSITION pos = m_pDocTemplate->GetFirstDocPosition(); pos;)
+    report += m_pDocTemplate->GetNextDoc(pos)->GetPathName().ToUtf8() + "\n";
+  CString strTitle;
+  if (m_pMainWnd) m_pMainWnd->GetWindowText(strTitle);
+  report += "title: " + strTitle.ToUtf8() + "\n";
+  if (report == m_strLastReport) return;
+  // Whole or not at all: a reader never sees half a report.
+  const std::string temp = std::string(path) + ".part";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return;
+  const bool written = std::fwrite(report.data(), 1, report.size(), f) == report.size();
+  if (std::fclose(f) == 0 && written && std::rename(temp.c_str(), path) == 0) m_strLastReport = report;
 }
 
 int CTessarineApp::ExitInstance() {

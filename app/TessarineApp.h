@@ -7,6 +7,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "app/LanguageManager.h"
 #include "platform/framework/SingleInstance.h"
@@ -89,6 +90,7 @@ public:
 
   BOOL InitInstance() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnIdle(LONG lCount) override;
   int ExitInstance() override;
   void PreLoadState() override;
 
@@ -135,6 +137,12 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // For tests of the running program: with TSR_TEST_REPORT naming a file,
+  // what the tabs and the title show (each open document's full path a
+  // line, then "title: " and the window's title) is written there whenever
+  // it changes.
+  void WriteTestReport();
+  std::string m_strLastReport;
   // The link of the main frame's ribbon element nID, opened by the desktop.
   void OpenRibbonLink(UINT nID);
   static bool IsPfxPassword(LPCTSTR lpszSection, LPCTSTR lpszKey);
