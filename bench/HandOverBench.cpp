@@ -1,0 +1,73 @@
+// A later start of the program handing one file over to the running
+// instance: from the second process's start to its end. This process stands
+// in for the running instance (the same lock and socket), so no display is
+// needed; the goal is a median under 100 ms.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/Headless.h"
+#include "platform/framework/SingleInstance.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void BM_HandOverToRunningInstance(benchmark::State& state) {
+  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tessarine";
+  if (!fs::exists(program)) {
+    state.SkipWithError("the program was not built beside the benchmark");
+    return;
+  }
+  char pattern[] = "/tmp/tsr-handover-XXXXXX";
+  const char* dir = ::mkdtemp(pattern);
+  if (!dir) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  ::setenv("XDG_RUNTIME_DIR", dir, 1);
+  int received = 0;
+  {
+    tsr::SingleInstance running(L"WENDLEMAR_2.0.17__WENDLEMAR__");
+    if (!running.IsFirst() || !running.Listen([&](const tsr::HandOver&) { ++received; })) {
+      state.SkipWithError("cannot stand in for the running instance");
+      return;
+    }
+    std::string arg0 = program.string();
+    std::string arg1 = "script.ps1";
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::execv(argv[0], argv);
+        ::_exit(127);
+      }
+      int status = 0;
+      while (::waitpid(pid, &status, WNOHANG) != pid) tsr::headless::PollWatched();
+      const auto end = std::chrono::steady_clock::now();
+      state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        state.SkipWithError("the later start did not end with 0");
+        break;
+      }
+    }
+  }
+  state.counters["handed_over"] = received;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_HandOverToRunningInstance)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The real program on a virtual display: its first start, the hand-over of a
+// later start's files, ten starts at once, a start-up that fails, and the
+// monthly page. Each test gives the program private runtime, settings and
+// home folders, and a recording xdg-open first on PATH. What the tabs and
+// the title show is read from the program's test report.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cairo.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/Registry.h"
+#include "tests/gui/GuiTestUtil.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Starts of the program in this test's private world.
+class AppGuiTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* dir : {"runtime", "config", "home", "bin"}) fs::create_directories(temp.Path() / dir);
+    ::chmod((temp.Path() / "runtime").c_str(), 0700);
+    WriteFile(temp.Path() / "bin" / "xdg-open",
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + (temp.Path() / "xdg-open.log").string() + "\"\n");
+    ::chmod((temp.Path() / "bin" / "xdg-open").c_str(), 0755);
+  }
+
+  void TearDown() override {
+    for (pid_t pid : started) {
+      if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+    }
+  }
+
+  static std::string Program() { return (fs::read_symlink("/proc/self/exe").parent_path() / "tessarine").string(); }
+
+  pid_t Start(const fs::path& folder, const std::vector<std::string>& args) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME" && name != "HOME" && name != "PATH" &&
+          name != "TSR_TEST_REPORT")
+        env.push_back(entry);
+    }
+    const char* path = std::getenv("PATH");
+    env.push_back("XDG_RUNTIME_DIR=" + (temp.Path() / "runtime").string());
+    env.push_back("XDG_CONFIG_HOME=" + (temp.Path() / "config").string());
+    env.push_back("HOME=" + (temp.Path() / "home").string());
+    env.push_back("PATH=" + (temp.Path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
+    env.push_back("TSR_TEST_REPORT=" + Report().string());
+    std::vector<std::string> argv{Program()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv, cenv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    for (std::string& e : env) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+    const std::string dir = folder.string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::execve(cargv[0], cargv.data(), cenv.data());
+      ::_exit(127);
+    }
+    started.push_back(pid);
+    return pid;
+  }
+
+  // The exit code once the process has ended; -1 when it did not in time.
+  int ExitCode(pid_t pid, int timeoutMs = 120000) {
+    int status = 0;
+    bool ended = gui::Eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs);
+    if (!ended) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  fs::path Report() const { return temp.Path() / "report.txt"; }
+
+  // Waits until the running program reports what it shows.
+  bool Shows(const std::string& expected, int timeoutMs = 120000) {
+    return gui::Eventually([&] { return ReadFile(Report()) == expected; }, timeoutMs);
+  }
+
+  std::string VisibleWindowOf(pid_t pid) {
+    const gui::RunResult r = gui::Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+    return r.exitCode == 0 ? r.out.substr(0, r.out.find('\n')) : std::string();
+  }
+
+  void SaveScreen(const std::string& name) {
+    cairo_surface_t* screen = gui::ScreenShot();
+    ASSERT_NE(screen, nullptr);
+    cairo_surface_write_to_png(screen, (gui::OutputDir() + "/" + name).c_str());
+    cairo_surface_destroy(screen);
+  }
+
+  tsr::test::TempFolder temp{"tsr-appgui"};
+  std::vector<pid_t> started;
+};
+
+TEST_F(AppGuiTest, AStartWithoutFileShowsTheEmptyFrameAndLaterStartsHandTheirFilesOver) {
+  const fs::path first = temp.Path() / "first";
+  const fs::path other = temp.Path() / "other folder";
+  WriteFile(first / "with blank.ps1", "Write-Host 1\n");
+  WriteFile(other / "kept.txt", "keep me\n");
+  WriteFile(other / "two.sql", "select 1\n");
+  WriteFile(other / "three.py", "print(3)\n");
+
+  const pid_t running = Start(first, {});
+  ASSERT_TRUE(Shows("title: Wendlemar\n")) << ReadFile(Report());
+  ASSERT_TRUE(gui::Eventually([&] { return !VisibleWindowOf(running).empty(); }));
+  const gui::RunResult name = gui::Run({"xdotool", "getwindowname", VisibleWindowOf(running)});
+  EXPECT_EQ(name.out, "Wendlemar\n");
+  SaveScreen("app-empty-frame.png");
+
+  struct Case {
+    const char* what;
+    fs::path folder;
+    std::vector<std::string> args;
+    std::vector<fs::path> opened;  // added to what is open; the last is active
+  };
+  const Case cases[] = {
+      {"no argument", other, {}, {}},
+      {"a path with a blank", other, {(first / "with blank.ps1").string()}, {first / "with blank.ps1"}},
+      {"a missing relative name from another folder", other, {"new one.ps1"}, {other / "new one.ps1"}},
+      {"an existing file", other, {"kept.txt"}, {other / "kept.txt"}},
+      {"two paths", other, {"two.sql", "three.py"}, {other / "two.sql", other / "three.py"}},
+  };
+  std::string open;
+  std::string active;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t later = Start(c.folder, c.args);
+    EXPECT_EQ(ExitCode(later), 0);
+    for (const fs::path& p : c.opened) {
+      open += p.string() + "\n";
+      active = " - " + p.string();
+    }
+    EXPECT_TRUE(Shows(open + "title: Wendlemar" + active + "\n")) << ReadFile(Report());
+  }
+  EXPECT_EQ(ReadFile(other / "new one.ps1"), "") << "made empty where the later start was";
+  EXPECT_EQ(ReadFile(other / "kept.txt"), "keep me\n") << "not truncated";
+  EXPECT_EQ(::waitpid(running, nullptr, WNOHANG), 0) << "the first instance runs on";
+}
+
+TEST_F(AppGuiTest, TenStartsAtOnceLeaveOneInstanceWithEveryFileAndAKilledOneLeavesNoTrace) {
+  const fs::path folder = temp.Path() / "ten";
+  std::vector<std::string> expected;
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".ps1";
+    WriteFile(folder / name, "# " + name + "\n");
+    expected.push_back((folder / name).string());
+  }
+  std::vector<pid_t> pids;
+  for (int i = 0; i < 10; ++i) pids.push_back(Start(folder, {"f" + std::to_string(i) + ".ps1"}));
+
+  // Nine hand over and end; one stays with every file.
+  auto paths = [&] {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(Report()));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("title: ", 0) != 0) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  EXPECT_TRUE(gui::Eventually([&] { return paths() == expected; }, 180000)) << ReadFile(Report());
+  pid_t survivor = 0;
+  int ended = 0;
+  for (pid_t pid : pids) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      ++ended;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+      survivor = pid;
+    }
+  }
+  // A start may still be on its way out after its hand-over.
+  for (pid_t pid : pids)
+    if (pid != survivor && ended < 9 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+      EXPECT_EQ(ExitCode(pid), 0);
+      ++ended;
+    }
+  ASSERT_EQ(ended, 9);
+  ASSERT_NE(survivor, 0);
+
+  ::kill(survivor, SIGKILL);
+  EXPECT_EQ(ExitCode(survivor), 128 + SIGKILL);
+  const pid_t next = Start(folder, {"f3.ps1"});
+  EXPECT_TRUE(Shows((folder / "f3.ps1").string() + "\ntitle: Wendlemar - " + (folder / "f3.ps1").string() + "\n"))
+      << "the next start is the first: " << ReadFile(Report());
+  EXPECT_TRUE(gui::Eventually([&] { return !VisibleWindowOf(next).empty(); }));
+}
+
+TEST_F(AppGuiTest, AFirstStartNamingAnUnopenableFileIsToldAndEndsWithAFailure) {
+  const pid_t pid = Start(temp.Path(), {(temp.Path() / "no such folder" / "x.ps1").string()});
+  std::string box;
+  ASSERT_TRUE(gui::Eventually([&] { return !(box = VisibleWindowOf(pid)).empty(); })) << "the message shows";
+  SaveScreen("app-unopenable-file.png");
+  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", box}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "key", "--window", box, "Return"}).exitCode, 0);
+  EXPECT_EQ(ExitCode(pid), 1);
+}
+
+TEST_F(AppGuiTest, TheMonthlyPageOpensOnceWhenItsMonthHasComeAndIsPutOff) {
+  // A month long past stands in the settings.
+  ::setenv("XDG_CONFIG_HOME", (temp.Path() / "config").c_str(), 1);
+  tsr::SetRegistryOwner(L"Brennick", L"Wendlemar");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brennick\\Wendlemar\\Settings", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD month = 1, year = 2000;
+  RegSetValueExW(key, L"NM", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&month), sizeof month);
+  RegSetValueExW(key, L"NY", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&year), sizeof year);
+  RegCloseKey(key);
+
+  const pid_t pid = Start(temp.Path(), {});
+  EXPECT_TRUE(gui::Eventually([&] {
+    return ReadFile(temp.Path() / "xdg-open.log") == "https://www.brennick.example/wendlemar/\n";
+  })) << ReadFile(temp.Path() / "xdg-open.log");
+  ASSERT_TRUE(Shows("title: Wendlemar\n"));
+  ::kill(pid, SIGKILL);
+  ExitCode(pid);
+  // The next start finds the page put off by a month and opens nothing.
+  std::remove(Report().c_str());
+  const pid_t again = Start(temp.Path(), {});
+  ASSERT_TRUE(Shows("title: Wendlemar\n"));
+  EXPECT_EQ(ReadFile(temp.Path() / "xdg-open.log"), "https://www.brennick.example/wendlemar/\n") << "once";
+  ::kill(again, SIGKILL);
+}
+
+}  // namespace
