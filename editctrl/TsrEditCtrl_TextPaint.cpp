@@ -47,6 +47,9 @@ private:
   CTsrEditCtrl& m_ctrl;
   CDC* m_pDC;
   const bool m_bScreen;
+  // Some marker colours offsets: asked once per paint, so that a long
+  // marker list is not walked for every character.
+  const bool m_bRangeMarkers;
   const CRect m_rectPaint;
   const int m_nFirst;
   const int m_nLast;
@@ -92,6 +95,7 @@ CTsrTextPainter::CTsrTextPainter(CTsrEditCtrl& ctrl, CDC* pDC, const CRect& rect
     : m_ctrl(ctrl),
       m_pDC(pDC),
       m_bScreen(!pDC->IsPrinting()),
+      m_bRangeMarkers(m_bScreen && ctrl.HasMarkers(TSR_MARKER_RANGE_COLOR)),
       m_rectPaint(rectPaint),
       m_nFirst(nFirst),
       m_nLast(nLast),
@@ -254,7 +258,7 @@ CTsrTextPainter::CharColors CTsrTextPainter::ColorsOf(int nOffset, wchar_t ch, b
   }
   if (m_walk.CallOffsetHook(nOffset, c.clrText, c.clrBack, bDecided)) bDecided = TRUE;
   if (ch != L'\n' && !bInBlock) m_walk.ApplyWordColor(nOffset, c.clrText, c.clrBack, bDecided);
-  if (m_bScreen) {
+  if (m_bRangeMarkers) {
     COLORREF clrText = 0;
     COLORREF clrBack = 0;
     if (m_ctrl.GetRangeColorMarkerColors(nOffset, clrText, clrBack)) {
@@ -425,8 +429,11 @@ BOOL CTsrEditCtrl::IsCharSelected(int nOffset, CPoint ptChar, CRect& rectColumnS
 
 BOOL CTsrEditCtrl::GetLineColorMarkerColors(int nRow, COLORREF& clrText, COLORREF& clrBack) const {
   for (POSITION pos = m_lstMarkers.GetHeadPosition(); pos != nullptr;) {
-    const auto* pMarker = DYNAMIC_DOWNCAST(CTsrLineColorMarker, m_lstMarkers.GetNext(pos));
-    if (pMarker == nullptr || (pMarker->m_dwMarkerType & TSR_MARKER_LINE_COLOR) == 0) continue;
+    // The type first: it is far cheaper than the class check.
+    auto* pAny = static_cast<CTsrEditMarker*>(m_lstMarkers.GetNext(pos));
+    if ((pAny->m_dwMarkerType & TSR_MARKER_LINE_COLOR) == 0) continue;
+    const auto* pMarker = DYNAMIC_DOWNCAST(CTsrLineColorMarker, pAny);
+    if (pMarker == nullptr) continue;
     if (pMarker->m_nLine <= nRow && nRow <= pMarker->m_nLine + pMarker->m_nLineCount) {
       clrText = pMarker->m_clrText;
       clrBack = pMarker->m_clrBack;
@@ -440,8 +447,10 @@ BOOL CTsrEditCtrl::GetLineColorMarkerColors(int nRow, COLORREF& clrText, COLORRE
 // carries its colours as a line-colour marker does.
 BOOL CTsrEditCtrl::GetRangeColorMarkerColors(int nOffset, COLORREF& clrText, COLORREF& clrBack) const {
   for (POSITION pos = m_lstMarkers.GetHeadPosition(); pos != nullptr;) {
-    const auto* pMarker = DYNAMIC_DOWNCAST(CTsrLineColorMarker, m_lstMarkers.GetNext(pos));
-    if (pMarker == nullptr || (pMarker->m_dwMarkerType & TSR_MARKER_RANGE_COLOR) == 0) continue;
+    auto* pAny = static_cast<CTsrEditMarker*>(m_lstMarkers.GetNext(pos));
+    if ((pAny->m_dwMarkerType & TSR_MARKER_RANGE_COLOR) == 0) continue;
+    const auto* pMarker = DYNAMIC_DOWNCAST(CTsrLineColorMarker, pAny);
+    if (pMarker == nullptr) continue;
     if (pMarker->IsInOffsets(nOffset, nOffset)) {
       clrText = pMarker->m_clrText;
       clrBack = pMarker->m_clrBack;
