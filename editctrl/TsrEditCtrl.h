@@ -461,6 +461,10 @@ public:
   void CreateHyperlinkFont();
   void DeleteHyperlinkFont();
   BOOL CopyTextToClipboard(LPCTSTR lpszText, int nLength = -1);
+  // A left press on the selection drags it away: runs the drag loop and what
+  // follows a drop. The press handler then treats a press released where it
+  // began as a click inside the selection.
+  void DragSelectedText();
   int FindHyperlinkIndex(int nOffset) const;
   void PopToolTip();
   BOOL LoadText(CFile* pFile);
@@ -685,6 +689,21 @@ protected:
   BOOL m_bReplacingTypedChar = FALSE;
 
 private:
+  // ---- selection and indentation ----------------------------------------------------
+  // The selection, the column flag and its corners cleared; the whole control
+  // redrawn when asked.
+  void ClearSelection(BOOL bRedraw);
+  void StopAutoScroll();
+  // The margin rule of the presses: a point left of the text area lands one
+  // pixel inside it. The offset under it, inside the text area, or -1.
+  int HitTestPress(CPoint point);
+  // One row of IndentText, its first non-blank at nPos: the characters
+  // inserted (positive) or removed (negative), with the row's string stored
+  // or replayed.
+  int IndentRow(int nPos, int nIndex, const CString& strIndent, CStringArray& arrRows, BOOL bUseStoredStrings);
+  int UnindentRow(int nRowStart, int nPos, int nIndex, CStringArray& arrRows, BOOL bUseStoredStrings);
+  void DeleteIndentChars(int nPos, int nCount);
+
   // Some escape sequence ends at nPos of the text.
   BOOL EscapeSequenceEndsAt(std::wstring_view text, size_t nPos) const;
 

@@ -15,6 +15,7 @@ class CTestEditCtrl : public CTsrEditCtrl {
 public:
   using CTsrEditCtrl::HasCollapsedBlocks;
   using CTsrEditCtrl::m_bExtraPage;
+  using CTsrEditCtrl::m_bKeepTabs;
   using CTsrEditCtrl::m_bModified;
   using CTsrEditCtrl::m_bOutlining;
   using CTsrEditCtrl::m_lstColorBlocks;
@@ -28,6 +29,7 @@ public:
   using CTsrEditCtrl::m_nHorzScrollRange;
   using CTsrEditCtrl::m_nLineSpacing;
   using CTsrEditCtrl::m_nMarkerMarginWidth;
+  using CTsrEditCtrl::m_nRememberedColumn;
   using CTsrEditCtrl::m_nSelAnchor;
   using CTsrEditCtrl::m_nSelEnd;
   using CTsrEditCtrl::m_nTabWidth;
