@@ -559,6 +559,15 @@ TEST_F(EditViewTest, PrintingAndThePreviewGoThroughTheControl) {
   EXPECT_EQ(Calls(), job);
   ASSERT_EQ(tsr::headless::PreviewLog().size(), 1u);
   EXPECT_EQ(tsr::headless::PreviewLog()[0].pages->PageCount(), 2);
+
+  // Printing directly goes to the default printer without the dialog.
+  tsr::headless::SetDefaultPrinterPdf(CString::FromUtf8(tsr::headless::OutputDir() + "/edit-view-direct.pdf"));
+  Calls().clear();
+  Command(ID_FILE_PRINT_DIRECT);
+  tsr::headless::SetDefaultPrinterPdf(CString());
+  EXPECT_EQ(Calls(), job);
+  ASSERT_EQ(tsr::headless::PrintLog().size(), 2u);
+  EXPECT_TRUE(tsr::headless::PrintDialogLog().back().request.direct);
 }
 
 // ---- the main window's keys -------------------------------------------------------------------
