@@ -45,7 +45,7 @@ public:
   BOOL CanPaste() override { return m_bCanPaste; }
   BOOL MakeSelection(int nMove) override {
     Calls().push_back("MakeSelection " + std::to_string(nMove));
-    return TRUE;
+    return CTsrEditCtrl::MakeSelection(nMove);
   }
   BOOL Undo(BOOL bSetCaret, BOOL bRedraw) override {
     Calls().push_back("Undo " + std::to_string(bSetCaret) + std::to_string(bRedraw));
@@ -276,6 +276,7 @@ TEST_F(EditViewTest, EditCommandsReachTheControl) {
     EXPECT_EQ(Calls(), std::vector<std::string>{c.call});
   }
   EXPECT_EQ(Narrow(edit->GetText()), " beta") << "the cut was undone and done again";
+  EXPECT_EQ(Narrow(Selected()), " beta") << "select all";
 }
 
 TEST_F(EditViewTest, CommandStatesFollowTheControl) {
