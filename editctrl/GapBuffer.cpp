@@ -33,17 +33,21 @@ void GapBuffer::Insert(int nPos, std::wstring_view text) {
     return;
   }
   nPos = std::clamp(nPos, 0, GetLength());
+  ++m_nRevision;
   m_chars.Insert(nPos, text.data(), static_cast<int>(text.size()));
 }
 
 void GapBuffer::Delete(int nPos, int nCount) {
   nPos = std::clamp(nPos, 0, GetLength());
   nCount = std::clamp(nCount, 0, GetLength() - nPos);
+  ++m_nRevision;
   m_chars.Erase(nPos, nCount);
 }
 
 void GapBuffer::SetAt(int nPos, wchar_t ch) {
-  if (nPos >= 0 && nPos < GetLength()) m_chars[nPos] = ch;
+  if (nPos < 0 || nPos >= GetLength()) return;
+  ++m_nRevision;
+  m_chars[nPos] = ch;
 }
 
 void GapBuffer::Assign(std::wstring_view text) {
@@ -53,5 +57,6 @@ void GapBuffer::Assign(std::wstring_view text) {
     Assign(copy);
     return;
   }
+  ++m_nRevision;
   m_chars.AssignFilled(static_cast<int>(text.size()), [&](wchar_t* p) { text.copy(p, text.size()); });
 }

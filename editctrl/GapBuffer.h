@@ -43,6 +43,10 @@ public:
   void SetAt(int nPos, wchar_t ch);
   void Assign(std::wstring_view text);
 
+  // Changes with every change of the text, so that what a reader worked out
+  // from it can be kept until the text changes.
+  unsigned Revision() const noexcept { return m_nRevision; }
+
   // Memory held, for measuring: characters plus the gap.
   size_t AllocatedBytes() const noexcept { return static_cast<size_t>(m_chars.Capacity()) * sizeof(wchar_t); }
   int GapStart() const noexcept { return m_chars.GapStart(); }
@@ -50,4 +54,5 @@ public:
 
 private:
   GapArray<wchar_t> m_chars;
+  unsigned m_nRevision = 0;
 };

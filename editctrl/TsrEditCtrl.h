@@ -466,6 +466,9 @@ public:
   // began as a click inside the selection.
   void DragSelectedText();
   int FindHyperlinkIndex(int nOffset) const;
+  // The hot link's tip: the link and how to follow it; FALSE and empty
+  // without one.
+  BOOL GetHyperlinkToolTip(CString& strTip);
   void PopToolTip();
   BOOL LoadText(CFile* pFile);
   BOOL SaveText(CFile* pFile);

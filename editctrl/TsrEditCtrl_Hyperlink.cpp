@@ -12,6 +12,16 @@ int CTsrEditCtrl::FindHyperlinkIndex(int nOffset) const {
   return -1;
 }
 
+BOOL CTsrEditCtrl::GetHyperlinkToolTip(CString& strTip) {
+  if (!m_bHyperlinksOn || m_nHotHyperlink < 0 || m_nHotHyperlink >= m_arrVisibleHyperlinks.GetSize()) {
+    strTip.Empty();
+    return FALSE;
+  }
+  const TSR_EDIT_HYPERLINK_DEF& link = m_arrVisibleHyperlinks[m_nHotHyperlink];
+  strTip.Format(L"%s\nCTRL + click to follow link", link.m_strLink.GetString());
+  return OnGetHyperlinkTooltip(link.m_nOffset, strTip);
+}
+
 // The platform has no tooltip control yet: the control runs without one, as
 // it does when the tooltip manager makes none.
 void CTsrEditCtrl::CreateToolTip() {}

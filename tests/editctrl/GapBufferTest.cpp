@@ -2,6 +2,7 @@
 // the CString rules at the ends, and making a range contiguous.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "editctrl/GapBuffer.h"
@@ -114,3 +115,25 @@ TEST(GapBufferTest, TheGapStaysASmallShareOfALargeText) {
 }
 
 }  // namespace
+
+TEST(GapBufferTest, TheRevisionChangesWithEveryChangeOfTheTextOnly) {
+  GapBuffer text(L"abc def");
+  struct Step {
+    const char* name;
+    std::function<void(GapBuffer&)> act;
+    bool changes;
+  };
+  const Step steps[] = {
+      {"insert", [](GapBuffer& t) { t.Insert(3, L"xy"); }, true},
+      {"delete", [](GapBuffer& t) { t.Delete(0, 1); }, true},
+      {"set a character", [](GapBuffer& t) { t.SetAt(2, L'Q'); }, true},
+      {"assign", [](GapBuffer& t) { t.Assign(L"new"); }, true},
+      {"read in one piece", [](GapBuffer& t) { (void)t.Contiguous(1, 2); }, false},
+      {"set outside the text", [](GapBuffer& t) { t.SetAt(99, L'Q'); }, false},
+  };
+  for (const Step& step : steps) {
+    const unsigned before = text.Revision();
+    step.act(text);
+    EXPECT_EQ(step.changes, text.Revision() != before) << step.name;
+  }
+}

@@ -1,0 +1,103 @@
+// The editor's own edit control: reads and writes a document's file in its
+// encoding, breakpoints in the marker margin, markup colouring, replace-all
+// as one step, the tag-aware outline parser and the completion hooks with
+// their sample tables.
+#pragma once
+
+#include "app/TextFileBase.h"
+#include "editctrl/TsrEditCtrl.h"
+
+class CXmlOutlineParser;
+
+// Marker types of the control's breakpoints.
+enum : DWORD {
+  TSR_MARKER_BREAKPOINT = 0x10000,
+  TSR_MARKER_BREAKPOINT_LINE = 0x20000,
+  // A marker the control may neither shift nor remove.
+  TSR_MARKER_FIXED = 0x40000,
+};
+
+// Texts searched for, newest first.
+extern CStringList g_lstFindHistory;
+
+// Forward: moves nPos on while the character there is in strSet. Backward:
+// steps back once, then on while the character there is in strSet. The
+// answer is the final position, -1 when a backward walk passed the start.
+int SkipCharsInSet(const CString& strText, const CString& strSet, int& nPos, BOOL bForward);
+
+class CCustomEditCtrl : public CTsrEditCtrl {
+public:
+  CCustomEditCtrl();
+  ~CCustomEditCtrl() override;
+
+  // Loading fails the open with a framework exception; storing refuses, with
+  // a message, an ANSI save that would lose characters.
+  void Serialize(CArchive& ar) override;
+
+  BOOL FillIntelliSenseList(CObList& lstItems, LPCTSTR lpszWord) override;
+  BOOL FindText(LPCTSTR lpszFind, BOOL bDown, BOOL bMatchCase, BOOL bWholeWord) override;
+  int ReplaceAll(LPCTSTR lpszFind, LPCTSTR lpszReplace, BOOL bDown, BOOL bMatchCase, BOOL bWholeWord) override;
+  BOOL Paste(int nOffset = -1) override;
+  void OnDrawMarker(CDC* pDC, CRect rect, const CTsrEditMarker* pMarker) override;
+  void OnGetCharColor(wchar_t ch, int nOffset, COLORREF& clrText, COLORREF& clrBack) override;
+  BOOL FindIntelliSenseWord(const CString& strText, int& nOffset, CString& strExpression) override;
+  BOOL OnReplaceTypedChar(const TextView& strText, int nOffset, wchar_t ch, CString& strReplacement) override;
+  BOOL CanMoveMarker(CTsrEditMarker* pMarker) override;
+  BOOL CanRemoveMarker(CTsrEditMarker* pMarker) override;
+  CTsrOutlineParser* CreateOutlineParser() const override;
+  BOOL OnGetTipText(CString& strTip) override;
+  void OnFailedOperation(DWORD dwOperation) override;
+
+  virtual BOOL IsKnownPrefix(const CString& strExpression);
+  virtual BOOL GetAccessOperator(const CString& strText, int& nPos, CString& strOperator);
+
+  // The file's text replaces the control's, its undo list emptied; the
+  // encoding comes from the file. An empty file keeps the encoding.
+  BOOL LoadFromFile(CFile* pFile);
+  // The file's text replaces the control's as one undo step; nothing changes
+  // when the file cannot be read.
+  BOOL ReloadFromFile(CFile* pFile);
+
+  // nLine -1 is the caret's row; TRUE when a breakpoint was set.
+  BOOL ToggleBreakpoint(int nLine = -1);
+  void RemoveAllBreakpoints();
+  BOOL EnableMarginBreakpoints(BOOL bEnable = TRUE);
+  BOOL AreMarginBreakpointsEnabled() const { return m_bMarginBreakpoints; }
+  void SetXmlOutlineMode(BOOL bXmlMode = TRUE);
+
+  void DeleteIntelliSenseItems(CObList& lstItems);
+  void InitIntelliSenseTables();
+  BOOL BuildExpressionChain(const CString& strText, int nPos, CString& strChain);
+  // Every occurrence of strFind, whatever its case, replaced left to right.
+  static int ReplaceAllNoCase(CString& strText, CString strFind, CString strReplace);
+
+  BOOL m_bMarkupColoring = FALSE;
+  TEXTENCODING m_nEncoding = ENCODING_UTF8;
+  BOOL m_bMarginBreakpoints = FALSE;
+  CMapStringToPtr m_mapPrefixes;
+  CMapStringToString m_mapToolTips;
+
+protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  // The window text set as the window system would set it.
+  void SetWholeText(LPCTSTR lpszText);
+  // Reads the whole file; FALSE when it cannot be read or held whole.
+  static BOOL ReadFileText(CFile* pFile, CString& strText, TEXTENCODING& encoding);
+  // Whether offset nOffset lies between a '<' and the next '>', with the two
+  // positions; the nearest tag characters around the last offset asked about
+  // are kept until the text changes, so a screen costs one scan.
+  BOOL FindEnclosingTag(int nOffset, int& nOpen, int& nClose);
+  // Whole-word-off replace-all: the span from the first occurrence to the
+  // end of the last replaced as one step.
+  int ReplaceSpan(LPCTSTR lpszFind, LPCTSTR lpszReplace, BOOL bMatchCase);
+  // Throws after telling the user when an ANSI save would lose characters.
+  void CheckAnsiSave();
+
+  unsigned m_nTagRevision = 0;
+  int m_nTagBefore = -2;  // nearest '<' or '>' at or before the last offset, -1 none, -2 not known
+  int m_nTagAfter = -1;   // nearest at or after it, the text length when none
+};

@@ -1,0 +1,114 @@
+// Reading a document's file into the control and writing it back in the
+// encoding it was read with.
+#include <cerrno>
+#include <climits>
+#include <string>
+
+#include "app/CustomEditCtrl.h"
+#include "app/TextFileRead.h"
+#include "app/TextFileWrite.h"
+#include "platform/framework/WinApp.h"
+
+namespace {
+// Every character of the text takes at least one byte of the file, and a
+// line end of one or two bytes becomes one line feed, so a file no longer
+// than this always fits the control's int offsets.
+constexpr ULONGLONG kMaxFileLength = INT_MAX;
+}  // namespace
+
+void CCustomEditCtrl::SetWholeText(LPCTSTR lpszText) {
+  if (m_hWnd != nullptr) SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszText));
+  else OnSetText(0, reinterpret_cast<LPARAM>(lpszText));
+}
+
+BOOL CCustomEditCtrl::ReadFileText(CFile* pFile, CString& strText, TEXTENCODING& encoding) {
+  if (pFile == nullptr) return FALSE;
+  const ULONGLONG nLength = pFile->GetLength();
+  if (nLength > kMaxFileLength) return FALSE;
+  strText.Empty();
+  if (nLength == 0) return TRUE;
+  CTextFileRead reader(pFile);
+  // The reader ends lines at CR LF, CR and LF alike; joined by line feeds
+  // they are what the control would keep of any of them.
+  if (!reader.ReadAll(strText, L"\n")) return FALSE;
+  // The control takes its text up to the first zero: a file holding one
+  // would be cut short there, and a save would lose the rest of it.
+  if (strText.view().find(L'\0') != std::wstring_view::npos) return FALSE;
+  encoding = reader.GetEncoding();
+  return TRUE;
+}
+
+BOOL CCustomEditCtrl::LoadFromFile(CFile* pFile) {
+  CString strText;
+  TEXTENCODING encoding = m_nEncoding;
+  if (!ReadFileText(pFile, strText, encoding)) return FALSE;
+  SetWholeText(strText);
+  m_nEncoding = encoding;
+  return TRUE;
+}
+
+BOOL CCustomEditCtrl::ReloadFromFile(CFile* pFile) {
+  // Read before anything changes: a file that cannot be read leaves the
+  // document as it was.
+  CString strText;
+  TEXTENCODING encoding = m_nEncoding;
+  if (!ReadFileText(pFile, strText, encoding)) return FALSE;
+
+  const BOOL bLocked = m_hWnd != nullptr && LockWindowUpdate();
+  const TSR_EDIT_UNDO_ACTION* pTailBefore = m_lstUndo.IsEmpty() ? nullptr : m_lstUndo.GetTail();
+  DeleteText(0, m_strText.GetLength(), FALSE);
+  TSR_EDIT_UNDO_ACTION* pDeletion = m_lstUndo.IsEmpty() ? nullptr : m_lstUndo.GetTail();
+  if (pDeletion == pTailBefore || (pDeletion->m_dwType & TSR_UNDO_TYPE_DELETE) == 0) pDeletion = nullptr;
+  if (!strText.IsEmpty()) {
+    // One undo step brings the old text back, one redo step the file's.
+    if (pDeletion != nullptr) pDeletion->m_bLinked = TRUE;
+    InsertText(strText, 0, FALSE, FALSE, TRUE, FALSE);
+  }
+  SetModified(FALSE);
+  if (bLocked) UnlockWindowUpdate();
+  if (m_hWnd != nullptr) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  return TRUE;
+}
+
+void CCustomEditCtrl::CheckAnsiSave() {
+  if (m_nEncoding != ENCODING_ANSI) return;
+  const CString strText = GetText();
+  std::string bytes;
+  int nLost = 0;
+  CTextFileBase::WideToAnsi(strText, bytes, CP_ACP, '?', strText.GetLength(), &nLost);
+  if (nLost == 0) return;
+  CString strMessage;
+  strMessage.Format(
+      L"The document holds %d character(s) that the ANSI encoding cannot store, so it was not saved.\n"
+      L"Choose a Unicode encoding (UTF-8 or UTF-16) and save again.",
+      nLost);
+  AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION, 0);
+  // Told already: the framework adds no message of its own for this one.
+  AfxThrowUserException();
+}
+
+void CCustomEditCtrl::Serialize(CArchive& ar) {
+  CFile* pFile = ar.GetFile();
+  if (!ar.IsStoring()) {
+    // A failed read must fail the open: an empty document saved later
+    // would replace the file.
+    if (pFile != nullptr && pFile->GetLength() > kMaxFileLength)
+      AfxThrowFileException(CFileException::genericException, EFBIG, pFile->GetFilePath());
+    if (!LoadFromFile(pFile))
+      AfxThrowArchiveException(CArchiveException::badIndex, pFile != nullptr ? pFile->GetFilePath() : CString());
+    return;
+  }
+
+  CheckAnsiSave();
+  {
+    CTextFileWrite writer(pFile, m_nEncoding);
+    // The text's two pieces as they lie, without a copy of the whole.
+    const TextView text = m_strText.View();
+    if (!text.First().empty()) writer.WriteString(text.First().data(), static_cast<int>(text.First().size()));
+    if (!text.Second().empty()) writer.WriteString(text.Second().data(), static_cast<int>(text.Second().size()));
+    writer.Close();
+  }
+  // Only now is the text on its way to the file: a failed flush or close
+  // has thrown past this and the document stays modified.
+  MarkSavePoint();
+}
