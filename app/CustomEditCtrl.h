@@ -58,6 +58,18 @@ public:
   // when the file cannot be read.
   BOOL ReloadFromFile(CFile* pFile);
 
+  // Where the text stood when it was last saved, as undo and redo know it.
+  // A save that failed after the control wrote its text puts it back, so the
+  // control stays modified and the old file's state stays reachable.
+  struct SavePoint {
+    const TSR_EDIT_UNDO_ACTION* pSaved = nullptr;
+    BOOL bSavedPosSet = FALSE;
+    BOOL bSavePointLost = FALSE;
+    BOOL bModified = FALSE;
+  };
+  SavePoint GetSavePoint() const;
+  void RestoreSavePoint(const SavePoint& point);
+
   // nLine -1 is the caret's row; TRUE when a breakpoint was set.
   BOOL ToggleBreakpoint(int nLine = -1);
   void RemoveAllBreakpoints();

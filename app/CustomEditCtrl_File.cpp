@@ -112,3 +112,32 @@ void CCustomEditCtrl::Serialize(CArchive& ar) {
   // has thrown past this and the document stays modified.
   MarkSavePoint();
 }
+
+CCustomEditCtrl::SavePoint CCustomEditCtrl::GetSavePoint() const {
+  SavePoint point;
+  for (POSITION pos = m_lstUndo.GetHeadPosition(); pos != nullptr;) {
+    const TSR_EDIT_UNDO_ACTION* pAction = m_lstUndo.GetNext(pos);
+    if ((pAction->m_dwFlags & TSR_UNDO_FLAG_SAVED) != 0) point.pSaved = pAction;
+  }
+  point.bSavedPosSet = m_bSavedPosSet;
+  point.bSavePointLost = m_bSavePointLost;
+  point.bModified = m_bModified;
+  return point;
+}
+
+void CCustomEditCtrl::RestoreSavePoint(const SavePoint& point) {
+  // A record dropped from the list since cannot be the saved one again.
+  BOOL bFound = point.pSaved == nullptr;
+  for (POSITION pos = m_lstUndo.GetHeadPosition(); pos != nullptr;) {
+    TSR_EDIT_UNDO_ACTION* pAction = m_lstUndo.GetNext(pos);
+    if (pAction == point.pSaved) {
+      pAction->m_dwFlags |= TSR_UNDO_FLAG_SAVED;
+      bFound = TRUE;
+    } else {
+      pAction->m_dwFlags &= ~TSR_UNDO_FLAG_SAVED;
+    }
+  }
+  m_bSavedPosSet = point.bSavedPosSet;
+  m_bSavePointLost = bFound ? point.bSavePointLost : TRUE;
+  m_bModified = point.bModified;
+}

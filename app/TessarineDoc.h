@@ -1,0 +1,48 @@
+// The document of one open file. Its text lives in the edit control of its
+// view; the document owns the title (the file's, with " *" while modified),
+// Save As with the user's file filters and the Sign Script command.
+#pragma once
+
+#include "platform/framework/Document.h"
+
+class CCustomEditCtrl;
+
+class CTessarineDoc : public CDocument {
+  DECLARE_DYNCREATE(CTessarineDoc)
+public:
+  CTessarineDoc() = default;
+  ~CTessarineDoc() override = default;
+
+  void Serialize(CArchive& ar) override;
+  void SetTitle(LPCTSTR lpszTitle) override;
+  BOOL OnNewDocument() override;
+  BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+  // A save that fails after the text was written leaves the controls as
+  // modified as they were, so that closing still asks.
+  BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+  // A new document's name is proposed without the mark.
+  BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
+
+  // Adds or drops the title's mark when it no longer matches the modified state.
+  void UpdateModifiedMark();
+  // One file-dialog filter entry of a settings mask: the mask, "|", the
+  // patterns between its first "(" and the last ")" with commas turned into
+  // semicolons, "|".
+  static CString MakeFilterEntry(const CString& strMask);
+
+  BOOL IsTitleMarked() const { return m_bTitleMark; }
+
+protected:
+  afx_msg void OnFileSaveAs();
+  afx_msg void OnSignScript();
+  DECLARE_MESSAGE_MAP()
+
+private:
+  // The edit controls of the document's views, in view-list order.
+  template <class F>
+  void ForEachEdit(F&& f);
+  // The title as the file's name: without the trailing mark.
+  CString UnmarkedTitle() const;
+
+  BOOL m_bTitleMark = FALSE;
+};
