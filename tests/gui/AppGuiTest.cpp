@@ -165,6 +165,19 @@ protected:
     cairo_surface_destroy(screen);
   }
 
+  // A number in the program's registry branch, as an earlier run would have left it.
+  void WriteSetting(const wchar_t* section, const wchar_t* name, DWORD value) {
+    ::setenv("XDG_CONFIG_HOME", (temp.Path() / "config").c_str(), 1);
+    tsr::SetRegistryOwner(L"Brennick", L"Wendlemar");
+    HKEY key = nullptr;
+    const CString path = CString(L"Software\\Brennick\\Wendlemar\\") + section;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+
   tsr::test::TempFolder temp{"tsr-appgui"};
   std::vector<pid_t> started;
 };
@@ -276,16 +289,8 @@ TEST_F(AppGuiTest, AFirstStartNamingAnUnopenableFileIsToldAndEndsWithAFailure) {
 
 TEST_F(AppGuiTest, TheMonthlyPageOpensOnceWhenItsMonthHasComeAndIsPutOff) {
   // A month long past stands in the settings.
-  ::setenv("XDG_CONFIG_HOME", (temp.Path() / "config").c_str(), 1);
-  tsr::SetRegistryOwner(L"Brennick", L"Wendlemar");
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brennick\\Wendlemar\\Settings", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD month = 1, year = 2000;
-  RegSetValueExW(key, L"NM", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&month), sizeof month);
-  RegSetValueExW(key, L"NY", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&year), sizeof year);
-  RegCloseKey(key);
+  WriteSetting(L"Settings", L"NM", 1);
+  WriteSetting(L"Settings", L"NY", 2000);
 
   const pid_t pid = Start(temp.Path(), {});
   EXPECT_TRUE(gui::Eventually([&] {
@@ -309,10 +314,17 @@ TEST_F(AppGuiTest, TheFrameShowsItsPanesOpensTheOpenDialogGoesFullScreenAndStart
   WriteFile(temp.Path() / "bin" / "pwsh", "#!/bin/sh\n");
   for (const char* name : {"x-terminal-emulator", "pwsh"}) ::chmod((temp.Path() / "bin" / name).c_str(), 0755);
 
+  // The window comes back where the last run left it: wide enough for the
+  // whole Home page, so that every button can be clicked.
+  const std::pair<const wchar_t*, DWORD> stored[] = {{L"Left", 10}, {L"Top", 10}, {L"Right", 1270}, {L"Bottom", 710}};
+  for (const auto& [name, value] : stored) WriteSetting(L"Settings\\WindowPlacement", name, value);
+
   const pid_t pid = Start(temp.Path(), {});
   ASSERT_TRUE(Shows("title: Wendlemar\n"));
   std::string window;
   ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }));
+  EXPECT_TRUE(gui::Eventually([&] { return Geometry(window) == "X=10 Y=10 WIDTH=1260 HEIGHT=700 "; }))
+      << Geometry(window);
   // The five panes; the position pane is empty without a document.
   EXPECT_TRUE(gui::Eventually([&] { return ReportLine("status: ").rfind("[Ready] [] [", 0) == 0; }))
       << ReportLine("status: ");
@@ -328,10 +340,6 @@ TEST_F(AppGuiTest, TheFrameShowsItsPanesOpensTheOpenDialogGoesFullScreenAndStart
   SaveScreen("app-open-dialog.png");
   ASSERT_EQ(gui::Run({"xdotool", "key", "Escape"}).exitCode, 0);
   ASSERT_TRUE(gui::Eventually([&] { return VisibleWindowsOf(pid).size() == 1; })) << "the open dialog closes";
-
-  // Wide enough for the whole Home page, so that every button can be clicked.
-  ASSERT_EQ(gui::Run({"xdotool", "windowsize", "--sync", window, "1260", "700"}).exitCode, 0);
-  ASSERT_TRUE(gui::Eventually([&] { return Geometry(window).find("WIDTH=1260 HEIGHT=700") != std::string::npos; }));
 
   // The consoles start in the documents folder without a document.
   ASSERT_TRUE(ClickAt(ReportLine("element 32853: ")));
