@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/PlainTextDocView.h"
+#include "app/TessarineView.h"
 #include "app/Resource.h"
 #include "app/TessarineApp.h"
 #include "platform/base/ShellPaths.h"
@@ -321,7 +322,7 @@ void CMainFrame::ReapplySettings() {
   for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;) {
     CDocument* pDoc = pTemplate->GetNextDoc(pos);
     for (POSITION vpos = pDoc->GetFirstViewPosition(); vpos;) {
-      if (auto* pView = DYNAMIC_DOWNCAST(CPlainTextView, pDoc->GetNextView(vpos))) {
+      if (auto* pView = DYNAMIC_DOWNCAST(CTessarineView, pDoc->GetNextView(vpos))) {
         pView->ApplyFontSettings();
         pView->LoadLanguage();
       }

@@ -12,7 +12,7 @@ IMPLEMENT_DYNCREATE(CPlainTextDoc, CDocument)
 
 CTsrEditCtrl* CPlainTextDoc::EditOfFirstView() const {
   POSITION pos = GetFirstViewPosition();
-  auto* view = pos ? DYNAMIC_DOWNCAST(CPlainTextView, GetNextView(pos)) : nullptr;
+  auto* view = pos ? DYNAMIC_DOWNCAST(CTsrEditView, GetNextView(pos)) : nullptr;
   CTsrEditCtrl* edit = view ? view->GetEditCtrl() : nullptr;
   return edit && edit->GetSafeHwnd() ? edit : nullptr;
 }

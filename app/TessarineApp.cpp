@@ -14,6 +14,7 @@
 #include "app/ChildFrm.h"
 #include "app/MainFrm.h"
 #include "app/PlainTextDocView.h"
+#include "app/TessarineView.h"
 #include "app/Resource.h"
 #include "platform/base/Launch.h"
 #include "platform/base/PrivateProfile.h"
@@ -136,7 +137,7 @@ BOOL CTessarineApp::InitInstance() {
   CTsrTooltipManager::SetTooltipParams(TSR_TOOLTIP_TYPE_ALL, RUNTIME_CLASS(CTsrToolTipCtrl), &params);
 
   m_pDocTemplate = new CMultiDocTemplate(IDR_TESSARINE_TYPE, RUNTIME_CLASS(CPlainTextDoc), RUNTIME_CLASS(CChildFrame),
-                                         RUNTIME_CLASS(CPlainTextView));
+                                         RUNTIME_CLASS(CTessarineView));
   AddDocTemplate(m_pDocTemplate);
 
   auto* pMainFrame = new CMainFrame;
@@ -253,7 +254,6 @@ void CTessarineApp::WriteTestReport() {
   CString strTitle;
   if (m_pMainWnd) m_pMainWnd->GetWindowText(strTitle);
   report += "title: " + strTitle.ToUtf8() + "\n";
-  if (m_fnTestReportMore) report += m_fnTestReportMore();
   if (report == m_strLastReport) return;
   // Whole or not at all: a reader never sees half a report.
   const std::string temp = std::string(path) + ".part";

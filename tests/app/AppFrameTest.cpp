@@ -17,6 +17,7 @@
 #include "app/MainFrm.h"
 #include "app/PlainTextDocView.h"
 #include "app/Resource.h"
+#include "app/TessarineView.h"
 #include "app/TessarineApp.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/base/Registry.h"
@@ -110,9 +111,9 @@ protected:
     for (CDocument* doc : Documents()) paths.push_back(doc->GetPathName());
     return paths;
   }
-  CPlainTextView* ViewOf(CDocument* doc) const {
+  CTessarineView* ViewOf(CDocument* doc) const {
     POSITION pos = doc->GetFirstViewPosition();
-    return pos ? DYNAMIC_DOWNCAST(CPlainTextView, doc->GetNextView(pos)) : nullptr;
+    return pos ? DYNAMIC_DOWNCAST(CTessarineView, doc->GetNextView(pos)) : nullptr;
   }
   CString Title() const {
     CString text;
@@ -420,12 +421,12 @@ TEST_F(AppFrameTest, NewSettingsReachEveryViewOfEveryDocument) {
   ASSERT_TRUE(Start());
   WriteFile(temp.Path() / "a.foo", "select 1\n");
   WriteFile(temp.Path() / "b.foo", "select 2\n");
-  std::vector<CPlainTextView*> views;
+  std::vector<CTessarineView*> views;
   for (const char* name : {"a.foo", "b.foo"}) {
     CDocument* doc = Open(temp.Path() / name);
     ASSERT_NE(doc, nullptr);
     views.push_back(ViewOf(doc));
-    EXPECT_EQ(views.back()->GetLanguageResource(), CString()) << "no language knows .foo yet";
+    EXPECT_EQ(views.back()->GetLanguageId(), LANGUAGE_NONE) << "no language knows .foo yet";
   }
   app->WriteSettingString(L"Font", L"Name", L"DejaVu Sans Mono");
   app->WriteSettingString(L"Font", L"Size", L"14");
@@ -433,10 +434,13 @@ TEST_F(AppFrameTest, NewSettingsReachEveryViewOfEveryDocument) {
   main->ReapplySettings();
   CString sqlResource;
   ASSERT_TRUE(app->m_LanguageManager.m_mapExtensions.Lookup(L"sql", sqlResource));
-  for (CPlainTextView* view : views) {
-    EXPECT_EQ(view->GetFontName(), CString(L"DejaVu Sans Mono"));
-    EXPECT_EQ(view->GetFontPoints(), 14);
-    EXPECT_EQ(view->GetLanguageResource(), sqlResource);
+  for (CTessarineView* view : views) {
+    LOGFONT lf{};
+    ASSERT_TRUE(view->GetEditFont().GetLogFont(&lf));
+    EXPECT_EQ(CString(lf.lfFaceName), CString(L"DejaVu Sans Mono"));
+    EXPECT_EQ(lf.lfHeight, CTessarineView::FontHeight(14, 96));
+    EXPECT_EQ(view->GetLanguageId(), app->m_LanguageManager.GetLanguageId(sqlResource));
+    EXPECT_EQ(view->GetLanguageId(), LANGUAGE_SQL);
   }
 }
 

@@ -1,0 +1,318 @@
+// The commands the editor's view handles itself, with their states.
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/MainFrm.h"
+#include "app/Resource.h"
+#include "app/TessarineApp.h"
+#include "app/TessarineView.h"
+#include "editctrl/TsrEditMarker.h"
+#include "platform/base/Launch.h"
+#include "platform/framework/CommonDialogs.h"
+#include "platform/framework/Framework.h"
+#include "platform/kit/RibbonBar.h"
+
+BEGIN_MESSAGE_MAP(CTessarineView, CTsrEditView)
+ON_WM_CREATE()
+ON_WM_CONTEXTMENU()
+ON_WM_LBUTTONDBLCLK()
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_POSITION, OnUpdatePositionIndicator)
+ON_COMMAND(ID_EDIT_TOGGLEBOOKMARK, OnEditToggleBookmark)
+ON_COMMAND(ID_EDIT_NEXTBOOKMARK, OnEditNextBookmark)
+ON_COMMAND(ID_EDIT_PREVIOUSBOOKMARK, OnEditPreviousBookmark)
+ON_COMMAND(ID_EDIT_CLEAR_ALLBOOKMARKS, OnEditClearAllBookmarks)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR_ALLBOOKMARKS, OnUpdateEditClearAllBookmarks)
+ON_COMMAND(ID_EDIT_INCREASE_IDENT, OnEditIncreaseIndent)
+ON_UPDATE_COMMAND_UI(ID_EDIT_INCREASE_IDENT, OnUpdateEditIncreaseIndent)
+ON_COMMAND(ID_EDIT_DECREASE_IDENT, OnEditDecreaseIndent)
+ON_UPDATE_COMMAND_UI(ID_EDIT_DECREASE_IDENT, OnUpdateEditDecreaseIndent)
+ON_COMMAND(ID_OUTLINE_HIDE_SELECTION, OnOutlineHideSelection)
+ON_UPDATE_COMMAND_UI(ID_OUTLINE_HIDE_SELECTION, OnUpdateOutlineHideSelection)
+ON_COMMAND(ID_OUTLINE_TOGGLE_BLOCK, OnOutlineToggleBlock)
+ON_UPDATE_COMMAND_UI(ID_OUTLINE_TOGGLE_BLOCK, OnUpdateOutliningOn)
+ON_COMMAND(ID_OUTLINE_STOP_HIDING, OnOutlineStopHiding)
+ON_UPDATE_COMMAND_UI(ID_OUTLINE_STOP_HIDING, OnUpdateOutlineStopHiding)
+ON_COMMAND(ID_OUTLINE_TOGGLE_ALL, OnOutlineToggleAll)
+ON_UPDATE_COMMAND_UI(ID_OUTLINE_TOGGLE_ALL, OnUpdateOutliningOn)
+ON_COMMAND(ID_OUTLINE_AUTO_START, OnOutlineAutoStart)
+ON_UPDATE_COMMAND_UI(ID_OUTLINE_AUTO_START, OnUpdateOutliningOn)
+ON_COMMAND(ID_OUTLINE_STOP, OnOutlineStop)
+ON_UPDATE_COMMAND_UI(ID_OUTLINE_STOP, OnUpdateOutlineStop)
+ON_COMMAND(ID_OUTLINE_AUTO, OnOutlineAuto)
+ON_UPDATE_COMMAND_UI(ID_OUTLINE_AUTO, OnUpdateOutlineAuto)
+ON_COMMAND(ID_OUTLINE_ENABLE, OnOutlineEnable)
+ON_UPDATE_COMMAND_UI(ID_OUTLINE_ENABLE, OnUpdateOutlineEnable)
+ON_COMMAND(ID_EDIT_LINENUMBERS, OnEditLineNumbers)
+ON_UPDATE_COMMAND_UI(ID_EDIT_LINENUMBERS, OnUpdateEditLineNumbers)
+ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateEditClear)
+ON_COMMAND(ID_TOOLS_RUNSCRIPT, OnToolsRunScript)
+ON_UPDATE_COMMAND_UI(ID_TOOLS_RUNSCRIPT, OnUpdateToolsRunScript)
+ON_COMMAND(ID_EDIT_FIND_NEXT, OnEditFindNext)
+ON_COMMAND(ID_EDIT_FIND_PREVIOUS, OnEditFindPrevious)
+ON_COMMAND(IDC_FIND_COMBO, OnFindCombo)
+ON_COMMAND(ID_EDIT_FIND_WORD, OnEditFindWord)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr wchar_t kTerminal[] = L"x-terminal-emulator";
+constexpr wchar_t kPowerShell[] = L"pwsh";
+
+bool IsRunnableOnPath(const CString& strName) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  const std::string name = strName.ToUtf8();
+  std::string list = path;
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string folder = end > start ? list.substr(start, end - start) : ".";
+    if (::access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- bookmarks, indentation, outlining, line numbers, erase --------------------------------------
+
+void CTessarineView::OnEditToggleBookmark() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->ToggleMarker(pEdit->GetCurRow(), TSR_MARKER_BOOKMARK, 0, TRUE, 0);
+}
+
+void CTessarineView::OnEditNextBookmark() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->GoToNextMarker(TSR_MARKER_BOOKMARK, TRUE);
+}
+
+void CTessarineView::OnEditPreviousBookmark() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->GoToNextMarker(TSR_MARKER_BOOKMARK, FALSE);
+}
+
+void CTessarineView::OnEditClearAllBookmarks() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->DeleteAllMarkers(TSR_MARKER_BOOKMARK, TRUE);
+}
+
+void CTessarineView::OnUpdateEditClearAllBookmarks(CCmdUI* pCmdUI) {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  pCmdUI->Enable(pEdit && pEdit->HasMarkers(TSR_MARKER_BOOKMARK));
+}
+
+void CTessarineView::OnEditIncreaseIndent() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->IndentSelection(TRUE);
+}
+
+void CTessarineView::OnUpdateEditIncreaseIndent(CCmdUI* pCmdUI) {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  pCmdUI->Enable(pEdit && pEdit->CanIndentSelection(TRUE));
+}
+
+void CTessarineView::OnEditDecreaseIndent() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->IndentSelection(FALSE);
+}
+
+void CTessarineView::OnUpdateEditDecreaseIndent(CCmdUI* pCmdUI) {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  pCmdUI->Enable(pEdit && pEdit->CanIndentSelection(FALSE));
+}
+
+void CTessarineView::OnOutlineHideSelection() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->HideSelection();
+}
+
+void CTessarineView::OnUpdateOutlineHideSelection(CCmdUI* pCmdUI) {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  int nAnchor = -1;
+  int nEnd = -1;
+  if (pEdit) pEdit->GetSel(nAnchor, nEnd);
+  pCmdUI->Enable(pEdit && nAnchor >= 0 && nEnd >= 0 && nAnchor != nEnd && pEdit->IsOutliningEnabled() &&
+                 !pEdit->IsAutoOutlining());
+}
+
+void CTessarineView::OnOutlineToggleBlock() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->ToggleOutliningExpansion();
+}
+
+void CTessarineView::OnOutlineStopHiding() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->StopHidingCurrent();
+}
+
+void CTessarineView::OnUpdateOutlineStopHiding(CCmdUI* pCmdUI) {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  pCmdUI->Enable(pEdit && pEdit->IsOutliningEnabled() && !pEdit->IsAutoOutlining());
+}
+
+void CTessarineView::OnOutlineToggleAll() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->ToggleAllOutlining();
+}
+
+void CTessarineView::OnOutlineAutoStart() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->StartAutoOutlining();
+}
+
+void CTessarineView::OnOutlineStop() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->StopOutlining();
+}
+
+void CTessarineView::OnUpdateOutlineStop(CCmdUI* pCmdUI) {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  pCmdUI->Enable(pEdit && pEdit->IsOutliningEnabled() && pEdit->IsAutoOutlining());
+}
+
+void CTessarineView::OnOutlineAuto() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->SetAutoOutlining(!pEdit->IsAutoOutlining());
+}
+
+void CTessarineView::OnUpdateOutlineAuto(CCmdUI* pCmdUI) {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  pCmdUI->SetCheck(pEdit && pEdit->IsAutoOutlining());
+  pCmdUI->Enable(pEdit && pEdit->IsOutliningEnabled());
+}
+
+void CTessarineView::OnOutlineEnable() {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  if (!pEdit) return;
+  const BOOL bEnable = !pEdit->IsOutliningEnabled();
+  pEdit->EnableOutlining(bEnable);
+  pEdit->SetOutlineMargin(bEnable, 20);
+}
+
+void CTessarineView::OnUpdateOutlineEnable(CCmdUI* pCmdUI) {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  pCmdUI->SetCheck(pEdit && pEdit->IsOutliningEnabled());
+}
+
+void CTessarineView::OnUpdateOutliningOn(CCmdUI* pCmdUI) {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  pCmdUI->Enable(pEdit && pEdit->IsOutliningEnabled());
+}
+
+void CTessarineView::OnEditLineNumbers() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->SetLineNumbersMargin(!pEdit->IsLineNumbersShown(), 45);
+}
+
+void CTessarineView::OnUpdateEditLineNumbers(CCmdUI* pCmdUI) {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  pCmdUI->SetCheck(pEdit && pEdit->IsLineNumbersShown());
+}
+
+void CTessarineView::OnEditClear() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->DeleteSelectedText(TRUE, FALSE, FALSE);
+}
+
+void CTessarineView::OnUpdateEditClear(CCmdUI* pCmdUI) {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  pCmdUI->Enable(pEdit && pEdit->CanCut());
+}
+
+// ---- Run Script -------------------------------------------------------------------------------------
+
+BOOL CTessarineView::MakeRunScriptRequest(LANGUAGEID nLanguage, const CString& strPath, tsr::LaunchRequest& request,
+                                          CString& strProblem) {
+  request = tsr::LaunchRequest();
+  strProblem.Empty();
+  const int nSlash = strPath.ReverseFind(L'/');
+  request.folder = nSlash > 0 ? strPath.Left(nSlash) : nSlash == 0 ? CString(L"/") : strPath;
+  switch (nLanguage) {
+    case LANGUAGE_POWERSHELL:
+      // The path is one argument whatever it holds: no shell reads it.
+      request.argv = {kTerminal, L"-e", kPowerShell, L"-NoExit", L"-File", strPath};
+      return TRUE;
+    case LANGUAGE_HTML: request.argv = {L"xdg-open", strPath}; return TRUE;
+    case LANGUAGE_VBSCRIPT:
+    case LANGUAGE_JSCRIPT:
+      strProblem.Format(L"%s files cannot be run here: there is no program for them on this system.",
+                        nLanguage == LANGUAGE_VBSCRIPT ? L"VBScript" : L"JScript");
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
+void CTessarineView::OnToolsRunScript() {
+  CDocument* pDoc = GetDocument();
+  if (!pDoc) return;
+  // The file on disk runs, as it was last saved.
+  tsr::LaunchRequest request;
+  CString strProblem;
+  if (!MakeRunScriptRequest(m_nLanguageId, pDoc->GetPathName(), request, strProblem)) {
+    if (!strProblem.IsEmpty()) AfxMessageBox(strProblem, MB_ICONERROR);
+    return;
+  }
+  // The terminal would open, fail to find the shell and close at once.
+  if (m_nLanguageId == LANGUAGE_POWERSHELL && !IsRunnableOnPath(kPowerShell)) {
+    AfxMessageBox(L"The script could not be run: the program pwsh is not installed.", MB_ICONERROR);
+    return;
+  }
+  const tsr::LaunchResult result = tsr::Launch(request);
+  switch (result.status) {
+    case tsr::LaunchResult::Started:
+    case tsr::LaunchResult::Exited: return;
+    case tsr::LaunchResult::NotFound:
+      strProblem.Format(L"The script could not be run: the program %s is not installed.",
+                        request.argv.front().GetString());
+      break;
+    case tsr::LaunchResult::BadFolder:
+      strProblem.Format(L"The script could not be run in the folder %s, which does not exist.",
+                        request.folder.GetString());
+      break;
+    default: strProblem = L"The script could not be run."; break;
+  }
+  AfxMessageBox(strProblem, MB_ICONERROR);
+}
+
+void CTessarineView::OnUpdateToolsRunScript(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_nLanguageId == LANGUAGE_VBSCRIPT || m_nLanguageId == LANGUAGE_JSCRIPT ||
+                 m_nLanguageId == LANGUAGE_POWERSHELL || m_nLanguageId == LANGUAGE_HTML);
+}
+
+// ---- find box, find again, find the word ------------------------------------------------------------
+
+void CTessarineView::OnEditFindNext() {
+  g_dwEditFindFlags |= FR_DOWN;
+  OnFindCombo();
+}
+
+void CTessarineView::OnEditFindPrevious() {
+  g_dwEditFindFlags &= ~static_cast<DWORD>(FR_DOWN);
+  OnFindCombo();
+}
+
+void CTessarineView::OnFindCombo() {
+  auto* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+  TakeFindComboText(pFrame ? pFrame->GetFindCombo() : nullptr, g_strEditLastFindText);
+  OnFindReplace(0, 0);
+}
+
+void CTessarineView::OnEditFindWord() {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  CString strWord;
+  if (pEdit && pEdit->GetWordAtOffset(pEdit->GetCurOffset(), strWord)) pEdit->FindText(strWord, TRUE, TRUE, TRUE);
+}
+
+// ---- mouse ------------------------------------------------------------------------------------------
+
+void CTessarineView::OnContextMenu(CWnd* /*pWnd*/, CPoint point) {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  CTessarineApp* pApp = dynamic_cast<CTessarineApp*>(AfxGetApp());
+  if (!pEdit || !pApp) return;
+  CPoint ptClient = point;
+  ScreenToClient(&ptClient);
+  UINT nMenu = IDR_CONTEXT_MENU;
+  if (ptClient.x < kMarkerMarginWidth) {
+    // The breakpoint menu acts on the caret's row: the clicked row takes it
+    // first. The line-number and outline margins lie between this margin and
+    // the text, so the row is found from the point's height alone.
+    ptClient.x = kMarkerMarginWidth;
+    const int nOffset = pEdit->HitTest(ptClient, FALSE, TRUE);
+    if (nOffset >= 0) pEdit->SetCaret(nOffset, TRUE, TRUE);
+    nMenu = IDR_BREAKPOINT_MENU;
+  }
+  pApp->ShowPopupMenu(nMenu, point, this);
+}
+
+void CTessarineView::OnLButtonDblClk(UINT /*nFlags*/, CPoint /*point*/) {
+  if (CTessarineApp* pApp = dynamic_cast<CTessarineApp*>(AfxGetApp()))
+    pApp->OnViewDoubleClick(this, IDR_TESSARINE_TYPE);
+}

@@ -1,0 +1,438 @@
+// The editor's view inside the running application on the headless window
+// system: the language a file's name chooses with its switches, the font,
+// the position pane, undo step names, the find box and the modified mark.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "app/MainFrm.h"
+#include "app/Resource.h"
+#include "app/TessarineApp.h"
+#include "app/TessarineView.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/base/Registry.h"
+#include "platform/framework/CommonDialogs.h"
+#include "platform/kit/RibbonBar.h"
+#include "platform/ui/WindowSystem.h"
+#include "tests/support/LaunchRecorder.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (m_old) ::setenv(m_name, m_old->c_str(), 1);
+    else ::unsetenv(m_name);
+  }
+
+private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+CString Wide(const fs::path& path) { return CString::FromUtf8(path.string()); }
+
+class TessarineViewTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::create_directories(temp.Path() / "runtime");
+    ::chmod((temp.Path() / "runtime").c_str(), 0700);
+    tsr::ResetQuit();
+    tsr::headless::ClearMessageBoxLog();
+    tsr::headless::ClearPopupMenuLog();
+    tsr::SetRegistryFolder(Wide(temp.Path() / "config"));
+    char name[] = "tessarine";
+    char* argv[] = {name};
+    tsr::SetCommandLine(1, argv);
+    app = std::make_unique<CTessarineApp>();
+    ASSERT_TRUE(app->InitInstance());
+    main = DYNAMIC_DOWNCAST(CMainFrame, app->m_pMainWnd);
+    ASSERT_NE(main, nullptr);
+  }
+
+  void TearDown() override {
+    tsr::headless::OnNextMessageBox(nullptr);
+    tsr::headless::OnNextPopupMenu(nullptr);
+    if (app) {
+      if (app->m_pMainWnd && ::IsWindow(app->m_pMainWnd->GetSafeHwnd())) app->m_pMainWnd->DestroyWindow();
+      app->m_pMainWnd = nullptr;
+      app->ExitInstance();
+      app.reset();
+    }
+    tsr::headless::Pump();
+    tsr::ResetQuit();
+    tsr::SetRegistryFolder(CString());
+  }
+
+  static CTessarineView* ViewOf(CDocument* doc) {
+    POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+    return pos ? DYNAMIC_DOWNCAST(CTessarineView, doc->GetNextView(pos)) : nullptr;
+  }
+  // Opens a file holding text and answers its view.
+  CTessarineView* Open(const fs::path& path, const std::string& text = "x\n") {
+    WriteFile(path, text);
+    return ViewOf(app->OpenDocumentFile(Wide(path)));
+  }
+  CString PositionPane() {
+    tsr::headless::Idle();
+    CTsrStatusBar& status = main->GetStatusBar();
+    return status.GetPaneText(status.CommandToIndex(ID_INDICATOR_POSITION));
+  }
+
+  tsr::test::TempFolder temp{"tsr-view"};
+  ScopedEnv runtime{"XDG_RUNTIME_DIR", (temp.Path() / "runtime").string()};
+  ScopedEnv home{"HOME", temp.Path().string()};
+  ScopedEnv config{"XDG_CONFIG_HOME", (temp.Path() / "config").string()};
+  tsr::test::LaunchRecorder launches;
+  std::unique_ptr<CTessarineApp> app;
+  CMainFrame* main = nullptr;
+};
+
+TEST_F(TessarineViewTest, TheFileNameChoosesTheLanguageAndItsSwitches) {
+  struct Case {
+    const char* name;
+    LANGUAGEID id;
+    BOOL outlining;
+    BOOL autoOutlining;
+  } cases[] = {
+      {"script.PS1", LANGUAGE_POWERSHELL, TRUE, TRUE},
+      {"archive.tar.ps1", LANGUAGE_POWERSHELL, TRUE, TRUE},
+      {"ps1", LANGUAGE_NONE, TRUE, TRUE},
+      {"dotted.folder/ps1", LANGUAGE_NONE, TRUE, TRUE},
+      {"page.htm", LANGUAGE_HTML, FALSE, FALSE},
+      {"data.xml", LANGUAGE_XML, TRUE, TRUE},
+      {"main.cpp", LANGUAGE_CPP, TRUE, TRUE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTessarineView* view = Open(temp.Path() / "files" / c.name);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetLanguageId(), c.id);
+    CTsrEditCtrl* edit = view->GetEditCtrl();
+    EXPECT_EQ(edit->IsOutliningEnabled(), c.outlining);
+    EXPECT_EQ(edit->IsAutoOutlining(), c.autoOutlining);
+    EXPECT_FALSE(edit->IsIntelliSenseEnabled());
+    EXPECT_TRUE(edit->IsLineNumbersShown());
+  }
+
+  // A new document has no path and so no language.
+  CTessarineView* fresh = ViewOf(app->m_pDocTemplate->OpenDocumentFile(nullptr));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetLanguageId(), LANGUAGE_NONE);
+  EXPECT_FALSE(fresh->GetDocument()->IsModified());
+}
+
+TEST_F(TessarineViewTest, TheFontHeightFollowsTheSizeAndTheDevicesResolution) {
+  struct Case {
+    long points;
+    int dpi;
+    int height;
+  } cases[] = {{12, 96, -16}, {12, 120, -20}, {10, 96, -13}, {9, 120, -15}};
+  for (const Case& c : cases) EXPECT_EQ(CTessarineView::FontHeight(c.points, c.dpi), c.height) << c.points;
+
+  app->WriteSettingString(L"Font", L"Name", L"DejaVu Sans Mono");
+  app->WriteSettingString(L"Font", L"Size", L"12");
+  CTessarineView* view = Open(temp.Path() / "a.ps1");
+  ASSERT_NE(view, nullptr);
+  LOGFONT lf{};
+  ASSERT_TRUE(view->GetEditFont().GetLogFont(&lf));
+  EXPECT_EQ(CString(lf.lfFaceName), CString(L"DejaVu Sans Mono"));
+  EXPECT_EQ(lf.lfHeight, -16);
+  EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+  EXPECT_FALSE(lf.lfItalic);
+  // The control paints with the view's font.
+  EXPECT_EQ(view->GetEditCtrl()->GetFont()->GetSafeHandle(), view->GetEditFont().GetSafeHandle());
+  // The completion images: eight of 16 pixels from bitmap 173.
+  EXPECT_EQ(view->GetIntelliSenseImages().GetImageCount(), 8);
+}
+
+TEST_F(TessarineViewTest, ThePositionPaneShowsTheCaretsRowAndDisplayColumn) {
+  CTessarineView* view = Open(temp.Path() / "a.ps1", "abc\n\tx\n");
+  ASSERT_NE(view, nullptr);
+  main->MDIActivate(view->GetParentFrame());
+  CTsrEditCtrl* edit = view->GetEditCtrl();
+  edit->SetCaret(0);
+  EXPECT_EQ(PositionPane(), CString(L"Ln    1, Col    1"));
+  edit->SetCaret(5);  // after the TAB of row 2
+  EXPECT_EQ(PositionPane(), CString(L"Ln    2, Col    5"));
+}
+
+TEST_F(TessarineViewTest, UndoStepsAreNamedNewestFirst) {
+  CTessarineView* view = Open(temp.Path() / "a.ps1", "one two one\n");
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    DWORD type;
+    const wchar_t* name;
+  } names[] = {{0x0, L"<Cut-in>"},  {0x101, L"Typing"},     {0x2FF, L"Cut"},        {0x400, L"Paste"},
+               {0x800, L"Delete"},  {0x1000, L"Backspace"}, {0x2000, L"Drag/drop"}, {0x4000, L"Enter"},
+               {0x8000, L"Indent"}, {0x10000, L"Unindent"}, {0x20000, L"Tab"},      {0x40001, L"Replace"}};
+  for (const Case& c : names) {
+    CString name;
+    EXPECT_TRUE(view->GetUndoActionName(c.type, name)) << c.type;
+    EXPECT_EQ(name, CString(c.name)) << c.type;
+  }
+  CString kept = L"kept";
+  EXPECT_FALSE(view->GetUndoActionName(0x300, kept));
+  EXPECT_EQ(kept, CString(L"kept"));
+
+  CTsrEditCtrl* edit = view->GetEditCtrl();
+  edit->SetCaret(0);
+  edit->SendMessage(WM_CHAR, L'x');
+  ASSERT_GT(edit->ReplaceAll(L"one", L"1", TRUE, TRUE, TRUE), 0);
+  CStringList undo;
+  view->GetUndoActions(undo);
+  ASSERT_EQ(undo.GetCount(), 2);
+  EXPECT_EQ(undo.GetHead().ToUtf8(), "Replace");
+  EXPECT_EQ(undo.GetTail().ToUtf8(), "Typing");
+
+  view->UndoRedoSteps(ID_EDIT_UNDO, 5);  // more than there are: stops at the first that fails
+  EXPECT_EQ(edit->GetText(), CString(L"one two one\n"));
+  CStringList redo;
+  view->GetRedoActions(redo);
+  ASSERT_EQ(redo.GetCount(), 2);
+  EXPECT_EQ(redo.GetHead().ToUtf8(), "Typing");
+  view->UndoRedoSteps(ID_EDIT_REDO, 1);
+  EXPECT_EQ(edit->GetText(), CString(L"xone two one\n"));
+}
+
+TEST_F(TessarineViewTest, ASearchThatFindsNothingNamesTheText) {
+  CTessarineView* view = Open(temp.Path() / "a.ps1");
+  ASSERT_NE(view, nullptr);
+  view->OnTextNotFound(L"zebra");
+  view->OnTextNotFound(nullptr);
+  const auto& log = tsr::headless::MessageBoxLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].text, CString(L"Cannot find the string \"zebra\""));
+  EXPECT_EQ(log[0].Buttons(), static_cast<UINT>(MB_OK));
+  EXPECT_EQ(log[1].text, CString(L"Cannot find the string \"\""));
+}
+
+TEST_F(TessarineViewTest, TheFindBoxKeepsItsTextsNewestFirstWithoutDuplicates) {
+  CTsrRibbonComboBox* combo = main->GetFindCombo();
+  ASSERT_NE(combo, nullptr);
+  combo->RemoveAllItems();
+  CString found = L"old";
+
+  // An empty text empties the shared text and leaves the list alone.
+  combo->AddItem(L"kept");
+  combo->SetEditText(CString());
+  CTessarineView::TakeFindComboText(combo, found);
+  EXPECT_EQ(found, CString());
+  ASSERT_EQ(combo->GetCount(), 1);
+
+  for (const wchar_t* text : {L"alpha", L"beta", L"alpha"}) {
+    combo->SetEditText(text);
+    CTessarineView::TakeFindComboText(combo, found);
+    EXPECT_EQ(found, CString(text));
+  }
+  ASSERT_EQ(combo->GetCount(), 3);
+  EXPECT_EQ(CString(combo->GetItem(0)), CString(L"alpha"));
+  EXPECT_EQ(CString(combo->GetItem(1)), CString(L"beta"));
+  EXPECT_EQ(CString(combo->GetItem(2)), CString(L"kept"));
+  EXPECT_EQ(combo->GetCurSel(), 0);
+
+  // A new view takes the box's first text as the shared find text.
+  g_strEditLastFindText.Empty();
+  ASSERT_NE(Open(temp.Path() / "b.ps1"), nullptr);
+  EXPECT_EQ(g_strEditLastFindText, CString(L"alpha"));
+}
+
+TEST_F(TessarineViewTest, TheDocumentFollowsTheControlsModifiedFlag) {
+  CTessarineView* view = Open(temp.Path() / "a.ps1", "abc\n");
+  ASSERT_NE(view, nullptr);
+  CDocument* doc = view->GetDocument();
+  EXPECT_FALSE(doc->IsModified()) << "showing a file changes nothing";
+  view->GetEditCtrl()->InsertChar(L'x', TRUE);
+  tsr::headless::Idle();
+  EXPECT_TRUE(doc->IsModified());
+  main->OnUpdateFrameTitle(TRUE);
+  CString title;
+  main->GetWindowText(title);
+  EXPECT_EQ(title.Right(1), CString(L"*"));
+}
+
+// ---- commands ---------------------------------------------------------------------------------------
+
+TEST_F(TessarineViewTest, RunScriptStartsTheFileAsOneArgumentInItsFolder) {
+  struct Case {
+    const char* name;
+    std::vector<CString> argv;  // the path stands where PATH is written
+    bool enabled;
+    bool reported;  // nothing starts and the user is told
+  } cases[] = {
+      {"a b;$(rm -rf x)\".ps1", {L"x-terminal-emulator", L"-e", L"pwsh", L"-NoExit", L"-File", L"PATH"}, true, false},
+      {"page one.htm", {L"xdg-open", L"PATH"}, true, false},
+      {"old.vbs", {}, true, true},
+      {"old.js", {}, true, true},
+      {"main.cpp", {}, false, false},
+  };
+  // A recording pwsh on PATH, so the check for the shell passes.
+  const fs::path bin = temp.Path() / "bin";
+  WriteFile(bin / "pwsh", "#!/bin/sh\n");
+  ::chmod((bin / "pwsh").c_str(), 0755);
+  ScopedEnv path{"PATH", bin.string() + ":" + std::getenv("PATH")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = temp.Path() / "scripts dir" / c.name;
+    CTessarineView* view = Open(file);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(tsr::QueryCommandUI(view, ID_TOOLS_RUNSCRIPT, TRUE).enabled, c.enabled ? TRUE : FALSE);
+    if (!c.enabled) continue;
+    launches.requests.clear();
+    tsr::headless::ClearMessageBoxLog();
+    view->SendMessage(WM_COMMAND, ID_TOOLS_RUNSCRIPT);
+    EXPECT_EQ(tsr::headless::MessageBoxLog().size(), c.reported ? 1u : 0u);
+    if (c.reported) {
+      EXPECT_TRUE(launches.requests.empty());
+      continue;
+    }
+    ASSERT_EQ(launches.requests.size(), 1u);
+    std::vector<CString> expected = c.argv;
+    for (CString& a : expected)
+      if (a == L"PATH") a = Wide(file);
+    EXPECT_EQ(launches.requests[0].argv, expected);
+    EXPECT_EQ(launches.requests[0].folder, Wide(file.parent_path()));
+  }
+
+  // A start that fails is reported.
+  CTessarineView* view = Open(temp.Path() / "b.ps1");
+  ASSERT_NE(view, nullptr);
+  launches.answer = tsr::LaunchResult{tsr::LaunchResult::NotFound, -1, ENOENT, 0, {}};
+  tsr::headless::ClearMessageBoxLog();
+  view->SendMessage(WM_COMMAND, ID_TOOLS_RUNSCRIPT);
+  ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
+  EXPECT_NE(tsr::headless::MessageBoxLog()[0].text.Find(L"x-terminal-emulator"), -1);
+}
+
+TEST_F(TessarineViewTest, CommandStatesFollowTheControl) {
+  CTessarineView* view = Open(temp.Path() / "a.ps1", "alpha\nbeta\n");
+  ASSERT_NE(view, nullptr);
+  CTsrEditCtrl* edit = view->GetEditCtrl();
+  auto enabled = [&](UINT id) { return tsr::QueryCommandUI(view, id, TRUE).enabled; };
+  auto checked = [&](UINT id) { return tsr::QueryCommandUI(view, id, TRUE).check; };
+
+  // Erase needs a selection.
+  edit->SetSel(0, 0);
+  EXPECT_FALSE(enabled(ID_EDIT_CLEAR));
+  edit->SetSel(0, 5);
+  EXPECT_TRUE(enabled(ID_EDIT_CLEAR));
+  view->SendMessage(WM_COMMAND, ID_EDIT_CLEAR);
+  EXPECT_EQ(edit->GetText(), CString(L"\nbeta\n"));
+
+  // Bookmarks: clearing them all needs one.
+  EXPECT_FALSE(enabled(ID_EDIT_CLEAR_ALLBOOKMARKS));
+  edit->SetCaret(1);
+  view->SendMessage(WM_COMMAND, ID_EDIT_TOGGLEBOOKMARK);
+  EXPECT_TRUE(enabled(ID_EDIT_CLEAR_ALLBOOKMARKS));
+  edit->SetCaret(0);
+  view->SendMessage(WM_COMMAND, ID_EDIT_NEXTBOOKMARK);
+  EXPECT_EQ(edit->GetCurRow(), 1);
+  view->SendMessage(WM_COMMAND, ID_EDIT_CLEAR_ALLBOOKMARKS);
+  EXPECT_FALSE(enabled(ID_EDIT_CLEAR_ALLBOOKMARKS));
+
+  // Line numbers and outlining switch and show their checks.
+  EXPECT_EQ(checked(ID_EDIT_LINENUMBERS), 1);
+  view->SendMessage(WM_COMMAND, ID_EDIT_LINENUMBERS);
+  EXPECT_EQ(checked(ID_EDIT_LINENUMBERS), 0);
+  EXPECT_EQ(checked(ID_OUTLINE_ENABLE), 1);
+  EXPECT_EQ(checked(ID_OUTLINE_AUTO), 1);
+  EXPECT_TRUE(enabled(ID_OUTLINE_STOP));
+  EXPECT_FALSE(enabled(ID_OUTLINE_STOP_HIDING)) << "automatic outlining is on";
+  view->SendMessage(WM_COMMAND, ID_OUTLINE_AUTO);
+  EXPECT_EQ(checked(ID_OUTLINE_AUTO), 0);
+  EXPECT_TRUE(enabled(ID_OUTLINE_STOP_HIDING));
+  view->SendMessage(WM_COMMAND, ID_OUTLINE_ENABLE);
+  EXPECT_EQ(checked(ID_OUTLINE_ENABLE), 0);
+  for (UINT id : {ID_OUTLINE_TOGGLE_BLOCK, ID_OUTLINE_TOGGLE_ALL, ID_OUTLINE_AUTO_START, ID_OUTLINE_AUTO,
+                  ID_OUTLINE_STOP_HIDING, ID_OUTLINE_HIDE_SELECTION})
+    EXPECT_FALSE(enabled(id)) << id;
+}
+
+TEST_F(TessarineViewTest, FindAgainKeepsItsDirectionForEveryViewAndTheFindBoxSearches) {
+  CTessarineView* first = Open(temp.Path() / "a.ps1", "one two one\n");
+  CTessarineView* second = Open(temp.Path() / "b.ps1", "two one two\n");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  CTsrRibbonComboBox* combo = main->GetFindCombo();
+  ASSERT_NE(combo, nullptr);
+  combo->SetEditText(L"two");
+
+  second->SendMessage(WM_COMMAND, ID_EDIT_FIND_PREVIOUS);
+  EXPECT_FALSE(g_dwEditFindFlags & FR_DOWN);
+  EXPECT_EQ(g_strEditLastFindText, CString(L"two"));
+  first->GetEditCtrl()->SetCaret(0);
+  first->SendMessage(WM_COMMAND, ID_EDIT_FIND_NEXT);
+  EXPECT_TRUE(g_dwEditFindFlags & FR_DOWN);
+  int anchor = 0, end = 0;
+  first->GetEditCtrl()->GetSel(anchor, end);
+  EXPECT_EQ(std::min(anchor, end), 4);
+  EXPECT_EQ(std::max(anchor, end), 7);
+
+  // The find box with an empty text: nothing found, the message names no text.
+  tsr::headless::ClearMessageBoxLog();
+  combo->SetEditText(CString());
+  first->SendMessage(WM_COMMAND, IDC_FIND_COMBO);
+  EXPECT_EQ(g_strEditLastFindText, CString());
+  ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(tsr::headless::MessageBoxLog()[0].text, CString(L"Cannot find the string \"\""));
+
+  // Ctrl+F3 finds the word at the caret and leaves the shared text alone.
+  tsr::headless::ClearMessageBoxLog();
+  first->GetEditCtrl()->SetCaret(1);
+  first->SendMessage(WM_COMMAND, ID_EDIT_FIND_WORD);
+  first->GetEditCtrl()->GetSel(anchor, end);
+  EXPECT_EQ(std::min(anchor, end), 8);
+  EXPECT_EQ(g_strEditLastFindText, CString());
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty());
+}
+
+TEST_F(TessarineViewTest, ARightClickInTheMarkerMarginMovesTheCaretBeforeTheBreakpointMenu) {
+  CTessarineView* view = Open(temp.Path() / "a.ps1", "a\nb\nc\nd\n");
+  ASSERT_NE(view, nullptr);
+  CTsrEditCtrl* edit = view->GetEditCtrl();
+  edit->SetCaret(0);
+  // The third row's middle, in the margin.
+  CPoint rowPoint(CTessarineView::kMarkerMarginWidth, 0);
+  edit->SetCaret(4);
+  rowPoint = edit->GetCaretPoint();
+  edit->SetCaret(0);
+  CPoint screen(5, rowPoint.y + 2);
+  view->ClientToScreen(&screen);
+  int rowWhenShown = -1;
+  tsr::headless::OnNextPopupMenu([&](const tsr::headless::PopupMenuShown&) {
+    rowWhenShown = edit->GetCurRow();
+    return 0u;
+  });
+  view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->GetSafeHwnd()), MAKELPARAM(screen.x, screen.y));
+  ASSERT_EQ(tsr::headless::PopupMenuLog().size(), 1u);
+  EXPECT_NE(tsr::headless::PopupMenuLog()[0].Find(ID_EDIT_TOGGLE_BREAKPOINT), nullptr);
+  EXPECT_EQ(rowWhenShown, 2);
+
+  // Over the text: the edit menu, the caret where it was.
+  tsr::headless::ClearPopupMenuLog();
+  CPoint text(60, rowPoint.y + 2);
+  view->ClientToScreen(&text);
+  view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->GetSafeHwnd()), MAKELPARAM(text.x, text.y));
+  ASSERT_EQ(tsr::headless::PopupMenuLog().size(), 1u);
+  EXPECT_NE(tsr::headless::PopupMenuLog()[0].Find(ID_EDIT_CUT), nullptr);
+  EXPECT_EQ(edit->GetCurRow(), 2);
+}
+
+}  // namespace
