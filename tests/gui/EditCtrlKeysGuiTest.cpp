@@ -91,24 +91,20 @@ TEST_F(GuiEditKeys, TypedKeysEditTheTextAndItsRowsArePainted) {
                           Keys({"h", "e", "l", "l", "o"}, textIs(L"hello"), "characters"),
                           Keys({"Return"}, textIs(L"hello\n"), "Enter"),
                           Keys({"w", "o", "r", "l", "d", "BackSpace"}, textIs(L"hello\nworl"), "Backspace"),
-                          // Shift is read with the key: the caret is not simply moved left.
+                          // Shift is read with the key: the character before the caret is
+                          // selected, not the caret simply moved left.
                           Keys(
                               {"shift+Left"},
                               [&] {
                                 int a = -1, e = -1;
                                 edit.GetSel(a, e);
-                                return a >= 0 || !edit.failures.empty();
+                                return std::min(a, e) == 9 && std::max(a, e) == 10;
                               },
                               "Shift+Left"),
                           Keys(
                               {"Home", "Insert"}, [&] { return edit.GetOverwriteMode() != FALSE; }, "Insert"),
                           Keys({"x", "y"}, textIs(L"hello\nxyrl"), "typing over")}),
             "");
-  int a = -1, e = -1;
-  edit.GetSel(a, e);
-  if (a < 0) {
-    EXPECT_TRUE(edit.Failed(0x200000)) << "Shift+Left reached the selection move";
-  }
   EXPECT_EQ(tsr::GetCaret().width, edit.GetMaxCharWidth()) << "the overwrite caret is a character wide";
 
   // Both rows show ink once nothing is left to paint.
