@@ -465,6 +465,19 @@ public:
   // follows a drop. The press handler then treats a press released where it
   // began as a click inside the selection.
   void DragSelectedText();
+  // Hands one format of the text to the open clipboard; the block, or null.
+  HGLOBAL SetClipboardText(LPCTSTR lpszText, UINT nFormat, int nLength, BOOL bAnsi);
+  // The text in a new block: wchar_t units (or ANSI bytes) and a zero, line
+  // feeds as CR LF when asked; null when memory or the conversion fails.
+  HGLOBAL TextToGlobalMemory(LPCTSTR lpszText, int nLength, BOOL bCRLF, BOOL bAnsi);
+  BOOL GetCurrentLineText(CString& strText);
+  BOOL InsertFromDataObject(COleDataObject* pDataObject, int nOffset, BOOL bRedraw, BOOL bEmptyUndo, BOOL bShiftMarkers,
+                            BOOL bLinkNext);
+  void ExportToHtml(CString& strHtml);
+  static CString MakeHtmlFontTag(COLORREF clr);
+  void ExportToRtf(CString& strRtf);
+  void BuildRtfBody(CString& strBody, CArray<COLORREF, COLORREF>& arrColors);
+  int GetRtfColorIndex(COLORREF clr, CArray<COLORREF, COLORREF>& arrColors);
   int FindHyperlinkIndex(int nOffset) const;
   // The hot link's tip: the link and how to follow it; FALSE and empty
   // without one.
@@ -631,6 +644,9 @@ protected:
   int m_nCaretRow = 0;
   int m_nCaretColumn = 0;
   int m_nDropOffset = -1;
+  // Length of the text the last drop into this control left there (a row
+  // break may have grown it).
+  int m_nDropLength = 0;
   CPoint m_ptKeptCaret;
   int m_nLastDragOffset = -1;
   int m_nRememberedColumn = 0;

@@ -1,27 +1,24 @@
 // The edit control's drop target: hands drag and drop over the window to its
-// control.
+// control, and turns away data without text.
 #pragma once
 
+#include "platform/ui/Ole.h"
 #include "platform/ui/Ui.h"
 
 class CTsrEditCtrl;
-class COleDataObject;
 
-class CTsrEditCtrlDropTarget {
+class CTsrEditCtrlDropTarget : public COleDropTarget {
 public:
   explicit CTsrEditCtrlDropTarget(CTsrEditCtrl* pOwner = nullptr) : m_pOwner(pOwner) {}
-  virtual ~CTsrEditCtrlDropTarget() = default;
+  ~CTsrEditCtrlDropTarget() override = default;
   CTsrEditCtrlDropTarget(const CTsrEditCtrlDropTarget&) = delete;
   CTsrEditCtrlDropTarget& operator=(const CTsrEditCtrlDropTarget&) = delete;
 
-  // Makes the window a drop target.
-  BOOL Register(CWnd* pWnd);
-
-  virtual DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
-  virtual DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
-  virtual DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
-                              CPoint point);
-  virtual void OnDragLeave(CWnd* pWnd);
+  DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                      CPoint point) override;
+  void OnDragLeave(CWnd* pWnd) override;
 
   CTsrEditCtrl* m_pOwner;
 };

@@ -551,6 +551,3 @@ BOOL CTsrEditCtrl::IndentText(int nFrom, int nTo, BOOL bIndent, BOOL bColumnMode
   return TRUE;
 }
 
-// The drag of the selection belongs to the clipboard's drag and drop; until
-// it comes, a press on the selection is a click inside it.
-void CTsrEditCtrl::DragSelectedText() {}
