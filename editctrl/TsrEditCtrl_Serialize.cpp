@@ -1,10 +1,139 @@
-// Text serialisation.
-#include "editctrl/TsrEditCtrl.h"
+// Text serialisation: the control's own file format, ANSI or UTF-16 LE with
+// a mark, CR LF at every line end.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 
-void CTsrEditCtrl::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) SaveText(ar.GetFile());
-  else LoadText(ar.GetFile());
+#include "editctrl/TsrEditCtrl.h"
+#include "platform/base/CodePage.h"
+
+namespace {
+
+// UTF-16 LE when the file has the mark, or when it has an even length and
+// every unit's high byte is zero (text of the first 256 code points).
+// Ordinary 8-bit text has bytes above zero at odd places and reads as ANSI,
+// however its letters pair up; so does UTF-8, its mark included.
+bool LooksLikeUtf16(const std::vector<BYTE>& bytes) {
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return true;
+  if (bytes.size() < 2 || bytes.size() % 2 != 0) return false;
+  for (size_t i = 1; i < bytes.size(); i += 2)
+    if (bytes[i] != 0) return false;
+  return true;
 }
 
-BOOL CTsrEditCtrl::LoadText(CFile*) { return FALSE; }
-BOOL CTsrEditCtrl::SaveText(CFile*) { return FALSE; }
+}  // namespace
+
+void CTsrEditCtrl::Serialize(CArchive& ar) {
+  // A refused save or load must reach whoever asked for it, not pass as done.
+  const BOOL bOk = ar.IsStoring() ? SaveText(ar.GetFile()) : LoadText(ar.GetFile());
+  if (!bOk) AfxThrowArchiveException(CArchiveException::genericException);
+}
+
+BOOL CTsrEditCtrl::LoadText(CFile* pFile) {
+  if (pFile == nullptr) return FALSE;
+  const ULONGLONG nLength = pFile->GetLength();
+  if (nLength > static_cast<ULONGLONG>(std::numeric_limits<int>::max())) return FALSE;
+  std::vector<BYTE> bytes(static_cast<size_t>(nLength));
+  size_t nRead = 0;
+  while (nRead < bytes.size()) {
+    const UINT n = pFile->Read(bytes.data() + nRead, static_cast<UINT>(bytes.size() - nRead));
+    if (n == 0) break;
+    nRead += n;
+  }
+  bytes.resize(nRead);
+
+  CString strText;
+  if (!bytes.empty()) {
+    if (LooksLikeUtf16(bytes)) {
+      const size_t nSkip = bytes[0] == 0xFF && bytes[1] == 0xFE ? 2 : 0;
+      // An odd last byte is half a unit and is left out.
+      std::u16string units((bytes.size() - nSkip) / 2, u'\0');
+      for (size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(bytes[nSkip + 2 * i] | (bytes[nSkip + 2 * i + 1] << 8));
+      strText = CString(tsr::Utf16ToWide(units));
+    } else {
+      const int nBytes = static_cast<int>(bytes.size());
+      const auto* p = reinterpret_cast<const char*>(bytes.data());
+      const int nChars = ::MultiByteToWideChar(::GetACP(), 0, p, nBytes, nullptr, 0);
+      if (nChars <= 0) return FALSE;
+      std::wstring wide(static_cast<size_t>(nChars), L'\0');
+      if (::MultiByteToWideChar(::GetACP(), 0, p, nBytes, wide.data(), nChars) != nChars) return FALSE;
+      strText = CString(wide);
+    }
+  }
+
+  // The window text stops at the first zero; a text that holds zeros gets
+  // its further pieces, and the zeros between them, put after it.
+  const std::wstring_view all = strText.view();
+  const size_t nFirstZero = all.find(L'\0');
+  const CString strHead(all.data(), static_cast<int>(std::min(nFirstZero, all.size())));
+  SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(strHead.GetString()));
+  if (nFirstZero != std::wstring_view::npos) {
+    size_t nPos = nFirstZero;
+    while (nPos < all.size()) {
+      size_t nNext = nPos;
+      while (nNext < all.size() && all[nNext] == L'\0') ++nNext;
+      const int nAt = m_strText.GetLength();
+      const int nZeros = static_cast<int>(nNext - nPos);
+      TextInsert(nAt, CString(L'\0', nZeros));
+      UpdateOutlineOnInsert(nAt, nAt + nZeros);
+      nPos = std::min(all.find(L'\0', nNext), all.size());
+      if (nPos > nNext) {
+        const CString strPiece(all.data() + nNext, static_cast<int>(nPos - nNext));
+        InsertText(strPiece, m_strText.GetLength(), FALSE, TRUE, FALSE, FALSE);
+      }
+    }
+    EmptyUndoList();
+    m_posUndo = nullptr;
+    UpdateScrollBars();
+    SetCaret(0, TRUE, TRUE);
+    if (m_hWnd != nullptr) RedrawWhole();
+  }
+  return TRUE;
+}
+
+BOOL CTsrEditCtrl::SaveText(CFile* pFile) {
+  if (pFile == nullptr) return FALSE;
+  if (m_strText.GetLength() == 0) {
+    pFile->SetLength(0);
+    MarkSavePoint();
+    return TRUE;
+  }
+
+  CString strText = GetText();
+  if (m_bSaveAsUnicode) strText.Insert(0, L'\xFEFF');
+  // ANSI: a character the code page lacks makes the conversion fail, so
+  // the save is refused instead of writing "?" in its place.
+  HGLOBAL hMem = TextToGlobalMemory(strText, strText.GetLength(), TRUE, !m_bSaveAsUnicode);
+  if (hMem == nullptr) return FALSE;
+  std::vector<BYTE> out;
+  const SIZE_T nSize = ::GlobalSize(hMem);
+  if (const auto* p = static_cast<const BYTE*>(::GlobalLock(hMem))) {
+    if (m_bSaveAsUnicode) {
+      const size_t nUnits = nSize / sizeof(wchar_t);
+      const std::u16string units =
+          tsr::WideToUtf16(std::wstring_view(reinterpret_cast<const wchar_t*>(p), nUnits > 0 ? nUnits - 1 : 0));
+      out.reserve(units.size() * 2);
+      for (char16_t u : units) {
+        out.push_back(static_cast<BYTE>(u & 0xFF));
+        out.push_back(static_cast<BYTE>(u >> 8));
+      }
+    } else {
+      out.assign(p, p + (nSize > 0 ? nSize - 1 : 0));
+    }
+    ::GlobalUnlock(hMem);
+  }
+  ::GlobalFree(hMem);
+  if (out.empty()) return FALSE;
+
+  size_t nWritten = 0;
+  while (nWritten < out.size()) {
+    const size_t nChunk = std::min<size_t>(out.size() - nWritten, 1u << 30);
+    pFile->Write(out.data() + nWritten, static_cast<UINT>(nChunk));
+    nWritten += nChunk;
+  }
+  MarkSavePoint();
+  return TRUE;
+}

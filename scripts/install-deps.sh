@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk3.2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   xvfb xauth xdotool x11-utils imagemagick xclip
+  libxml2-dev
   xdg-utils xterm poppler-utils
   fonts-dejavu-core
   python3

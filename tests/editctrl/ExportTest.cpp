@@ -1,0 +1,294 @@
+// HTML and RTF export of the coloured text: exact output on small texts, and
+// random texts read back by an HTML parser and by a small RTF reader.
+#include <gtest/gtest.h>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/base/CodePage.h"
+#include "tests/editctrl/ColorTestSupport.h"
+#include "tests/support/EditCtrlFixture.h"
+
+namespace {
+
+class CExportCtrl : public CTestEditCtrl {
+public:
+  using CTsrEditCtrl::m_clrBack;
+  using CTsrEditCtrl::m_clrText;
+  using CTsrEditCtrl::m_nTabSize;
+};
+
+class ExportTest : public EditCtrlTest {
+protected:
+  void SetUp() override {
+    EditCtrlTest::SetUp();
+    m_pCtrl = std::make_unique<CExportCtrl>();
+    ASSERT_TRUE(m_pCtrl->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), m_pParent.get(), 1010));
+  }
+  void TearDown() override {
+    m_pCtrl.reset();
+    EditCtrlTest::TearDown();
+  }
+  void Load(const char* definition) {
+    ASSERT_TRUE(m_pCtrl->LoadXMLSettingsFromBuffer(tsr::test::DefinitionText(definition)));
+  }
+  void Set(const std::wstring& text) { m_pCtrl->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
+  std::wstring Html() {
+    CString s;
+    m_pCtrl->ExportToHtml(s);
+    return s.GetString();
+  }
+  std::wstring Rtf(int nFrom = 0, int nTo = -1) {
+    m_pCtrl->SetSel(nFrom, nTo < 0 ? m_pCtrl->GetTextLength() : nTo);
+    CString s;
+    m_pCtrl->ExportToRtf(s);
+    return s.GetString();
+  }
+  std::unique_ptr<CExportCtrl> m_pCtrl;
+};
+
+const std::wstring kRtfHead = L"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Courier New;}\\fs20}{\n\\colortbl;";
+
+TEST_F(ExportTest, CppLineInBothFormats) {
+  Load("cpp.xml");
+  Set(L"int x; // c\n");
+  EXPECT_EQ(Html(),
+            L"<font color=\"#0000ff\">int</font><font color=\"#000000\">&nbsp;x;&nbsp;</font>"
+            L"<font color=\"#008000\">//&nbsp;c<BR>\n</font>");
+  EXPECT_EQ(Rtf(), kRtfHead +
+                       L"\\red0\\green0\\blue255;\\red0\\green0\\blue0;\\red0\\green128\\blue0;}\n"
+                       L"\\pard \\cf1 int\\cf2  x; \\cf3 // c\\line\n\n}");
+}
+
+TEST_F(ExportTest, EscapingAndTabsInDefaultColours) {
+  struct Case {
+    std::wstring text;
+    std::wstring html;
+    std::wstring rtfBody;
+  };
+  const std::vector<Case> cases = {
+      {L"a<b & c>d", L"a&lt;b&nbsp;&amp;&nbsp;c&gt;d", L"a<b & c>d"},
+      {L"{x}", L"{x}", L"\\{x\\}"},
+      {L"\\", L"\\", L"\\\\"},
+      {L"\"q\" '", L"\"q\"&nbsp;'", L"\"q\" '"},
+      {L"&lt;", L"&amp;lt;", L"&lt;"},
+      {L"a\tb", L"a&nbsp;&nbsp;&nbsp;b", L"a   b"},
+      {L"\x00e9 \x0416 \U0001F600", L"&#233;&nbsp;&#1046;&nbsp;&#128512;", L"\\u233? \\u1046? \\u-10179?\\u-8704?"},
+      {L"a\nb", L"a<BR>\nb", L"a\\line\nb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.text.begin(), c.text.end()));
+    Set(c.text);
+    EXPECT_EQ(Html(), c.html);
+    EXPECT_EQ(Rtf(), kRtfHead + L"}\n\\pard " + c.rtfBody + L"\n}");
+  }
+}
+
+TEST_F(ExportTest, EmptyTextAndEmptySelection) {
+  Set(L"");
+  EXPECT_EQ(Html(), L"");
+  Set(L"some text");
+  m_pCtrl->SetSel(-1, -1);
+  CString s;
+  m_pCtrl->ExportToRtf(s);
+  EXPECT_EQ(std::wstring(s.GetString()), kRtfHead + L"}\n\\pard \n}");
+  EXPECT_EQ(Rtf(3, 3), kRtfHead + L"}\n\\pard \n}");
+}
+
+TEST_F(ExportTest, ASelectionInsideACommentStartsAsComment) {
+  Load("cpp.xml");
+  Set(L"int a; /* one\ntwo */ int b;");
+  const std::wstring rtf = Rtf(15, 24);
+  EXPECT_EQ(rtf, kRtfHead +
+                     L"\\red0\\green128\\blue0;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\n"
+                     L"\\pard \\cf1 wo */\\cf2  \\cf3 int\\cf2  b\n}");
+}
+
+TEST_F(ExportTest, BackColours) {
+  // A default back colour other than the window's: every tag names it first.
+  Set(L"ab");
+  m_pCtrl->m_clrBack = RGB(255, 255, 224);
+  EXPECT_EQ(Rtf(), kRtfHead + L"\\red255\\green255\\blue224;\\red0\\green0\\blue0;}\n\\pard \\highlight1\\cf2 ab\n}");
+  m_pCtrl->m_clrBack = static_cast<COLORREF>(-1);
+  // A block with a back colour of its own and the default text colour.
+  m_pCtrl->AddColorBlock(L"[", L"]", FALSE, static_cast<COLORREF>(-1), RGB(200, 200, 255));
+  Set(L"x[y]z");
+  EXPECT_EQ(Html(), L"x<font color=\"#000000\">[y]</font><font color=\"#000000\">z</font>");
+}
+
+TEST_F(ExportTest, RunsLongerThanTheBufferExportAsOnePiece) {
+  Load("cpp.xml");
+  const std::wstring tabs(600, L'\t');
+  Set(L"a" + tabs + L"int");
+  std::wstring spaces;
+  for (int i = 0; i < 3 + 599 * 4; ++i) spaces += L"&nbsp;";
+  EXPECT_EQ(Html(), L"a" + spaces + L"<font color=\"#0000ff\">int</font>");
+  const std::wstring rtf = Rtf();
+  EXPECT_NE(rtf.find(L"\\pard a" + std::wstring(3 + 599 * 4, L' ') + L"\\cf1 int"), std::wstring::npos);
+}
+
+// ---- reading the output back ------------------------------------------------------------------------------
+
+// The text an HTML parser finds in the fragment: character data, a line
+// feed for each br element.
+std::wstring HtmlText(const std::string& html, int* pErrors) {
+  struct Errors {
+    static void Count(void* ctx, const char*, ...) { ++*static_cast<int*>(ctx); }
+  };
+  *pErrors = 0;
+  htmlParserCtxtPtr ctxt = htmlNewParserCtxt();
+  xmlSetGenericErrorFunc(pErrors, Errors::Count);
+  htmlDocPtr doc =
+      htmlCtxtReadMemory(ctxt, html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", HTML_PARSE_NONET);
+  *pErrors += ctxt->errNo != 0 ? 1 : 0;
+  std::string utf8;
+  std::function<void(xmlNodePtr)> walk = [&](xmlNodePtr n) {
+    for (; n != nullptr; n = n->next) {
+      if (n->type == XML_TEXT_NODE && n->content) utf8 += reinterpret_cast<const char*>(n->content);
+      if (n->type == XML_ELEMENT_NODE && xmlStrcasecmp(n->name, BAD_CAST "br") == 0) utf8 += '\n';
+      walk(n->children);
+    }
+  };
+  if (doc) walk(xmlDocGetRootElement(doc));
+  xmlFreeDoc(doc);
+  htmlFreeParserCtxt(ctxt);
+  xmlSetGenericErrorFunc(nullptr, nullptr);
+  return tsr::Utf8ToWide(utf8);
+}
+
+// A small RTF reader: the characters of the body with the colour-table
+// index each was written in.
+struct RtfChar {
+  wchar_t ch;
+  int color;
+};
+bool ReadRtf(const std::wstring& rtf, std::vector<COLORREF>& table, std::vector<RtfChar>& out) {
+  size_t i = rtf.find(L"\\colortbl;");
+  if (i == std::wstring::npos) return false;
+  i += 10;
+  while (rtf[i] == L'\\') {
+    int r = 0, g = 0, b = 0;
+    if (swscanf(rtf.c_str() + i, L"\\red%d\\green%d\\blue%d;", &r, &g, &b) != 3) return false;
+    table.push_back(RGB(r, g, b));
+    i = rtf.find(L';', i) + 1;
+  }
+  i = rtf.find(L"\\pard ", i);
+  if (i == std::wstring::npos) return false;
+  i += 6;
+  int color = 0;
+  std::u16string pending;
+  const size_t end = rtf.size() - 2;  // the closing line feed and brace
+  while (i < end) {
+    const wchar_t c = rtf[i];
+    if (c == L'\n') {
+      ++i;
+    } else if (c != L'\\') {
+      out.push_back({c, color});
+      ++i;
+    } else if (rtf[i + 1] == L'\\' || rtf[i + 1] == L'{' || rtf[i + 1] == L'}') {
+      out.push_back({rtf[i + 1], color});
+      i += 2;
+    } else {
+      size_t j = i + 1;
+      while (j < end && iswalpha(rtf[j])) ++j;
+      const std::wstring word = rtf.substr(i + 1, j - i - 1);
+      size_t k = j;
+      if (k < end && (rtf[k] == L'-' || iswdigit(rtf[k]))) ++k;
+      while (k < end && iswdigit(rtf[k])) ++k;
+      const int value = k > j ? std::stoi(rtf.substr(j, k - j)) : 0;
+      if (k < end && rtf[k] == L' ') ++k;
+      if (word == L"cf") {
+        color = value;
+      } else if (word == L"line") {
+        out.push_back({L'\n', color});
+      } else if (word == L"u") {
+        if (rtf[k] != L'?') return false;
+        ++k;
+        pending.push_back(static_cast<char16_t>(static_cast<unsigned short>(value)));
+        if (pending.size() == 1 && pending[0] >= 0xD800 && pending[0] < 0xDC00) {
+          i = k;
+          continue;
+        }
+        for (wchar_t w : tsr::Utf16ToWide(pending)) out.push_back({w, color});
+        pending.clear();
+      } else if (word != L"highlight") {
+        return false;
+      }
+      i = k;
+    }
+  }
+  return pending.empty();
+}
+
+TEST_F(ExportTest, RandomTextsReadBackFromBothFormats) {
+  Load("cpp.xml");
+  std::mt19937 rng(3939);
+  const std::wstring pieces[] = {L" ",      L"\t",         L"<",      L">",          L"&",      L"\"",
+                                 L"'",      L"int",        L"//c",    L"/*",         L"*/",     L"\"s\"",
+                                 L"{",      L"}",          L"\\",     L"\n",         L"x",      L"\x00e9",
+                                 L"\x0416", L"\U0001F600", L"\x4E2D", L"\U00020000", L"#define"};
+  for (int round = 0; round < 40; ++round) {
+    std::wstring text;
+    const int n = static_cast<int>(rng() % 60) + 1;
+    for (int k = 0; k < n; ++k) text += pieces[rng() % std::size(pieces)];
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    Set(text);
+    // What each reader must give back: tabs expanded, and from HTML the
+    // blanks as no-break spaces.
+    std::wstring expanded;
+    int column = 0;
+    for (wchar_t c : text) {
+      if (c == L'\t') {
+        const int spaces = 4 - column % 4;
+        expanded.append(static_cast<size_t>(spaces), L' ');
+        column += spaces;
+      } else {
+        expanded += c;
+        column = c == L'\n' ? 0 : column + 1;
+      }
+    }
+    std::wstring fromHtml = expanded;
+    for (auto& c : fromHtml)
+      if (c == L' ') c = L'\x00a0';
+    // Each line feed is followed by the one written after <BR>.
+    std::wstring expectHtml;
+    for (wchar_t c : fromHtml) {
+      expectHtml += c;
+      if (c == L'\n') expectHtml += L'\n';
+    }
+    int errors = 0;
+    const std::wstring html = Html();
+    EXPECT_EQ(HtmlText(tsr::WideToUtf8(html), &errors), expectHtml);
+    EXPECT_EQ(errors, 0);
+
+    std::vector<COLORREF> table;
+    std::vector<RtfChar> chars;
+    ASSERT_TRUE(ReadRtf(Rtf(), table, chars));
+    std::wstring fromRtf;
+    for (const RtfChar& rc : chars) fromRtf += rc.ch;
+    EXPECT_EQ(fromRtf, expanded);
+    // Each character in the colour the painter gives it.
+    CTsrEditColorWalk walk(*m_pCtrl, 0, static_cast<int>(text.size()) - 1);
+    size_t out = 0;
+    int column2 = 0;
+    for (size_t i = 0; i < text.size() && out < chars.size(); ++i) {
+      COLORREF t = 0, b = 0;
+      walk.GetColor(static_cast<int>(i), text[i], t, b);
+      const int width = text[i] == L'\t' ? 4 - column2 % 4 : 1;
+      column2 = text[i] == L'\n' ? 0 : column2 + width;
+      for (int w = 0; w < width; ++w, ++out) {
+        // Before the first tag the text is in the default colour.
+        const int index = chars[out].color;
+        ASSERT_EQ(index == 0 ? walk.GetDefaultTextColor() : table[static_cast<size_t>(index - 1)], t) << "at " << i;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The edit control's clipboard and drag and drop on a real display: text
+// reaches another program through the desktop's clipboard and comes back,
+// and a selection dragged with the mouse moves into a second control.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "editctrl/TsrEditCtrl.h"
+#include "platform/backend/wx/WxBackend.h"
+#include "tests/gui/GuiTestUtil.h"
+
+namespace {
+
+class CGuiClipCtrl : public CTsrEditCtrl {
+public:
+  void SetRtfOnCopy(BOOL bOn) { m_bRTFOnCopy = bOn; }
+  DROPEFFECT m_lastDrag = static_cast<DROPEFFECT>(-1);
+
+protected:
+  // A press on the selection starts its drag, as the mouse handling does.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_LBUTTONDOWN) {
+      const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      if (IsPointInSelection(point)) {
+        CPoint ptCursor;
+        m_lastDrag = DragSelection(ptCursor);
+        return 0;
+      }
+    }
+    return CTsrEditCtrl::WindowProc(message, wParam, lParam);
+  }
+};
+
+class GuiEditClipboard : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CString title;
+    title.Format(L"tsr-gui-clip-%d", static_cast<int>(getpid()));
+    LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    ASSERT_TRUE(frame.CreateEx(0, cls, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 50, 660, 450), nullptr, 0));
+    ASSERT_TRUE(font.CreatePointFont(120, L"DejaVu Sans Mono"));
+    ASSERT_TRUE(first.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 570, 170), &frame, 1));
+    ASSERT_TRUE(second.Create(WS_CHILD | WS_VISIBLE, CRect(10, 190, 570, 350), &frame, 2));
+    for (CGuiClipCtrl* c : {&first, &second})
+      c->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
+    first.SetFocus();
+    ASSERT_EQ(gui::WaitShown(frame.m_hWnd), "");
+  }
+
+  void TearDown() override {
+    if (frame.m_hWnd) frame.DestroyWindow();
+    EXPECT_TRUE(gui::Eventually([] { return tsr::wx::NativeTopLevelWindows() == 0; }));
+  }
+
+  static void Set(CGuiClipCtrl& c, const wchar_t* text) {
+    c.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  }
+  // The screen point inside the cell of the character at nOffset.
+  static CPoint ScreenPointOf(CGuiClipCtrl& c, int nOffset) {
+    CPoint pt;
+    c.OffsetToPoint(nOffset, pt);
+    pt += CPoint(2, c.GetLineHeight() / 2);
+    c.ClientToScreen(&pt);
+    return pt;
+  }
+  void SaveScreen(const std::string& name) {
+    if (cairo_surface_t* shot = gui::ScreenShot()) {
+      CRect rect;
+      frame.GetWindowRect(&rect);
+      gui::SaveCrop(shot, rect, gui::OutputDir() + "/" + name + ".png");
+      cairo_surface_destroy(shot);
+    }
+  }
+
+  CWnd frame;
+  CFont font;
+  CGuiClipCtrl first, second;
+};
+
+TEST_F(GuiEditClipboard, CopiedTextReachesAnotherProgramWithCrLfAndRichText) {
+  Set(first, L"first row\nsecond \x00e9");
+  first.SetRtfOnCopy(TRUE);
+  first.SetSel(0, first.GetTextLength());
+  ASSERT_TRUE(first.Copy());
+  const auto text = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"});
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_EQ(text.out, "first row\r\nsecond \xC3\xA9");
+  CString strRtf;
+  first.ExportToRtf(strRtf);
+  strRtf.Replace(L"\n", L"\r\n");
+  const auto rtf = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "text/rtf"});
+  EXPECT_EQ(rtf.exitCode, 0);
+  EXPECT_EQ(rtf.out, strRtf.ToUtf8() + '\0');
+}
+
+TEST_F(GuiEditClipboard, TextFromAnotherProgramPastesIn) {
+  Set(first, L"<>");
+  first.SetCurOffset(1);
+  ASSERT_EQ(gui::Run({"xclip", "-i", "-selection", "clipboard"}, "from xclip\r\n\xE2\x9C\x93").exitCode, 0);
+  // The desktop tells of the new owner in its own time.
+  ASSERT_TRUE(gui::Eventually([&] {
+    if (!first.CanPaste() || !::OpenClipboard(nullptr)) return false;
+    bool arrived = false;
+    if (HGLOBAL h = ::GetClipboardData(CF_UNICODETEXT)) {
+      arrived = CString(static_cast<const wchar_t*>(::GlobalLock(h))) == CString(L"from xclip\r\n\x2713");
+      ::GlobalUnlock(h);
+    }
+    ::CloseClipboard();
+    return arrived;
+  }));
+  ASSERT_TRUE(first.Paste());
+  EXPECT_EQ(first.GetText(), CString(L"<from xclip\n\x2713>"));
+  SaveScreen("edit-clipboard-paste");
+}
+
+TEST_F(GuiEditClipboard, ASelectionDraggedToTheSecondControlMovesOrCopiesWithCtrl) {
+  struct Case {
+    bool ctrl;
+    const wchar_t* first;
+    const wchar_t* second;
+    DROPEFFECT effect;
+  };
+  for (const Case& c : {Case{false, L"keep  here", L"into moved there", DROPEFFECT_MOVE},
+                        Case{true, L"keep moved here", L"into moved there", DROPEFFECT_COPY}}) {
+    SCOPED_TRACE(c.ctrl);
+    Set(first, L"keep moved here");
+    Set(second, L"into there");
+    first.SetSel(5, 10);
+    first.m_lastDrag = static_cast<DROPEFFECT>(-1);
+    const CPoint from = ScreenPointOf(first, 7);
+    const CPoint to = ScreenPointOf(second, 5);
+    auto move = [](CPoint pt) {
+      return std::vector<std::string>{"xdotool", "mousemove", std::to_string(pt.x), std::to_string(pt.y)};
+    };
+    std::vector<gui::Step> steps = {gui::PointerTo(from)};
+    if (c.ctrl) steps.push_back({{"xdotool", "keydown", "ctrl"}, nullptr, "ctrl down"});
+    steps.push_back({{"xdotool", "mousedown", "1"}, nullptr, "press on the selection"});
+    steps.push_back({move(from + CPoint(12, 4)), nullptr, "the drag starts"});
+    steps.push_back({move(to - CPoint(6, 0)), nullptr, "over the second control"});
+    steps.push_back({move(to), [&] { return second.GetCurOffset() == 5; }, "the drag caret follows"});
+    steps.push_back(
+        {{"xdotool", "mouseup", "1"}, [&] { return first.m_lastDrag != static_cast<DROPEFFECT>(-1); }, "the drop"});
+    if (c.ctrl) steps.push_back({{"xdotool", "keyup", "ctrl"}, nullptr, "ctrl up"});
+    ASSERT_EQ(gui::Perform(steps), "");
+    EXPECT_EQ(first.m_lastDrag, c.effect);
+    EXPECT_EQ(first.GetText(), CString(c.first));
+    EXPECT_EQ(second.GetText(), CString(c.second));
+    SaveScreen(c.ctrl ? "edit-drag-copy" : "edit-drag-move");
+  }
+}
+
+}  // namespace
