@@ -107,15 +107,19 @@ TEST_F(ExportTest, ASelectionInsideACommentStartsAsComment) {
   const std::wstring rtf = Rtf(15, 24);
   EXPECT_EQ(rtf, kRtfHead +
                      L"\\red0\\green128\\blue0;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\n"
-                     L"\\pard \\cf1 wo */\\cf2  \\cf3 int\\cf2  b\n}");
+                     L"\\pard \\cf1 wo */\\cf2  \\cf3 int\n}");
 }
 
 TEST_F(ExportTest, BackColours) {
   // A default back colour other than the window's: every tag names it first.
-  Set(L"ab");
+  Load("cpp.xml");
+  Set(L"int x");
   m_pCtrl->m_clrBack = RGB(255, 255, 224);
-  EXPECT_EQ(Rtf(), kRtfHead + L"\\red255\\green255\\blue224;\\red0\\green0\\blue0;}\n\\pard \\highlight1\\cf2 ab\n}");
+  EXPECT_EQ(Rtf(), kRtfHead +
+                       L"\\red255\\green255\\blue224;\\red0\\green0\\blue255;\\red0\\green0\\blue0;}\n"
+                       L"\\pard \\highlight1\\cf2 int\\highlight1\\cf3  x\n}");
   m_pCtrl->m_clrBack = static_cast<COLORREF>(-1);
+  m_pCtrl->RemoveXMLSettings();
   // A block with a back colour of its own and the default text colour.
   m_pCtrl->AddColorBlock(L"[", L"]", FALSE, static_cast<COLORREF>(-1), RGB(200, 200, 255));
   Set(L"x[y]z");

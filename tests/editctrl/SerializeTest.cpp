@@ -46,7 +46,7 @@ protected:
     m_pCtrl->Serialize(ar);
     ar.Close();
   }
-  std::wstring Text() { return m_pCtrl->GetText().GetString(); }
+  std::wstring Text() { return std::wstring(m_pCtrl->GetText().view()); }
   std::unique_ptr<CSerialCtrl> m_pCtrl;
 };
 
@@ -73,15 +73,16 @@ TEST_F(SerializeTest, SavesBothFormsAndLoadsThemBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text.size() << " characters, unicode " << c.bUnicode);
     m_pCtrl->m_bSaveAsUnicode = c.bUnicode;
-    Set(c.text);
-    m_pCtrl->SetModified(TRUE);
-    EXPECT_EQ(Save(), c.bytes);
-    EXPECT_FALSE(m_pCtrl->IsModified());
+    // The window text ends at a zero, so a text that holds one comes in by a load.
     Set(L"something else");
     Load(c.bytes);
     EXPECT_EQ(Text(), c.text);
     EXPECT_FALSE(m_pCtrl->CanUndo());
     EXPECT_EDIT_INVARIANTS(*m_pCtrl);
+    if (c.text.find(L'\0') == std::wstring::npos) Set(c.text);
+    m_pCtrl->SetModified(TRUE);
+    EXPECT_EQ(Save(), c.bytes);
+    EXPECT_FALSE(m_pCtrl->IsModified());
   }
 }
 
@@ -97,7 +98,7 @@ TEST_F(SerializeTest, LoadingTellsUtf16FromAnsi) {
       {"utf-8 with its mark, as ansi", Of("\xEF\xBB\xBFok \xC3\xA9"), L"\x00ef\x00bb\x00bfok \x00c3\x00a9"},
       {"bush hid the facts", Of("Bush hid the facts"), L"Bush hid the facts"},
       {"even 8-bit text", Of("abcd\r\nefgh"), L"abcd\nefgh"},
-      {"big-endian mark, as ansi", Of("\xFE\xFF\0a"), std::wstring(L"\x00fe\x00ff\0a", 4)},
+      {"big-endian mark, as ansi", Of(std::string("\xFE\xFF\0a", 4)), std::wstring(L"\x00fe\x00ff\0a", 4)},
       {"empty file", Bytes{}, L""},
   };
   for (const Case& c : cases) {
