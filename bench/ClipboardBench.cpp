@@ -100,8 +100,7 @@ void BM_DragMoveHundredKilobytes(benchmark::State& state) {
     HWND hWnd = f->edit->m_hWnd;
     tsr::headless::OnNextDrag([&](tsr::headless::Drag& drag) { drag.Drop(hWnd, ptDrop); });
     state.ResumeTiming();
-    CPoint ptCursor;
-    benchmark::DoNotOptimize(f->edit->DragSelection(ptCursor));
+    f->edit->DragSelectedText();
   }
   f->Reload();
 }

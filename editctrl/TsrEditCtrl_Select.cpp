@@ -550,4 +550,3 @@ BOOL CTsrEditCtrl::IndentText(int nFrom, int nTo, BOOL bIndent, BOOL bColumnMode
   }
   return TRUE;
 }
-

@@ -16,21 +16,6 @@ namespace {
 class CGuiClipCtrl : public CTsrEditCtrl {
 public:
   void SetRtfOnCopy(BOOL bOn) { m_bRTFOnCopy = bOn; }
-  DROPEFFECT m_lastDrag = static_cast<DROPEFFECT>(-1);
-
-protected:
-  // A press on the selection starts its drag, as the mouse handling does.
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_LBUTTONDOWN) {
-      const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-      if (IsPointInSelection(point)) {
-        CPoint ptCursor;
-        m_lastDrag = DragSelection(ptCursor);
-        return 0;
-      }
-    }
-    return CTsrEditCtrl::WindowProc(message, wParam, lParam);
-  }
 };
 
 class GuiEditClipboard : public ::testing::Test {
@@ -66,6 +51,7 @@ protected:
     return pt;
   }
   void SaveScreen(const std::string& name) {
+    EXPECT_EQ(gui::WaitShown(frame.m_hWnd), "");
     if (cairo_surface_t* shot = gui::ScreenShot()) {
       CRect rect;
       frame.GetWindowRect(&rect);
@@ -120,15 +106,13 @@ TEST_F(GuiEditClipboard, ASelectionDraggedToTheSecondControlMovesOrCopiesWithCtr
     bool ctrl;
     const wchar_t* first;
     const wchar_t* second;
-    DROPEFFECT effect;
   };
-  for (const Case& c : {Case{false, L"keep  here", L"into moved there", DROPEFFECT_MOVE},
-                        Case{true, L"keep moved here", L"into moved there", DROPEFFECT_COPY}}) {
+  for (const Case& c :
+       {Case{false, L"keep here", L"into moved there"}, Case{true, L"keep moved here", L"into moved there"}}) {
     SCOPED_TRACE(c.ctrl);
     Set(first, L"keep moved here");
     Set(second, L"into there");
-    first.SetSel(5, 10);
-    first.m_lastDrag = static_cast<DROPEFFECT>(-1);
+    first.SetSel(5, 11);
     const CPoint from = ScreenPointOf(first, 7);
     const CPoint to = ScreenPointOf(second, 5);
     auto move = [](CPoint pt) {
@@ -138,13 +122,17 @@ TEST_F(GuiEditClipboard, ASelectionDraggedToTheSecondControlMovesOrCopiesWithCtr
     if (c.ctrl) steps.push_back({{"xdotool", "keydown", "ctrl"}, nullptr, "ctrl down"});
     steps.push_back({{"xdotool", "mousedown", "1"}, nullptr, "press on the selection"});
     steps.push_back({move(from + CPoint(12, 4)), nullptr, "the drag starts"});
-    steps.push_back({move(to - CPoint(6, 0)), nullptr, "over the second control"});
+    steps.push_back({move(CPoint(to.x - 6, to.y)), nullptr, "over the second control"});
     steps.push_back({move(to), [&] { return second.GetCurOffset() == 5; }, "the drag caret follows"});
-    steps.push_back(
-        {{"xdotool", "mouseup", "1"}, [&] { return first.m_lastDrag != static_cast<DROPEFFECT>(-1); }, "the drop"});
+    steps.push_back({{"xdotool", "mouseup", "1"},
+                     [&] { return second.GetText() == CString(c.second) && first.GetText() == CString(c.first); },
+                     "the drop"});
     if (c.ctrl) steps.push_back({{"xdotool", "keyup", "ctrl"}, nullptr, "ctrl up"});
     ASSERT_EQ(gui::Perform(steps), "");
-    EXPECT_EQ(first.m_lastDrag, c.effect);
+    // A move leaves nothing selected where the text was; a copy keeps it selected.
+    CString strSelected;
+    first.GetSelectedText(strSelected);
+    EXPECT_EQ(strSelected, CString(c.ctrl ? L"moved " : L""));
     EXPECT_EQ(first.GetText(), CString(c.first));
     EXPECT_EQ(second.GetText(), CString(c.second));
     SaveScreen(c.ctrl ? "edit-drag-copy" : "edit-drag-move");
