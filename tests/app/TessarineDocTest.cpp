@@ -3,6 +3,8 @@
 // the files it reads and writes.
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,8 +227,28 @@ TEST_F(TessarineDocTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
-  // The folder removed since: the message, the mark and the question on close.
+  // A file-size limit: writing past it fails with EFBIG instead of ending
+  // the process, for root too.
   Type(doc, L"2 ");
+  rlimit oldLimit{};
+  ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = oldLimit;
+  small.rlim_cur = 8;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  tsr::headless::ClearMessageBoxLog();
+  const BOOL bSavedUnderLimit = doc->DoFileSave();
+  ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+  ::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(bSavedUnderLimit);
+  EXPECT_EQ(Read(file), "1 old bytes");
+  ASSERT_FALSE(tsr::headless::MessageBoxLog().empty());
+  EXPECT_EQ(tsr::headless::MessageBoxLog()[0].text.Left(24), CString(L"Failed to save document."));
+  Refresh(doc);
+  EXPECT_EQ(doc->GetTitle(), CString(L"keep.txt *"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file left";
+
+  // The folder removed since: the message, the mark and the question on close.
   fs::remove_all(folder);
   tsr::headless::ClearMessageBoxLog();
   EXPECT_FALSE(doc->DoFileSave());
