@@ -91,7 +91,11 @@ std::vector<KeyMapRow> BuildKeyMap(CFrameWnd* pFrame) {
   return rows;
 }
 
-BOOL PrintKeyMap(const std::vector<KeyMapRow>& rows, PrintJob& job) {
+namespace {
+
+// Pages of a PDF job or pages kept for a printer: both draw alike.
+template <class Pages>
+BOOL PrintKeyMapOn(const std::vector<KeyMapRow>& rows, Pages& job) {
   const CRect page = job.PageRect();
   // Margins of half an inch; the text 10 points high.
   const int margin = job.Dpi() / 2;
@@ -130,5 +134,10 @@ BOOL PrintKeyMap(const std::vector<KeyMapRow>& rows, PrintJob& job) {
   } while (next < rows.size());
   return TRUE;
 }
+
+}  // namespace
+
+BOOL PrintKeyMap(const std::vector<KeyMapRow>& rows, PrintJob& job) { return PrintKeyMapOn(rows, job); }
+BOOL PrintKeyMap(const std::vector<KeyMapRow>& rows, PrintedPages& pages) { return PrintKeyMapOn(rows, pages); }
 
 }  // namespace tsr

@@ -7,6 +7,7 @@
 
 #include "platform/framework/FrameWnd.h"
 #include "platform/ui/PrintJob.h"
+#include "platform/ui/PrintedPages.h"
 
 class CTsrKeyboardManager : public CObject {
   DECLARE_DYNAMIC(CTsrKeyboardManager)
@@ -44,5 +45,7 @@ std::vector<KeyMapRow> BuildKeyMap(CFrameWnd* pFrame);
 // in three columns (name, keys, description), as many pages as it takes.
 // FALSE when a page could not be made.
 BOOL PrintKeyMap(const std::vector<KeyMapRow>& rows, PrintJob& job);
+// The same onto pages kept for a printer.
+BOOL PrintKeyMap(const std::vector<KeyMapRow>& rows, PrintedPages& pages);
 
 }  // namespace tsr

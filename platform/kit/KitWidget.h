@@ -1,7 +1,8 @@
 // The kit's bars that a backend may show with widgets of its own (the ribbon,
-// the status bar, the document tabs). The kit keeps their whole state; a
-// backend that shows one attaches a view, which hears of every change and
-// hands what a person does back through the widget's own calls.
+// the status bar, the document tabs, the property list). The kit keeps their
+// whole state; a backend that shows one attaches a view, which hears of
+// every change and hands what a person does back through the widget's own
+// calls.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,10 @@
 #include "platform/base/Win32.h"
 
 namespace tsr {
+
+// Puts a window right after another of the same parent in the parent's tab
+// order (the order of its children), as a control made in another's place.
+void PlaceAfterInTabOrder(HWND hWnd, HWND hAfter);
 
 class KitWidgetView {
 public:
@@ -19,7 +24,7 @@ public:
 
 class KitWidget {
 public:
-  enum class Kind { RibbonBar, StatusBar, TabGroups };
+  enum class Kind { RibbonBar, StatusBar, TabGroups, PropList };
 
   KitWidget() = default;
   virtual ~KitWidget() { *m_alive = false; }

@@ -70,6 +70,8 @@ public:
   // toolbars in the order they were made, to the list; the answer is how
   // many were found.
   static int GetCommandButtons(UINT uiCmd, CObList& listButtons);
+  // The kit's toolbar customisation, which this program never starts.
+  static BOOL IsCustomizeMode() { return FALSE; }
 
 private:
   std::vector<CTsrToolbarButton*> m_buttons;

@@ -113,12 +113,16 @@ enum class ControlKind {
   Spin,
   Dialog,
   FindDialog,
+  // A push button that shows as a link to its address and opens it.
+  Link,
 };
 
 struct ControlModel {
   ControlKind kind = ControlKind::Label;
-  // Combo box: its items and the selected one (-1: none).
+  // Combo box: its items and the selected one (-1: none); with ownFontItems
+  // each item is a font's name, shown in that font.
   std::vector<CString> items;
+  bool ownFontItems = false;
   std::vector<DWORD_PTR> itemData;
   int selection = -1;
   // Check box and radio button: BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.
@@ -136,6 +140,8 @@ struct ControlModel {
   int lower = 100;
   int upper = 0;
   HWND buddy = nullptr;
+  // Link: the address it opens.
+  CString url;
   // Picture: the bitmap shown.
   HBITMAP bitmap = nullptr;
   // Find dialog: find only or find and replace, its texts and FR_ flags.

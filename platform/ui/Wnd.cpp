@@ -653,6 +653,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
     old->m_hWnd = nullptr;
     delete old;
   }
+  PreSubclassWindow();
   return TRUE;
 }
 

@@ -34,6 +34,9 @@ public:
   // its messages come here first, then to the window's class. FALSE when
   // another lasting object has the window already.
   BOOL SubclassWindow(HWND hWnd);
+  // The object has just taken over a window made without it (a control of a
+  // dialog's template bound to a member).
+  virtual void PreSubclassWindow() {}
   BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
   HWND UnsubclassWindow();
   BOOL Attach(HWND hWndNew);

@@ -74,7 +74,9 @@ BOOL CKitMainFrame::OnShowMDITabContextMenu(CPoint point, DWORD dwAllowedItems, 
                                              {TSR_MDI_CAN_MOVE_PREV, kMovePrev}};
   for (const auto& [bit, id] : removals)
     if (!(dwAllowedItems & bit)) popup->DeleteMenu(id, MF_BYCOMMAND);
-  popup->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);
+  auto* shown = new CTsrPopupMenu;
+  shown->SetAutoDestroy(FALSE);
+  shown->Create(this, point.x, point.y, popup->GetSafeHmenu(), FALSE, TRUE);
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ bool KitComboDroppedDown(HWND ribbon);
 std::vector<CRect> KitTabRows(HWND mdiClient);
 // The texts the status bar's fields show.
 std::vector<CString> KitStatusTexts(HWND statusBar);
+// The rows a property list shows: label and value.
+std::vector<std::pair<CString, CString>> KitPropRows(HWND propList);
+// Where a property list shows a row's value on the screen.
+std::optional<CRect> KitPropValueScreenRect(HWND propList, int index);
 
 // ---- the print preview -------------------------------------------------------------
 // The preview shown last: how many pages it has and the page its window last

@@ -4,6 +4,10 @@
 // toolkit's find dialog, which reports its buttons the same way.
 #include "platform/backend/wx/WxInternal.h"
 
+#include <wx/hyperlink.h>
+#include <wx/odcombo.h>
+#undef _T
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -63,6 +67,27 @@ wxBitmap BitmapOf(HBITMAP hBitmap) {
   cairo_surface_destroy(rgb);
   return wxBitmap(image);
 }
+
+// A list of font families, each shown in its own face.
+class FontCombo : public wxOwnerDrawnComboBox {
+public:
+  FontCombo(wxWindow* parent)
+      : wxOwnerDrawnComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                             wxCB_READONLY) {}
+
+protected:
+  void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override {
+    if (item == wxNOT_FOUND) return;
+    const wxString name = GetString(static_cast<unsigned>(item));
+    wxFont face = GetFont();
+    // The closed control shows the name in its own font, readable whatever the face.
+    if (!(flags & wxODCB_PAINTING_CONTROL)) face = wxFont(wxFontInfo(face.GetPointSize()).FaceName(name));
+    dc.SetFont(face.IsOk() ? face : GetFont());
+    const int h = dc.GetTextExtent(name).y;
+    dc.DrawText(name, rect.x + 3, rect.y + (rect.height - h) / 2);
+  }
+  wxCoord OnMeasureItem(size_t) const override { return GetCharHeight() + 8; }
+};
 
 // ---- controls ------------------------------------------------------------------------------
 class WxControlPeer : public NativePeer {
@@ -169,7 +194,26 @@ private:
         break;
       case ControlKind::GroupBox: w = new wxStaticBox(host, wxID_ANY, text); break;
       case ControlKind::Edit: w = MakeEdit(host, d); break;
+      case ControlKind::Link: {
+        const wxString url(m->url.IsEmpty() ? d->text.GetString() : m->url.GetString());
+        auto* link = new wxHyperlinkCtrl(host, wxID_ANY, text, url.IsEmpty() ? wxString(" ") : url, wxDefaultPosition,
+                                         wxDefaultSize, wxHL_ALIGN_CENTRE | wxBORDER_NONE);
+        // The click is the button's: the program opens the address itself.
+        link->Bind(wxEVT_HYPERLINK, [hwnd = m_hwnd, link](wxHyperlinkEvent&) {
+          if (For(hwnd, link)) ControlClicked(hwnd);
+        });
+        w = link;
+        break;
+      }
       case ControlKind::ComboBox: {
+        if (m->ownFontItems) {
+          auto* fonts = new FontCombo(host);
+          fonts->Bind(wxEVT_COMBOBOX, [hwnd = m_hwnd, fonts](wxCommandEvent&) {
+            if (WxControlPeer* p = For(hwnd, fonts); p && !p->m_syncing) ControlItemChosen(hwnd, fonts->GetSelection());
+          });
+          w = fonts;
+          break;
+        }
         long style = (d->style & 3) == CBS_DROPDOWNLIST ? wxCB_READONLY : wxCB_DROPDOWN;
         auto* combo = new wxComboBox(host, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr, style);
         combo->Bind(wxEVT_COMBOBOX, [hwnd = m_hwnd, combo](wxCommandEvent&) {
@@ -200,6 +244,8 @@ private:
       default: return;
     }
     m_widget = w;
+    m_madeKind = m->kind;
+    m_madeOwnFont = m->ownFontItems;
     Widgets()[w] = m_hwnd;
     w->Bind(wxEVT_SET_FOCUS, [w](wxFocusEvent& e) {
       e.Skip();
@@ -263,8 +309,10 @@ private:
     WindowData* d = Data(m_hwnd);
     ControlModel* m = Model();
     if (!d || !m || !m_widget || m_syncing) return;
-    if (m->kind == ControlKind::Edit && (m->passwordChar != 0) != m_password) {
-      // A password field is one from the start: the widget is made anew.
+    if ((m->kind == ControlKind::Edit && (m->passwordChar != 0) != m_password) || m->kind != m_madeKind ||
+        m->ownFontItems != m_madeOwnFont) {
+      // A password field is one from the start, and a button that became a
+      // link or a list of fonts another widget: the widget is made anew.
       Drop();
       Make();
       if (m_widget && (d->style & WS_VISIBLE)) m_widget->Show();
@@ -318,7 +366,24 @@ private:
         edit->SetEditable(!(d->style & ES_READONLY));
         break;
       }
+      case ControlKind::Link: {
+        auto* link = static_cast<wxHyperlinkCtrl*>(w);
+        if (link->GetLabel() != text) link->SetLabel(text);
+        const wxString url(m->url.IsEmpty() ? d->text.GetString() : m->url.GetString());
+        if (!url.IsEmpty() && link->GetURL() != url) link->SetURL(url);
+        break;
+      }
       case ControlKind::ComboBox: {
+        if (m->ownFontItems) {
+          auto* fonts = static_cast<FontCombo*>(w);
+          wxArrayString items;
+          for (const CString& item : m->items) items.Add(wxString(item.GetString()));
+          if (fonts->GetStrings() != items) fonts->Set(items);
+          if (fonts->GetSelection() != m->selection) fonts->SetSelection(m->selection < 0 ? wxNOT_FOUND : m->selection);
+          // A face that is not installed still shows by its name.
+          if (m->selection < 0 && fonts->GetValue() != text) fonts->SetText(text);
+          break;
+        }
         auto* combo = static_cast<wxComboBox*>(w);
         wxArrayString items;
         for (const CString& item : m->items) items.Add(wxString(item.GetString()));
@@ -343,6 +408,8 @@ private:
   bool m_syncing = false;
   bool m_fromUser = false;
   bool m_password = false;
+  ControlKind m_madeKind = ControlKind::Label;
+  bool m_madeOwnFont = false;
 };
 
 // ---- the find dialog ----------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>
 #include <wx/hyperlink.h>
+#include <wx/propgrid/manager.h>
+#include <wx/propgrid/props.h>
 #include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
@@ -637,6 +639,83 @@ private:
   std::vector<std::vector<HWND>> m_tabs;
 };
 
+// ---- the property list ------------------------------------------------------------------------------------------
+class PropListPeer : public KitPeer {
+public:
+  PropListPeer(HWND hwnd, CTsrPropList& list) : KitPeer(hwnd, list) {
+    auto* grid = new wxPropertyGridManager(GetCanvas(), wxID_ANY, wxDefaultPosition, GetCanvas()->GetClientSize(),
+                                           wxPG_DESCRIPTION | wxPG_SPLITTER_AUTO_CENTER | wxPGMAN_DEFAULT_STYLE);
+    grid->AddPage();
+    m_grid = grid;
+    m_content = grid;
+    grid->Bind(wxEVT_PG_CHANGED, [hwnd](wxPropertyGridEvent& e) {
+      const int index = IndexOf(e.GetProperty());
+      const CString value(e.GetProperty()->GetValueAsString().wc_str());
+      Later([hwnd, index, value] {
+        auto* l = dynamic_cast<CTsrPropList*>(CWnd::FromHandle(hwnd));
+        if (l && !l->EditValue(l->GetProperty(index), value))
+          if (auto* p = dynamic_cast<PropListPeer*>(PeerOf(hwnd))) p->KitWidgetChanged();
+      });
+    });
+    grid->Bind(wxEVT_PG_SELECTED, [hwnd](wxPropertyGridEvent& e) {
+      const int index = IndexOf(e.GetProperty());
+      Later([hwnd, index] {
+        if (auto* l = dynamic_cast<CTsrPropList*>(CWnd::FromHandle(hwnd)); l && l->GetProperty(index))
+          l->SetCurSel(l->GetProperty(index));
+      });
+    });
+    Fit();
+    KitWidgetChanged();
+  }
+
+  wxPropertyGridManager* Native() const { return m_grid; }
+
+private:
+  // Rows are named by their place; the label is the name a person reads.
+  static wxString RowName(int index) { return wxString::Format("row%d", index); }
+  static int IndexOf(const wxPGProperty* p) {
+    long index = -1;
+    return p && p->GetName().Mid(3).ToLong(&index) ? static_cast<int>(index) : -1;
+  }
+
+  void Sync() override {
+    auto* list = static_cast<CTsrPropList*>(Widget());
+    if (!list || !m_grid) return;
+    m_grid->ShowHeader(list->IsHeaderCtrl() != FALSE);
+    if (list->IsHeaderCtrl()) {
+      m_grid->SetColumnTitle(0, Wx(list->GetHeaderText(0)));
+      m_grid->SetColumnTitle(1, Wx(list->GetHeaderText(1)));
+    }
+    m_grid->SetDescBoxHeight(list->IsDescriptionArea() ? 3 * m_grid->GetCharHeight() + 8 : 0);
+    std::vector<CString> labels;
+    for (int i = 0; i < list->GetPropertyCount(); ++i) labels.push_back(list->GetProperty(i)->GetName());
+    if (labels != m_labels) {
+      m_grid->GetPage(0)->Clear();
+      for (int i = 0; i < list->GetPropertyCount(); ++i) {
+        const CTsrProp* p = list->GetProperty(i);
+        wxPGProperty* row = m_grid->GetPage(0)->Append(
+            new wxStringProperty(Wx(p->GetName()), RowName(i), Wx(p->GetValue().ToString())));
+        row->SetHelpString(Wx(p->GetDescription()));
+      }
+      m_labels = labels;
+    }
+    for (int i = 0; i < list->GetPropertyCount(); ++i) {
+      const CTsrProp* p = list->GetProperty(i);
+      wxPGProperty* row = m_grid->GetPage(0)->GetProperty(RowName(i));
+      if (!row) continue;
+      const wxString value = Wx(p->GetValue().ToString());
+      if (row->GetValueAsString() != value) row->SetValueFromString(value);
+      row->Enable(p->IsAllowEdit() != FALSE);
+    }
+    for (int i = 0; i < list->GetPropertyCount(); ++i)
+      if (list->GetProperty(i) == list->GetCurSel()) m_grid->GetPage(0)->GetGrid()->SelectProperty(RowName(i));
+    m_grid->Refresh();
+  }
+
+  wxWeakRef<wxPropertyGridManager> m_grid;
+  std::vector<CString> m_labels;
+};
+
 }  // namespace
 
 std::unique_ptr<WindowPeer> CreateKitPeer(HWND hwnd) {
@@ -646,6 +725,7 @@ std::unique_ptr<WindowPeer> CreateKitPeer(HWND hwnd) {
     case KitWidget::Kind::RibbonBar: return std::make_unique<RibbonPeer>(hwnd, static_cast<CTsrRibbonBar&>(*widget));
     case KitWidget::Kind::StatusBar: return std::make_unique<StatusPeer>(hwnd, static_cast<CTsrStatusBar&>(*widget));
     case KitWidget::Kind::TabGroups: return std::make_unique<TabsPeer>(hwnd, static_cast<CTsrMDIClientArea&>(*widget));
+    case KitWidget::Kind::PropList: return std::make_unique<PropListPeer>(hwnd, static_cast<CTsrPropList&>(*widget));
   }
   return nullptr;
 }
@@ -677,6 +757,28 @@ std::vector<CRect> KitTabRows(HWND client) {
     rows.emplace_back(at.x, at.y, at.x + size.x, at.y + size.y);
   }
   return rows;
+}
+
+std::vector<std::pair<CString, CString>> KitPropRows(HWND propList) {
+  std::vector<std::pair<CString, CString>> rows;
+  auto* p = dynamic_cast<wxb::PropListPeer*>(wxb::PeerOf(propList));
+  wxPropertyGridManager* grid = p ? p->Native() : nullptr;
+  if (!grid) return rows;
+  for (wxPropertyGridIterator it = grid->GetPage(0)->GetIterator(); !it.AtEnd(); ++it)
+    rows.emplace_back(CString((*it)->GetLabel().wc_str()), CString((*it)->GetValueAsString().wc_str()));
+  return rows;
+}
+
+std::optional<CRect> KitPropValueScreenRect(HWND propList, int index) {
+  auto* p = dynamic_cast<wxb::PropListPeer*>(wxb::PeerOf(propList));
+  wxPropertyGridManager* grid = p ? p->Native() : nullptr;
+  wxPGProperty* row = grid ? grid->GetPage(0)->GetProperty(wxString::Format("row%d", index)) : nullptr;
+  if (!row) return std::nullopt;
+  wxPropertyGrid* pg = grid->GetGrid();
+  const wxRect r = pg->GetPropertyRect(row, row);
+  const int split = pg->GetSplitterPosition();
+  const wxPoint at = pg->GetScreenPosition();
+  return CRect(at.x + split, at.y + r.y, at.x + r.GetRight() + 1, at.y + r.GetBottom() + 1);
 }
 
 std::vector<CString> KitStatusTexts(HWND statusBar) {
