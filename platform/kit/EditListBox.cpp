@@ -16,6 +16,11 @@ namespace tsr {
 
 namespace {
 constexpr UINT kEndEdit = WM_APP + 0x231;
+// What a click asks for happens once the click is over: the desktop gives
+// the clicked window the keyboard after the press, which would end an edit
+// started during it.
+constexpr UINT kPressLater = WM_APP + 0x232;
+constexpr UINT kEditLater = WM_APP + 0x233;
 constexpr UINT kEditId = 1;
 }  // namespace
 
@@ -155,7 +160,7 @@ protected:
         SetFocus();
         for (const auto& [button, rect] : Buttons())
           if (rect.PtInRect(pt)) {
-            Press(button);
+            PostMessage(kPressLater, button, 0);
             return 0;
           }
         for (int i = m_top; i < m_owner->GetCount(); ++i) {
@@ -164,7 +169,7 @@ protected:
           if (row.PtInRect(pt)) {
             const bool again = i == m_owner->m_nSel;
             m_owner->SelectItem(i);
-            if (message == WM_LBUTTONDBLCLK || again) m_owner->EditItem(i);
+            if (message == WM_LBUTTONDBLCLK || again) PostMessage(kEditLater, static_cast<WPARAM>(i), 0);
             return 0;
           }
         }
@@ -198,6 +203,10 @@ protected:
         }
         break;
       case kEndEdit: m_owner->EndEditItem(static_cast<BOOL>(wParam)); return 0;
+      case kPressLater: Press(static_cast<Button>(wParam)); return 0;
+      case kEditLater:
+        if (static_cast<int>(wParam) == m_owner->m_nSel) m_owner->EditItem(static_cast<int>(wParam));
+        return 0;
       default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);

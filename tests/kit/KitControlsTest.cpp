@@ -128,6 +128,7 @@ protected:
   void ClickView(CPoint pt, UINT message = WM_LBUTTONDOWN) {
     tsr::headless::Mouse(List().GetView()->GetSafeHwnd(), message, pt, MK_LBUTTON);
     tsr::headless::Mouse(List().GetView()->GetSafeHwnd(), WM_LBUTTONUP, pt);
+    tsr::headless::Pump();
   }
   void ClickButton(UINT bit) {
     const CRect r = List().GetButtonRect(bit);

@@ -66,6 +66,8 @@ std::vector<CString> KitStatusTexts(HWND statusBar);
 std::vector<std::pair<CString, CString>> KitPropRows(HWND propList);
 // Where a property list shows a row's value on the screen.
 std::optional<CRect> KitPropValueScreenRect(HWND propList, int index);
+// The text in a property list's value editor while one is open.
+std::optional<CString> KitPropEditorText(HWND propList);
 
 // ---- the print preview -------------------------------------------------------------
 // The preview shown last: how many pages it has and the page its window last

@@ -131,8 +131,11 @@ public:
     WindowData* d = Data(m_hwnd);
     if (!d || !m_widget) return;
     const CPoint off = ClientRectInWindow(d->parent).TopLeft();
-    m_widget->SetSize(d->rect.left + off.x, d->rect.top + off.y, std::max(d->rect.Width(), 1),
-                      std::max(d->rect.Height(), 1));
+    int height = std::max(d->rect.Height(), 1);
+    // A template gives a drop-down list the height of its open list: the
+    // closed owner-drawn box keeps its own.
+    if (m_madeOwnFont) height = std::min(height, m_widget->GetBestSize().y);
+    m_widget->SetSize(d->rect.left + off.x, d->rect.top + off.y, std::max(d->rect.Width(), 1), height);
   }
 
   std::string Pending() const override {

@@ -681,12 +681,18 @@ private:
   void Sync() override {
     auto* list = static_cast<CTsrPropList*>(Widget());
     if (!list || !m_grid) return;
-    m_grid->ShowHeader(list->IsHeaderCtrl() != FALSE);
-    if (list->IsHeaderCtrl()) {
-      m_grid->SetColumnTitle(0, Wx(list->GetHeaderText(0)));
-      m_grid->SetColumnTitle(1, Wx(list->GetHeaderText(1)));
+    // Each change of the grid's layout closes an open editor: only what changed is set.
+    const Look look{list->IsHeaderCtrl() != FALSE, list->GetHeaderText(0), list->GetHeaderText(1),
+                    list->IsDescriptionArea() != FALSE};
+    if (!m_look || !(*m_look == look)) {
+      m_grid->ShowHeader(look.header);
+      if (look.header) {
+        m_grid->SetColumnTitle(0, Wx(look.left));
+        m_grid->SetColumnTitle(1, Wx(look.right));
+      }
+      m_grid->SetDescBoxHeight(look.description ? 3 * m_grid->GetCharHeight() + 8 : 0);
+      m_look = look;
     }
-    m_grid->SetDescBoxHeight(list->IsDescriptionArea() ? 3 * m_grid->GetCharHeight() + 8 : 0);
     std::vector<CString> labels;
     for (int i = 0; i < list->GetPropertyCount(); ++i) labels.push_back(list->GetProperty(i)->GetName());
     if (labels != m_labels) {
@@ -705,12 +711,23 @@ private:
       if (!row) continue;
       const wxString value = Wx(p->GetValue().ToString());
       if (row->GetValueAsString() != value) row->SetValueFromString(value);
-      row->Enable(p->IsAllowEdit() != FALSE);
+      if (row->IsEnabled() != (p->IsAllowEdit() != FALSE)) row->Enable(p->IsAllowEdit() != FALSE);
     }
+    wxPropertyGrid* pg = m_grid->GetGrid();
     for (int i = 0; i < list->GetPropertyCount(); ++i)
-      if (list->GetProperty(i) == list->GetCurSel()) m_grid->GetPage(0)->GetGrid()->SelectProperty(RowName(i));
-    m_grid->Refresh();
+      if (list->GetProperty(i) == list->GetCurSel() && pg->GetSelection() != pg->GetProperty(RowName(i)))
+        pg->SelectProperty(RowName(i));
   }
+
+  struct Look {
+    bool header;
+    CString left, right;
+    bool description;
+    bool operator==(const Look& o) const {
+      return header == o.header && left == o.left && right == o.right && description == o.description;
+    }
+  };
+  std::optional<Look> m_look;
 
   wxWeakRef<wxPropertyGridManager> m_grid;
   std::vector<CString> m_labels;
@@ -779,6 +796,14 @@ std::optional<CRect> KitPropValueScreenRect(HWND propList, int index) {
   const int split = pg->GetSplitterPosition();
   const wxPoint at = pg->GetScreenPosition();
   return CRect(at.x + split, at.y + r.y, at.x + r.GetRight() + 1, at.y + r.GetBottom() + 1);
+}
+
+std::optional<CString> KitPropEditorText(HWND propList) {
+  auto* p = dynamic_cast<wxb::PropListPeer*>(wxb::PeerOf(propList));
+  wxPropertyGridManager* grid = p ? p->Native() : nullptr;
+  auto* editor = grid ? dynamic_cast<wxTextCtrl*>(grid->GetGrid()->GetEditorControl()) : nullptr;
+  if (!editor) return std::nullopt;
+  return CString(editor->GetValue().wc_str());
 }
 
 std::vector<CString> KitStatusTexts(HWND statusBar) {
