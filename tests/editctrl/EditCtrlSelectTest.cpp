@@ -344,6 +344,29 @@ TEST_F(EditCtrlSelectTest, DoubleClickSelectsAWordABlankRunOrASingleDelimiter) {
   }
 }
 
+TEST_F(EditCtrlSelectTest, ClickOnACollapsedBoxSelectsTheBlockAndADoubleClickExpandsIt) {
+  Reset(L"abc{x\ny}z\nmore", 0);
+  m_pEdit->m_nBoxWidth = 30;
+  m_pEdit->EnableOutlining(TRUE);
+  CTsrOutlineNode* pBlock = m_pEdit->AddOutlineBlock(Find(L"{"), Find(L"}"), 0, TRUE, nullptr);
+  ASSERT_NE(pBlock, nullptr);
+  CPoint ptBox;
+  m_pEdit->OffsetToPoint(pBlock->m_nStart, ptBox);
+  ptBox.Offset(m_pEdit->m_nBoxWidth / 2, LineHeight() / 2);
+  CPoint ptLayout = ptBox;
+  m_pEdit->HitTest(ptLayout);  // lays the box out on the row
+
+  Click(ptBox);
+  EXPECT_EQ(Sel(), std::make_pair(pBlock->m_nStart, pBlock->m_nEnd + 1));
+  EXPECT_EQ(Caret(), pBlock->m_nEnd + 1);
+  EXPECT_TRUE(pBlock->m_bCollapsed);
+
+  Mouse(WM_LBUTTONDBLCLK, ptBox, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, ptBox);
+  EXPECT_FALSE(pBlock->m_bCollapsed);
+  EXPECT_EDIT_INVARIANTS(*m_pEdit);
+}
+
 TEST_F(EditCtrlSelectTest, RightPressKeepsTheSelectionUnderItAndDropsItElsewhere) {
   Reset(L"alpha beta gamma", 0);
   m_pEdit->SetSelection(6, 10, FALSE, FALSE);
