@@ -14,6 +14,7 @@
 #include "app/ChildFrm.h"
 #include "app/MainFrm.h"
 #include "app/PlainTextDocView.h"
+#include "app/TessarineDoc.h"
 #include "app/TessarineView.h"
 #include "app/Resource.h"
 #include "platform/base/Launch.h"
@@ -136,7 +137,7 @@ BOOL CTessarineApp::InitInstance() {
   params.m_bVislManagerTheme = TRUE;
   CTsrTooltipManager::SetTooltipParams(TSR_TOOLTIP_TYPE_ALL, RUNTIME_CLASS(CTsrToolTipCtrl), &params);
 
-  m_pDocTemplate = new CMultiDocTemplate(IDR_TESSARINE_TYPE, RUNTIME_CLASS(CPlainTextDoc), RUNTIME_CLASS(CChildFrame),
+  m_pDocTemplate = new CMultiDocTemplate(IDR_TESSARINE_TYPE, RUNTIME_CLASS(CTessarineDoc), RUNTIME_CLASS(CChildFrame),
                                          RUNTIME_CLASS(CTessarineView));
   AddDocTemplate(m_pDocTemplate);
 

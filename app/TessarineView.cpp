@@ -2,8 +2,9 @@
 
 #include <cwchar>
 
+#include "app/CustomEditCtrl.h"
 #include "app/MainFrm.h"
-#include "app/PlainTextDocView.h"
+#include "app/TessarineDoc.h"
 #include "app/Resource.h"
 #include "app/TessarineApp.h"
 #include "platform/base/Resources.h"
@@ -29,8 +30,10 @@ CTessarineView::~CTessarineView() {
   m_fontEdit.DeleteObject();
 }
 
+CCustomEditCtrl* CTessarineView::GetCustomEdit() const { return dynamic_cast<CCustomEditCtrl*>(GetEditCtrl()); }
+
 CTsrEditCtrl* CTessarineView::CreateEdit() {
-  m_pEdit = new CTsrEditCtrl;
+  m_pEdit = new CCustomEditCtrl;
   return m_pEdit;
 }
 
@@ -57,17 +60,13 @@ int CTessarineView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CTessarineView::OnInitialUpdate() {
-  // The start-up document keeps the text it read; it goes into the control
-  // here until the editor's own document loads the control directly.
   CTsrEditCtrl* pEdit = GetEditCtrl();
-  if (auto* pPlain = DYNAMIC_DOWNCAST(CPlainTextDoc, GetDocument()); pPlain && pEdit) {
-    pEdit->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pPlain->GetText().GetString()));
-    pPlain->SetModifiedFlag(FALSE);
-  }
   CTsrEditView::OnInitialUpdate();
   LoadLanguage();
-  if (CDocument* pDoc = GetDocument(); pDoc && pEdit && pDoc->GetPathName().IsEmpty())
+  if (CDocument* pDoc = GetDocument(); pDoc && pEdit && pDoc->GetPathName().IsEmpty()) {
     pDoc->SetModifiedFlag(pEdit->IsModified());
+    if (auto* pTsrDoc = DYNAMIC_DOWNCAST(CTessarineDoc, pDoc)) pTsrDoc->UpdateModifiedMark();
+  }
   if (pEdit) pEdit->EnableHyperlinks(TRUE);
 }
 
@@ -76,8 +75,10 @@ BOOL CTessarineView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERI
   // so the title's mark) in step with the control.
   CDocument* pDoc = GetDocument();
   CTsrEditCtrl* pEdit = GetEditCtrl();
-  if (pDoc && pEdit && pEdit->GetSafeHwnd() && !pDoc->IsModified() != !pEdit->IsModified())
+  if (pDoc && pEdit && pEdit->GetSafeHwnd()) {
     pDoc->SetModifiedFlag(pEdit->IsModified());
+    if (auto* pTsrDoc = DYNAMIC_DOWNCAST(CTessarineDoc, pDoc)) pTsrDoc->UpdateModifiedMark();
+  }
   return CTsrEditView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -112,19 +113,35 @@ void CTessarineView::LoadLanguage() {
   }
   m_nLanguageId = strResource.IsEmpty() || !pApp ? LANGUAGE_NONE : pApp->m_LanguageManager.GetLanguageId(strResource);
 
+  auto* pCustom = dynamic_cast<CCustomEditCtrl*>(pEdit);
+  if (pCustom) pCustom->SetXmlOutlineMode(FALSE);
   switch (m_nLanguageId) {
     case LANGUAGE_HTML:
+      if (pCustom) {
+        pCustom->m_bMarkupColoring = TRUE;
+        pCustom->SetXmlOutlineMode(TRUE);
+      }
       pEdit->EnableOutlining(FALSE);
       pEdit->SetOutlineOnTheFly(FALSE);
       pEdit->SetAutoOutlining(FALSE);
       break;
+
     case LANGUAGE_XML:
+      if (pCustom) {
+        pCustom->m_bMarkupColoring = TRUE;
+        pCustom->SetXmlOutlineMode(TRUE);
+      }
       pEdit->SetOutlineOnTheFly(TRUE);
       pEdit->SetAutoOutlining(TRUE);
       pEdit->UpdateOutliningRange(-1, -1);
       break;
     default:
+
       pEdit->SetIntelliSenseEnabled(FALSE);
+      if (pCustom) {
+        pCustom->EnableMarginBreakpoints(FALSE);
+        pCustom->RemoveAllBreakpoints();
+      }
       pEdit->SetOutlineOnTheFly(TRUE);
       pEdit->SetAutoOutlining(TRUE);
       pEdit->UpdateOutliningRange(-1, -1);
@@ -134,6 +151,7 @@ void CTessarineView::LoadLanguage() {
 
 void CTessarineView::ClearLanguage() {
   if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->RemoveXMLSettings();
+  if (CCustomEditCtrl* pCustom = GetCustomEdit()) pCustom->EnableMarginBreakpoints(FALSE);
 }
 
 // ---- font and images --------------------------------------------------------------------------------

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "app/LanguageManager.h"
+#include "app/TextFileBase.h"
 #include "editctrl/TsrEditView.h"
 #include "platform/base/Launch.h"
 #include "platform/ui/ImageList.h"
 
+class CCustomEditCtrl;
 class CTsrRibbonComboBox;
 
 class CTessarineView : public CTsrEditView {
@@ -60,6 +62,8 @@ public:
   static BOOL MakeRunScriptRequest(LANGUAGEID nLanguage, const CString& strPath, tsr::LaunchRequest& request,
                                    CString& strProblem);
 
+  // The view's control as the editor's own control.
+  CCustomEditCtrl* GetCustomEdit() const;
   LANGUAGEID GetLanguageId() const { return m_nLanguageId; }
   CFont& GetEditFont() { return m_fontEdit; }
   const CImageList& GetIntelliSenseImages() const { return m_ilIntelliSense; }
@@ -107,6 +111,17 @@ protected:
   // The find box's text, then a search for it with the shared flags.
   afx_msg void OnFindCombo();
   afx_msg void OnEditFindWord();
+  afx_msg void OnEditToggleBreakpoint();
+  afx_msg void OnEditIntelliSense();
+  afx_msg void OnUpdateEditIntelliSense(CCmdUI* pCmdUI);
+  afx_msg void OnEditUnicode();
+  afx_msg void OnUpdateEditUnicode(CCmdUI* pCmdUI);
+  afx_msg void OnEditUtf8();
+  afx_msg void OnUpdateEditUtf8(CCmdUI* pCmdUI);
+  afx_msg void OnEditAscii();
+  afx_msg void OnUpdateEditAscii(CCmdUI* pCmdUI);
+  void SetEncoding(TEXTENCODING nEncoding);
+  void UpdateEncoding(CCmdUI* pCmdUI, TEXTENCODING nEncoding);
   DECLARE_MESSAGE_MAP()
 
   CFont m_fontEdit;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "app/CustomEditCtrl.h"
 #include "app/MainFrm.h"
 #include "app/Resource.h"
 #include "app/TessarineApp.h"
@@ -53,6 +54,15 @@ ON_COMMAND(ID_EDIT_FIND_NEXT, OnEditFindNext)
 ON_COMMAND(ID_EDIT_FIND_PREVIOUS, OnEditFindPrevious)
 ON_COMMAND(IDC_FIND_COMBO, OnFindCombo)
 ON_COMMAND(ID_EDIT_FIND_WORD, OnEditFindWord)
+ON_COMMAND(ID_EDIT_TOGGLE_BREAKPOINT, OnEditToggleBreakpoint)
+ON_COMMAND(ID_EDIT_INTELLISENSE, OnEditIntelliSense)
+ON_UPDATE_COMMAND_UI(ID_EDIT_INTELLISENSE, OnUpdateEditIntelliSense)
+ON_COMMAND(ID_EDIT_UNICODE, OnEditUnicode)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNICODE, OnUpdateEditUnicode)
+ON_COMMAND(ID_EDIT_UTF8, OnEditUtf8)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UTF8, OnUpdateEditUtf8)
+ON_COMMAND(ID_EDIT_ASCII, OnEditAscii)
+ON_UPDATE_COMMAND_UI(ID_EDIT_ASCII, OnUpdateEditAscii)
 END_MESSAGE_MAP()
 
 namespace {
@@ -316,3 +326,45 @@ void CTessarineView::OnLButtonDblClk(UINT /*nFlags*/, CPoint /*point*/) {
   if (CTessarineApp* pApp = dynamic_cast<CTessarineApp*>(AfxGetApp()))
     pApp->OnViewDoubleClick(this, IDR_TESSARINE_TYPE);
 }
+
+// ---- breakpoints, completion, encodings -------------------------------------------------------------
+
+void CTessarineView::OnEditToggleBreakpoint() {
+  if (CCustomEditCtrl* pEdit = GetCustomEdit()) pEdit->ToggleBreakpoint(-1);
+}
+
+void CTessarineView::OnEditIntelliSense() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->InvokeIntelliSense();
+}
+
+void CTessarineView::OnUpdateEditIntelliSense(CCmdUI* pCmdUI) {
+  CCustomEditCtrl* pEdit = GetCustomEdit();
+  BOOL bEnable = FALSE;
+  if (pEdit && pEdit->IsIntelliSenseEnabled()) {
+    CObList lstItems;
+    bEnable = pEdit->FillIntelliSenseList(lstItems, nullptr);
+    pEdit->DeleteIntelliSenseItems(lstItems);
+  }
+  pCmdUI->Enable(bEnable);
+}
+
+void CTessarineView::SetEncoding(TEXTENCODING nEncoding) {
+  CCustomEditCtrl* pEdit = GetCustomEdit();
+  if (!pEdit) return;
+  // Choosing an encoding is a change even when it is the current one: the
+  // next save writes the file in it.
+  pEdit->m_nEncoding = nEncoding;
+  pEdit->SetModified(TRUE);
+}
+
+void CTessarineView::UpdateEncoding(CCmdUI* pCmdUI, TEXTENCODING nEncoding) {
+  CCustomEditCtrl* pEdit = GetCustomEdit();
+  pCmdUI->SetCheck(pEdit && pEdit->m_nEncoding == nEncoding);
+}
+
+void CTessarineView::OnEditUnicode() { SetEncoding(ENCODING_UTF16LE); }
+void CTessarineView::OnUpdateEditUnicode(CCmdUI* pCmdUI) { UpdateEncoding(pCmdUI, ENCODING_UTF16LE); }
+void CTessarineView::OnEditUtf8() { SetEncoding(ENCODING_UTF8); }
+void CTessarineView::OnUpdateEditUtf8(CCmdUI* pCmdUI) { UpdateEncoding(pCmdUI, ENCODING_UTF8); }
+void CTessarineView::OnEditAscii() { SetEncoding(ENCODING_ANSI); }
+void CTessarineView::OnUpdateEditAscii(CCmdUI* pCmdUI) { UpdateEncoding(pCmdUI, ENCODING_ANSI); }

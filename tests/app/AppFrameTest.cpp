@@ -409,7 +409,9 @@ TEST_F(AppFrameTest, SaveAllSavesOnlyModifiedDocumentsAndNeedsOne) {
   EXPECT_EQ(ReadFile(temp.Path() / "a.ps1"), "a\r\nb\r\n");
   EXPECT_EQ(ReadFile(temp.Path() / "b.ps1"), "c\r\nd\r\n");
 
+  // The view keeps the document's flag in step with its control's.
   ViewOf(b)->GetEditCtrl()->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"changed"));
+  ViewOf(b)->GetEditCtrl()->SetModified(TRUE);
   b->SetModifiedFlag(TRUE);
   main->SendMessage(WM_COMMAND, ID_FILE_SAVE_ALL);
   EXPECT_EQ(ReadFile(temp.Path() / "a.ps1"), "a\r\nb\r\n");

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <optional>
 
+#include "app/CustomEditCtrl.h"
 #include "app/MainFrm.h"
 #include "app/Resource.h"
 #include "app/TessarineApp.h"
 #include "app/TessarineView.h"
+#include "editctrl/TsrEditMarker.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/base/Registry.h"
 #include "platform/framework/CommonDialogs.h"
@@ -433,6 +435,47 @@ TEST_F(TessarineViewTest, ARightClickInTheMarkerMarginMovesTheCaretBeforeTheBrea
   ASSERT_EQ(tsr::headless::PopupMenuLog().size(), 1u);
   EXPECT_NE(tsr::headless::PopupMenuLog()[0].Find(ID_EDIT_CUT), nullptr);
   EXPECT_EQ(edit->GetCurRow(), 2);
+}
+
+TEST_F(TessarineViewTest, MarkupLanguagesColourTagsAndAReappliedLanguageDropsBreakpointsButKeepsBookmarks) {
+  CTessarineView* html = Open(temp.Path() / "page.html", "<p>x</p>\n");
+  CTessarineView* script = Open(temp.Path() / "a.ps1", "a\nb\n");
+  ASSERT_NE(html, nullptr);
+  ASSERT_NE(script, nullptr);
+  EXPECT_TRUE(html->GetCustomEdit()->m_bMarkupColoring);
+  EXPECT_FALSE(script->GetCustomEdit()->m_bMarkupColoring);
+
+  for (CTessarineView* view : {html, script}) {
+    view->GetEditCtrl()->SetCaret(0);
+    view->SendMessage(WM_COMMAND, ID_EDIT_TOGGLE_BREAKPOINT);
+    view->SendMessage(WM_COMMAND, ID_EDIT_TOGGLEBOOKMARK);
+    EXPECT_TRUE(view->GetEditCtrl()->HasMarkers(TSR_MARKER_BREAKPOINT));
+  }
+  main->ReapplySettings();
+  EXPECT_TRUE(html->GetEditCtrl()->HasMarkers(TSR_MARKER_BREAKPOINT)) << "HTML keeps its breakpoints";
+  EXPECT_FALSE(script->GetEditCtrl()->HasMarkers(TSR_MARKER_BREAKPOINT));
+  EXPECT_TRUE(script->GetEditCtrl()->HasMarkers(TSR_MARKER_BOOKMARK));
+}
+
+TEST_F(TessarineViewTest, ChoosingAnEncodingMarksTheDocumentAndTheCheckFollows) {
+  CTessarineView* view = Open(temp.Path() / "a.ps1", "abc\n");
+  ASSERT_NE(view, nullptr);
+  auto checked = [&](UINT id) { return tsr::QueryCommandUI(view, id, TRUE).check; };
+  const UINT ids[] = {ID_EDIT_UNICODE, ID_EDIT_UTF8, ID_EDIT_ASCII};
+  const TEXTENCODING read = view->GetCustomEdit()->m_nEncoding;
+  EXPECT_EQ(checked(ID_EDIT_ASCII), read == ENCODING_ANSI ? 1 : 0);
+  EXPECT_EQ(checked(ID_EDIT_UTF8), read == ENCODING_UTF8 ? 1 : 0);
+  EXPECT_FALSE(view->GetDocument()->IsModified());
+  // The current encoding chosen again is still a change.
+  view->SendMessage(WM_COMMAND, read == ENCODING_ANSI ? ID_EDIT_ASCII : ID_EDIT_UTF8);
+  tsr::headless::Idle();
+  EXPECT_TRUE(view->GetDocument()->IsModified());
+  for (UINT chosen : ids) {
+    view->SendMessage(WM_COMMAND, chosen);
+    for (UINT id : ids) EXPECT_EQ(checked(id), id == chosen ? 1 : 0) << chosen << " " << id;
+  }
+  view->GetCustomEdit()->m_nEncoding = ENCODING_UTF16BE;
+  for (UINT id : ids) EXPECT_EQ(checked(id), 0) << id;
 }
 
 }  // namespace
