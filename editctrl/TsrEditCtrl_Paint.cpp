@@ -368,7 +368,12 @@ void CTsrEditCtrl::RedrawText(int nStartOffset, int nEndOffset) {
   CRect rectClient;
   GetClientRect(&rectClient);
   CRect rect(0, ptTop.y, m_rectText.right, ptBottom.y + m_nLineHeight);
-  if (nHi >= m_strText.GetLength() - 1) rect.BottomRight() = rectClient.BottomRight();
+  // Up to the text's end, everything below moves too (rows a fold took away
+  // leave their old pixels otherwise).
+  if (nHi >= m_strText.GetLength() - 1) {
+    rect.right = rectClient.right;
+    rect.bottom = rectClient.bottom;
+  }
   RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 

@@ -186,6 +186,20 @@ TEST_F(OutlineMarginTest, CellsOfTheMarginFollowTheBlocksInView) {
   }
 }
 
+TEST_F(OutlineMarginTest, FoldingABlockRepaintsTheRowsBelowItDownToTheBottom) {
+  // The text ends inside the view, so the rows below its end must be
+  // painted afresh when the rows above them move up.
+  std::vector<std::wstring> rows = SampleRows();
+  rows.resize(9);
+  m_pCtrl->EnableOutlining(TRUE);
+  SetCtrlText(Join(rows));
+  ASSERT_NE(AddBlock(rows, {3, 3, 6, 0, false}), nullptr);
+  PaintNow(m_pCtrl.get());
+  ASSERT_EQ(CellAt(6), "^t");
+  ASSERT_TRUE(m_pCtrl->ToggleOutlineAtOffset(OffsetOf(rows, 3, 3)));
+  for (int nRow = 0; nRow < kViewRows; ++nRow) EXPECT_EQ(CellAt(nRow), nRow == 3 ? "B+" : "") << "view row " << nRow;
+}
+
 TEST_F(OutlineMarginTest, CellColoursAreTheOutlineColoursOrTheirDefaults) {
   const std::vector<std::wstring> rows = SampleRows();
   m_pCtrl->EnableOutlining(TRUE);
