@@ -1,0 +1,114 @@
+// The outline margin on a real display: a PowerShell function found by the
+// language's outline parser shows a box with a minus beside its first row;
+// folded, the box shows a plus, the block's rows give way to its box in the
+// text, and the rows below move up. The fold is made by the toggle that a
+// click in the margin calls.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/LanguageManager.h"
+#include "editctrl/TsrEditCtrl.h"
+#include "platform/backend/wx/WxBackend.h"
+#include "platform/base/Resources.h"
+#include "platform/kit/VisualManager.h"
+#include "tests/gui/GuiTestUtil.h"
+
+namespace {
+
+constexpr wchar_t kScript[] =
+    L"# greeting\n"
+    L"function Get-Greeting {\n"
+    L"    param($Name)\n"
+    L"    \"Hello, $Name\"\n"
+    L"}\n"
+    L"Get-Greeting -Name World\n";
+
+COLORREF ScreenColor(cairo_surface_t* shot, CPoint pt) {
+  const unsigned v = gui::Pixel(shot, pt.x, pt.y);
+  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+TEST(GuiOutlineMargin, AFunctionShowsItsBoxAndFoldsToAPlusWithTheRowsBelowMovedUp) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, L"outline", WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 440), nullptr, 0));
+  CTsrEditCtrl edit;
+  CRect rectClient;
+  frame.GetClientRect(&rectClient);
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, rectClient, &frame, 1));
+  CFont font;
+  ASSERT_TRUE(font.CreatePointFont(120, L"DejaVu Sans Mono"));
+  edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+  edit.SetLineNumbersMargin(TRUE, 30);
+  edit.SetOutlineMargin(TRUE, 20);
+
+  CLanguageManager languages;
+  languages.LoadLanguages();
+  CString strResource;
+  ASSERT_TRUE(languages.m_mapExtensions.Lookup(L"ps1", strResource));
+  ASSERT_TRUE(edit.LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(strResource, RT_RCDATA)));
+  edit.SetOutlineOnTheFly(TRUE);
+  edit.EnableOutlining(TRUE);
+  edit.SetAutoOutlining(TRUE);
+  edit.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kScript));
+  edit.UpdateOutliningRange(-1, -1);
+  const int nBrace = CString(kScript).Find(L'{');
+  const int nAfter = CString(kScript).Find(L"Get-Greeting -Name");
+  ASSERT_EQ(edit.OffsetToRow(nAfter, TRUE, TRUE), 5);
+  frame.ShowWindow(SW_SHOW);
+  ASSERT_EQ(gui::WaitShown(frame.m_hWnd), "");
+
+  // The cell of the function's row: the box's corners, the minus and the
+  // place the plus would add.
+  const int nLineHeight = edit.GetLineHeight();
+  const CRect rectText = edit.GetTextRect();
+  CPoint ptCentre((rectText.left - 20 + rectText.left) / 2, (2 * nLineHeight + nLineHeight) / 2);
+  edit.ClientToScreen(&ptCentre);
+  const COLORREF clrLine = CTsrVisualManager::GetInstance()->GetEditOutlineColor(&edit);
+  const COLORREF clrBack = edit.GetEditBackColor();
+  auto look = [&](const char* name) {
+    tsr::wx::SyncWithDisplay();
+    cairo_surface_t* shot = gui::ScreenShot();
+    if (shot == nullptr) return std::string("no screenshot");
+    CRect rectFrame;
+    frame.GetWindowRect(&rectFrame);
+    const std::string path = gui::OutputDir() + "/gui-outline-" + name + ".png";
+    gui::SaveCrop(shot, rectFrame, path);
+    std::printf("screenshot of the %s block: %s\n", name, path.c_str());
+    std::string cell;
+    const bool bBox = ScreenColor(shot, ptCentre + CPoint(-4, -4)) == clrLine &&
+                      ScreenColor(shot, ptCentre + CPoint(4, 4)) == clrLine &&
+                      ScreenColor(shot, ptCentre + CPoint(-3, -3)) == clrBack;
+    const bool bMinus =
+        ScreenColor(shot, ptCentre + CPoint(-2, 0)) == clrLine && ScreenColor(shot, ptCentre + CPoint(2, 0)) == clrLine;
+    const bool bVertical =
+        ScreenColor(shot, ptCentre + CPoint(0, -2)) == clrLine && ScreenColor(shot, ptCentre + CPoint(0, 2)) == clrLine;
+    // The end tick of the block's last row, three rows further down.
+    const bool bTick = ScreenColor(shot, ptCentre + CPoint(2, 3 * nLineHeight)) == clrLine;
+    cairo_surface_destroy(shot);
+    if (!bBox) return std::string("no box");
+    return std::string(bMinus && bVertical ? "plus"
+                       : bMinus            ? "minus"
+                                           : "box without a sign") +
+           (bTick ? ", end tick below" : "");
+  };
+
+  EXPECT_EQ(look("open"), "minus, end tick below");
+
+  ASSERT_TRUE(edit.ToggleOutlineAtOffset(nBrace));
+  ASSERT_TRUE(gui::Eventually([&] { return tsr::wx::PendingOnScreen(frame.m_hWnd).empty(); }));
+  EXPECT_EQ(look("folded"), "plus");
+  // The call after the function moved up to the row after the box.
+  EXPECT_EQ(edit.OffsetToRow(nAfter, TRUE, TRUE), 2);
+
+  ASSERT_TRUE(edit.ToggleOutlineAtOffset(nBrace));
+  ASSERT_TRUE(gui::Eventually([&] { return tsr::wx::PendingOnScreen(frame.m_hWnd).empty(); }));
+  EXPECT_EQ(look("unfolded"), "minus, end tick below");
+  EXPECT_EQ(edit.OffsetToRow(nAfter, TRUE, TRUE), 5);
+  frame.DestroyWindow();
+}
+
+}  // namespace
