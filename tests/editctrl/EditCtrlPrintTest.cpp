@@ -230,31 +230,35 @@ TEST_F(EditCtrlPrintTest, PagesHoldWholeRowsUntilTheLastOne) {
 }
 
 TEST_F(EditCtrlPrintTest, ACollapsedBlockPrintsAsItsBoxAndCountsAsOneRow) {
-  // 70 rows; a block from row 10 to row 40 hides 30 of them.
-  SetCtrlText(NumberedRows(70));
+  // 100 rows; a block from row 10 into row 40 hides 30 line feeds, so the
+  // first page reaches row 69 and the second starts at row 70.
+  SetCtrlText(NumberedRows(100));
   m_pCtrl->EnableOutlining(TRUE);
   const int nStart = m_pCtrl->RowToOffset(10, FALSE) + 5;
   const int nEnd = m_pCtrl->RowToOffset(40, FALSE) + 2;
   ASSERT_NE(m_pCtrl->AddOutlineBlock(nStart, nEnd, 0, TRUE, L"[hidden]"), nullptr);
   ASSERT_EQ(m_pCtrl->GetHiddenRowCount(), 30);
   const PrintOutcome out = Print();
-  ASSERT_EQ(out.pages->PageCount(), 1);
-  EXPECT_EQ(out.nMaxPage, 1u);
-  std::vector<std::string> expected = ExpectedRows(0, 9);
-  expected.push_back("row10[hidden]40 " + std::string(40 % 9 * 3, 'x'));
-  for (const std::string& row : ExpectedRows(41, 69)) expected.push_back(row);
+  ASSERT_EQ(out.pages->PageCount(), 2);
+  EXPECT_EQ(out.nMaxPage, 2u);
+
   const std::vector<std::string> lines = PdfPageLines(out.pdf, 1);
-  ASSERT_EQ(lines.size(), expected.size());
+  ASSERT_EQ(lines.size(), 40u);
+  std::vector<std::string> expected = ExpectedRows(0, 9);
+  expected.push_back("");  // the box's row, checked below
+  for (const std::string& row : ExpectedRows(41, 69)) expected.push_back(row);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i == 10) {
-      // The box's text stands where the block starts, in the row it shares.
+      // The box's text stands where the block starts, in the row it shares
+      // with the rest of the block's last row.
       EXPECT_EQ(lines[i].rfind("row10", 0), 0u) << lines[i];
       EXPECT_NE(lines[i].find("[hidden]"), std::string::npos) << lines[i];
+      EXPECT_NE(lines[i].find("40 xxxxxxxxxxxx"), std::string::npos) << lines[i];
       continue;
     }
     EXPECT_EQ(lines[i], expected[i]);
   }
-  for (const std::string& line : lines) EXPECT_EQ(line.find("row20 "), std::string::npos);
+  EXPECT_EQ(PdfPageLines(out.pdf, 2), ExpectedRows(70, 99));
 }
 
 TEST_F(EditCtrlPrintTest, ThePrinterFontHasTheScreenFontsPhysicalSize) {

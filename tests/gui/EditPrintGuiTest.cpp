@@ -102,7 +102,7 @@ protected:
 TEST_F(GuiEditPrint, ThePreviewShowsTheFirstPageInColourStepsToTheLastAndLeavesTheViewAsItWas) {
   // Scrolled and with the caret inside: a page printed from the top must
   // not move either.
-  edit->SetCaret(edit->RowToOffset(60, FALSE) + 4, TRUE);
+  edit->SetCaret(edit->RowToOffset(60, FALSE) + 4, TRUE, TRUE);
   ASSERT_GT(edit->GetFirstVisibleRow(), 0);
   ASSERT_EQ(gui::WaitShown(frame->m_hWnd), "");
   tsr::wx::SyncWithDisplay();
@@ -151,14 +151,23 @@ TEST_F(GuiEditPrint, ThePreviewShowsTheFirstPageInColourStepsToTheLastAndLeavesT
   EXPECT_EQ(edit->GetFirstVisibleRow(), nFirstRow);
   EXPECT_EQ(edit->GetCurOffset(), nCaret);
   ASSERT_EQ(gui::WaitShown(frame->m_hWnd), "");
-  tsr::wx::SyncWithDisplay();
-  cairo_surface_t* after = gui::ScreenShot();
+  // The preview's window leaves the display in its own time: the view is
+  // looked at until it shows its old picture, or the patience runs out.
+  cairo_surface_t* after = nullptr;
+  int nDiffering = -1;
+  const bool bSame = gui::Eventually([&] {
+    tsr::wx::SyncWithDisplay();
+    if (after != nullptr) cairo_surface_destroy(after);
+    after = gui::ScreenShot();
+    if (after == nullptr) return false;
+    nDiffering = 0;
+    for (int y = rectEdit.top; y < rectEdit.bottom; ++y)
+      for (int x = rectEdit.left; x < rectEdit.right; ++x)
+        if (!rectCaret.PtInRect(CPoint(x, y)) && gui::Pixel(before, x, y) != gui::Pixel(after, x, y)) ++nDiffering;
+    return nDiffering == 0;
+  });
   ASSERT_NE(after, nullptr);
-  int nDiffering = 0;
-  for (int y = rectEdit.top; y < rectEdit.bottom; ++y)
-    for (int x = rectEdit.left; x < rectEdit.right; ++x)
-      if (!rectCaret.PtInRect(CPoint(x, y)) && gui::Pixel(before, x, y) != gui::Pixel(after, x, y)) ++nDiffering;
-  EXPECT_EQ(nDiffering, 0) << "the view after the preview differs from before";
+  EXPECT_TRUE(bSame) << nDiffering << " pixels of the view differ from before the preview";
   gui::SaveCrop(before, rectEdit, gui::OutputDir() + "/gui-edit-print-before.png");
   gui::SaveCrop(after, rectEdit, gui::OutputDir() + "/gui-edit-print-after.png");
   cairo_surface_destroy(before);

@@ -1,8 +1,8 @@
 // The outline margin on a real display: a PowerShell function found by the
 // language's outline parser shows a box with a minus beside its first row;
-// folded, the box shows a plus, the block's rows give way to its box in the
-// text, and the rows below move up. The fold is made by the toggle that a
-// click in the margin calls.
+// a click on it folds the block: the box shows a plus, the block's rows
+// give way to its box in the text, and the rows below move up; a second
+// click opens it again.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -55,7 +55,6 @@ TEST(GuiOutlineMargin, AFunctionShowsItsBoxAndFoldsToAPlusWithTheRowsBelowMovedU
   edit.SetAutoOutlining(TRUE);
   edit.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kScript));
   edit.UpdateOutliningRange(-1, -1);
-  const int nBrace = CString(kScript).Find(L'{');
   const int nAfter = CString(kScript).Find(L"Get-Greeting -Name");
   ASSERT_EQ(edit.OffsetToRow(nAfter, TRUE, TRUE), 5);
   frame.ShowWindow(SW_SHOW);
@@ -98,16 +97,18 @@ TEST(GuiOutlineMargin, AFunctionShowsItsBoxAndFoldsToAPlusWithTheRowsBelowMovedU
 
   EXPECT_EQ(look("open"), "minus, end tick below");
 
-  ASSERT_TRUE(edit.ToggleOutlineAtOffset(nBrace));
-  ASSERT_TRUE(gui::Eventually([&] { return tsr::wx::PendingOnScreen(frame.m_hWnd).empty(); }));
+  // A click on the box folds the block, a second one opens it again; each
+  // is done once the rows have moved and the window is painted.
+  auto settled = [&](int nRow) {
+    return edit.OffsetToRow(nAfter, TRUE, TRUE) == nRow && tsr::wx::PendingOnScreen(frame.m_hWnd).empty();
+  };
+  ASSERT_EQ(gui::Perform({gui::PointerTo(ptCentre),
+                          {{"xdotool", "click", "1"}, [&] { return settled(2); }, "a click on the box folds"}}),
+            "");
   EXPECT_EQ(look("folded"), "plus");
-  // The call after the function moved up to the row after the box.
-  EXPECT_EQ(edit.OffsetToRow(nAfter, TRUE, TRUE), 2);
 
-  ASSERT_TRUE(edit.ToggleOutlineAtOffset(nBrace));
-  ASSERT_TRUE(gui::Eventually([&] { return tsr::wx::PendingOnScreen(frame.m_hWnd).empty(); }));
+  ASSERT_EQ(gui::Perform({{{"xdotool", "click", "1"}, [&] { return settled(5); }, "a second click opens"}}), "");
   EXPECT_EQ(look("unfolded"), "minus, end tick below");
-  EXPECT_EQ(edit.OffsetToRow(nAfter, TRUE, TRUE), 5);
   frame.DestroyWindow();
 }
 
