@@ -255,6 +255,7 @@ void CTessarineApp::WriteTestReport() {
   CString strTitle;
   if (m_pMainWnd) m_pMainWnd->GetWindowText(strTitle);
   report += "title: " + strTitle.ToUtf8() + "\n";
+  if (m_fnTestReportMore) report += m_fnTestReportMore();
   if (report == m_strLastReport) return;
   // Whole or not at all: a reader never sees half a report.
   const std::string temp = std::string(path) + ".part";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -106,6 +107,8 @@ public:
   BOOL CheckMonthlyPage(time_t now);
 
   CMultiDocTemplate* m_pDocTemplate = nullptr;
+  // More lines of the test report: what only the window system can tell.
+  std::function<std::string()> m_fnTestReportMore;
 
   // Start-up, once the maker's registry key is set: the INI file beside the
   // program is used when it exists now; otherwise the registry. A null folder
@@ -139,8 +142,8 @@ protected:
 private:
   // For tests of the running program: with TSR_TEST_REPORT naming a file,
   // what the tabs and the title show (each open document's full path a
-  // line, then "title: " and the window's title) is written there whenever
-  // it changes.
+  // line, then "title: " and the window's title, then m_fnTestReportMore's
+  // lines) is written there whenever it changes.
   void WriteTestReport();
   std::string m_strLastReport;
   // The link of the main frame's ribbon element nID, opened by the desktop.

@@ -96,22 +96,34 @@ int VisibleRows::RowEnd(int nOffset) const noexcept {
   return nLF < 0 ? m_lines.TextLength() : nLF;
 }
 
+int VisibleRows::RowIndex(int nOffset) const noexcept { return m_lines.CountBefore(nOffset) - HiddenBefore(nOffset); }
+
+// Both moves count rows by the visible line feeds before them instead of
+// stepping row by row: a page down near the end of a long text, or a jump to
+// a bookmark far above, costs a few searches rather than one per row passed.
 int VisibleRows::RowsDown(int& nRowStart, int nRows) const noexcept {
-  int nPassed = 0;
-  for (; nPassed < nRows && nRowStart < m_lines.TextLength(); ++nPassed) {
-    const int nLF = NextVisibleLineFeed(nRowStart);
-    if (nLF < 0) break;
-    nRowStart = nLF + 1;
-  }
-  return nPassed;
+  if (nRows <= 0) return 0;
+  const int nRow = RowIndex(nRowStart);
+  const int nLastRow = m_lines.Count() - m_nHidden;
+  const int nTarget = nRows >= nLastRow - nRow ? nLastRow : nRow + nRows;
+  if (nTarget <= nRow) return 0;
+  nRowStart = NthVisibleLineFeed(nTarget - 1) + 1;
+  return nTarget - nRow;
 }
 
 int VisibleRows::RowsUp(int& nRowStart, int nRows) const noexcept {
+  if (nRows <= 0 || nRowStart <= 0) return 0;
   int nPassed = 0;
-  // The line feed before a row start ends the row above; that row starts
-  // after the visible line feed before it.
-  for (; nPassed < nRows && nRowStart > 0; ++nPassed) nRowStart = PrevVisibleLineFeed(nRowStart - 1) + 1;
-  return nPassed;
+  // From inside a row the first step ends at that row's own start.
+  const int nStart = RowStart(nRowStart);
+  if (nStart != nRowStart) {
+    nRowStart = nStart;
+    if (++nPassed == nRows || nStart == 0) return nPassed;
+  }
+  const int nRow = RowIndex(nRowStart);
+  const int nTarget = nRows - nPassed >= nRow ? 0 : nRow - (nRows - nPassed);
+  nRowStart = nTarget == 0 ? 0 : NthVisibleLineFeed(nTarget - 1) + 1;
+  return nPassed + nRow - nTarget;
 }
 
 void VisibleRows::Check() const {

@@ -85,6 +85,8 @@ public:
   void Check() const;
 
 private:
+  // Visible line feeds before nOffset: the row index of the row around it.
+  int RowIndex(int nOffset) const noexcept;
   int NthAcrossSpans(int n) const noexcept;
   int LineFeedsIn(int nStart, int nEnd) const noexcept {
     return m_lines.CountBefore(nEnd + 1) - m_lines.CountBefore(nStart);

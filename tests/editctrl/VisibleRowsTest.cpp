@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cwchar>
 #include <ostream>
@@ -120,6 +121,28 @@ TEST_P(VisibleRowsTest, RowsAreThoseOfTheVisibleLineFeeds) {
     bool bInSpan = false;
     for (auto [nStart, nEnd] : c.spans) bInSpan = bInSpan || (nStart <= o && o <= nEnd);
     EXPECT_EQ(r.SpanAt(o) != nullptr, bInSpan);
+
+    // A move by k rows at once lands where k moves by one row would, from a
+    // row start or from inside a row, and counts the same rows.
+    for (int k = 0; k <= static_cast<int>(scan.visible.size()) + 1; ++k) {
+      int nDown = o, nDownPassed = 0;
+      for (; nDownPassed < k; ++nDownPassed) {
+        auto it = std::lower_bound(scan.visible.begin(), scan.visible.end(), nDown);
+        if (it == scan.visible.end()) break;
+        nDown = *it + 1;
+      }
+      int nUp = o, nUpPassed = 0;
+      for (; nUpPassed < k && nUp > 0; ++nUpPassed) {
+        auto it = std::lower_bound(scan.visible.begin(), scan.visible.end(), nUp - 1);
+        nUp = it == scan.visible.begin() ? 0 : *(it - 1) + 1;
+      }
+      int nGotDown = o;
+      EXPECT_EQ(r.RowsDown(nGotDown, k), nDownPassed) << "down " << k;
+      EXPECT_EQ(nGotDown, nDown) << "down " << k;
+      int nGotUp = o;
+      EXPECT_EQ(r.RowsUp(nGotUp, k), nUpPassed) << "up " << k;
+      EXPECT_EQ(nGotUp, nUp) << "up " << k;
+    }
   }
   for (int n = -1; n <= static_cast<int>(scan.visible.size()); ++n) {
     const bool bExists = n >= 0 && n < static_cast<int>(scan.visible.size());

@@ -102,9 +102,55 @@ protected:
 
   fs::path Report() const { return temp.Path() / "report.txt"; }
 
+  // The open documents and the title as the running program reports them.
+  std::string Shown() const {
+    const std::string report = ReadFile(Report());
+    const size_t title = report.find("title: ");
+    const size_t end = title == std::string::npos ? std::string::npos : report.find('\n', title);
+    return end == std::string::npos ? std::string() : report.substr(0, end + 1);
+  }
+
   // Waits until the running program reports what it shows.
   bool Shows(const std::string& expected, int timeoutMs = 120000) {
-    return gui::Eventually([&] { return ReadFile(Report()) == expected; }, timeoutMs);
+    return gui::Eventually([&] { return Shown() == expected; }, timeoutMs);
+  }
+
+  // The rest of a report line that starts with prefix; empty for none.
+  std::string ReportLine(const std::string& prefix) const {
+    std::istringstream in(ReadFile(Report()));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+    return std::string();
+  }
+
+  // Clicks the middle of a rectangle the report gives as "left top right bottom".
+  bool ClickAt(const std::string& rect) {
+    std::istringstream in(rect);
+    int l = 0, t = 0, r = 0, b = 0;
+    if (!(in >> l >> t >> r >> b)) return false;
+    const std::string x = std::to_string((l + r) / 2), y = std::to_string((t + b) / 2);
+    return gui::Run({"xdotool", "mousemove", "--sync", x, y}).exitCode == 0 &&
+           gui::Run({"xdotool", "click", "1"}).exitCode == 0;
+  }
+
+  std::string Geometry(const std::string& window) {
+    const gui::RunResult r = gui::Run({"xdotool", "getwindowgeometry", "--shell", window});
+    std::string size;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("X=", 0) == 0 || line.rfind("Y=", 0) == 0 || line.rfind("WIDTH=", 0) == 0 ||
+          line.rfind("HEIGHT=", 0) == 0)
+        size += line + " ";
+    return size;
+  }
+
+  std::vector<std::string> VisibleWindowsOf(pid_t pid) {
+    const gui::RunResult r = gui::Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+    std::vector<std::string> ids;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) ids.push_back(line);
+    return ids;
   }
 
   std::string VisibleWindowOf(pid_t pid) {
@@ -117,6 +163,19 @@ protected:
     ASSERT_NE(screen, nullptr);
     cairo_surface_write_to_png(screen, (gui::OutputDir() + "/" + name).c_str());
     cairo_surface_destroy(screen);
+  }
+
+  // A number in the program's registry branch, as an earlier run would have left it.
+  void WriteSetting(const wchar_t* section, const wchar_t* name, DWORD value) {
+    ::setenv("XDG_CONFIG_HOME", (temp.Path() / "config").c_str(), 1);
+    tsr::SetRegistryOwner(L"Brennick", L"Wendlemar");
+    HKEY key = nullptr;
+    const CString path = CString(L"Software\\Brennick\\Wendlemar\\") + section;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
   }
 
   tsr::test::TempFolder temp{"tsr-appgui"};
@@ -184,7 +243,8 @@ TEST_F(AppGuiTest, TenStartsAtOnceLeaveOneInstanceWithEveryFileAndAKilledOneLeav
     std::vector<std::string> lines;
     std::istringstream in(ReadFile(Report()));
     for (std::string line; std::getline(in, line);)
-      if (line.rfind("title: ", 0) != 0) lines.push_back(line);
+      if (line.rfind("title: ", 0) == 0) break;
+      else lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     return lines;
   };
@@ -229,16 +289,8 @@ TEST_F(AppGuiTest, AFirstStartNamingAnUnopenableFileIsToldAndEndsWithAFailure) {
 
 TEST_F(AppGuiTest, TheMonthlyPageOpensOnceWhenItsMonthHasComeAndIsPutOff) {
   // A month long past stands in the settings.
-  ::setenv("XDG_CONFIG_HOME", (temp.Path() / "config").c_str(), 1);
-  tsr::SetRegistryOwner(L"Brennick", L"Wendlemar");
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brennick\\Wendlemar\\Settings", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD month = 1, year = 2000;
-  RegSetValueExW(key, L"NM", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&month), sizeof month);
-  RegSetValueExW(key, L"NY", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&year), sizeof year);
-  RegCloseKey(key);
+  WriteSetting(L"Settings", L"NM", 1);
+  WriteSetting(L"Settings", L"NY", 2000);
 
   const pid_t pid = Start(temp.Path(), {});
   EXPECT_TRUE(gui::Eventually([&] {
@@ -253,6 +305,75 @@ TEST_F(AppGuiTest, TheMonthlyPageOpensOnceWhenItsMonthHasComeAndIsPutOff) {
   ASSERT_TRUE(Shows("title: Wendlemar\n"));
   EXPECT_EQ(ReadFile(temp.Path() / "xdg-open.log"), "https://www.brennick.example/wendlemar/\n") << "once";
   ::kill(again, SIGKILL);
+}
+
+TEST_F(AppGuiTest, TheFrameShowsItsPanesOpensTheOpenDialogGoesFullScreenAndStartsConsoles) {
+  const fs::path log = temp.Path() / "terminal.log";
+  WriteFile(temp.Path() / "bin" / "x-terminal-emulator",
+            "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> \"" + log.string() + "\"\n");
+  WriteFile(temp.Path() / "bin" / "pwsh", "#!/bin/sh\n");
+  for (const char* name : {"x-terminal-emulator", "pwsh"}) ::chmod((temp.Path() / "bin" / name).c_str(), 0755);
+
+  // The window comes back where the last run left it: wide enough for the
+  // whole Home page, so that every button can be clicked.
+  const std::pair<const wchar_t*, DWORD> stored[] = {{L"Left", 10}, {L"Top", 10}, {L"Right", 1270}, {L"Bottom", 710}};
+  for (const auto& [name, value] : stored) WriteSetting(L"Settings\\WindowPlacement", name, value);
+
+  const pid_t pid = Start(temp.Path(), {});
+  ASSERT_TRUE(Shows("title: Wendlemar\n"));
+  std::string window;
+  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }));
+  EXPECT_TRUE(gui::Eventually([&] { return Geometry(window) == "X=10 Y=10 WIDTH=1260 HEIGHT=700 "; }))
+      << Geometry(window);
+  // The five panes; the position pane is empty without a document.
+  EXPECT_TRUE(gui::Eventually([&] { return ReportLine("status: ").rfind("[Ready] [] [", 0) == 0; }))
+      << ReportLine("status: ");
+  const std::string panes = ReportLine("status: ");
+  EXPECT_EQ(std::count(panes.begin(), panes.end(), '['), 5) << panes;
+  ASSERT_TRUE(gui::Eventually([&] { return !ReportLine("element 32853: ").empty(); }));
+  SaveScreen("app-frame-ribbon-and-panes.png");
+
+  // Ctrl+O shows the open dialog; Escape closes it.
+  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", window}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "ctrl+o"}).exitCode, 0);
+  ASSERT_TRUE(gui::Eventually([&] { return VisibleWindowsOf(pid).size() > 1; })) << "the open dialog shows";
+  SaveScreen("app-open-dialog.png");
+  ASSERT_EQ(gui::Run({"xdotool", "key", "Escape"}).exitCode, 0);
+  ASSERT_TRUE(gui::Eventually([&] { return VisibleWindowsOf(pid).size() == 1; })) << "the open dialog closes";
+
+  // The consoles start in the documents folder without a document.
+  ASSERT_TRUE(ClickAt(ReportLine("element 32853: ")));
+  const std::string docs = (temp.Path() / "home").string() + "\n";
+  EXPECT_TRUE(gui::Eventually([&] { return ReadFile(log) == docs; })) << ReadFile(log);
+  ASSERT_TRUE(ClickAt(ReportLine("element 32852: ")));
+  EXPECT_TRUE(gui::Eventually([&] { return ReadFile(log) == docs + docs + "-e\npwsh\n"; })) << ReadFile(log);
+
+  // Full screen covers the screen; its floating button brings the window back.
+  const std::string before = Geometry(window);
+  ASSERT_TRUE(ClickAt(ReportLine("element 32902: ")));
+  EXPECT_TRUE(gui::Eventually([&] { return Geometry(window) == "X=0 Y=0 WIDTH=1280 HEIGHT=800 "; }))
+      << Geometry(window);
+  std::string button;
+  ASSERT_TRUE(gui::Eventually([&] {
+    for (const std::string& w : VisibleWindowsOf(pid))
+      if (w != window) button = w;
+    return !button.empty();
+  })) << "the floating button shows";
+  SaveScreen("app-full-screen.png");
+  const gui::RunResult place = gui::Run({"xdotool", "getwindowgeometry", "--shell", button});
+  int x = 0, y = 0, w = 0, h = 0;
+  std::istringstream in(place.out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+    if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+    if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+    if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+  }
+  ASSERT_GT(w, 0);
+  ASSERT_TRUE(
+      ClickAt(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + w) + " " + std::to_string(y + h)));
+  EXPECT_TRUE(gui::Eventually([&] { return Geometry(window) == before; })) << Geometry(window) << " / " << before;
+  EXPECT_TRUE(gui::Eventually([&] { return VisibleWindowsOf(pid).size() == 1; })) << "the button goes";
 }
 
 }  // namespace
