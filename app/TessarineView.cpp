@@ -113,8 +113,15 @@ void CTessarineView::LoadLanguage() {
   }
   m_nLanguageId = strResource.IsEmpty() || !pApp ? LANGUAGE_NONE : pApp->m_LanguageManager.GetLanguageId(strResource);
 
+  // A language applied again starts from a new control's switches: a view
+  // that was HTML or XML and now holds a script colours no tags, and one
+  // that was HTML gets its outlining back.
   auto* pCustom = dynamic_cast<CCustomEditCtrl*>(pEdit);
-  if (pCustom) pCustom->SetXmlOutlineMode(FALSE);
+  if (pCustom) {
+    pCustom->m_bMarkupColoring = FALSE;
+    pCustom->SetXmlOutlineMode(FALSE);
+  }
+  if (!pEdit->IsOutliningEnabled()) pEdit->EnableOutlining(TRUE);
   switch (m_nLanguageId) {
     case LANGUAGE_HTML:
       if (pCustom) {

@@ -4,6 +4,8 @@
 // step, fills the caret-position pane and names the undo steps.
 #pragma once
 
+#include <string>
+
 #include "app/LanguageManager.h"
 #include "app/TextFileBase.h"
 #include "editctrl/TsrEditView.h"
@@ -61,6 +63,12 @@ public:
   // then says why, or is empty where the command has nothing to do.
   static BOOL MakeRunScriptRequest(LANGUAGEID nLanguage, const CString& strPath, tsr::LaunchRequest& request,
                                    CString& strProblem);
+
+  // The bytes of the exported HTML file: UTF-8, line ends as CR LF.
+  static std::string MakeHtmlFileBytes(const CString& strHtml);
+  // Writes the exported HTML to a file, whole or not at all; 0 or an errno
+  // value.
+  static int WriteHtmlFile(const CString& strPath, const CString& strHtml);
 
   // The view's control as the editor's own control.
   CCustomEditCtrl* GetCustomEdit() const;
@@ -120,6 +128,7 @@ protected:
   afx_msg void OnUpdateEditUtf8(CCmdUI* pCmdUI);
   afx_msg void OnEditAscii();
   afx_msg void OnUpdateEditAscii(CCmdUI* pCmdUI);
+  afx_msg void OnFileExport();
   void SetEncoding(TEXTENCODING nEncoding);
   void UpdateEncoding(CCmdUI* pCmdUI, TEXTENCODING nEncoding);
   DECLARE_MESSAGE_MAP()

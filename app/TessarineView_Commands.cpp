@@ -7,9 +7,12 @@
 #include "app/MainFrm.h"
 #include "app/Resource.h"
 #include "app/TessarineApp.h"
+#include "app/TessarineDoc.h"
 #include "app/TessarineView.h"
 #include "editctrl/TsrEditMarker.h"
+#include "platform/base/Exception.h"
 #include "platform/base/Launch.h"
+#include "platform/base/SettingsFile.h"
 #include "platform/framework/CommonDialogs.h"
 #include "platform/framework/Framework.h"
 #include "platform/kit/RibbonBar.h"
@@ -63,6 +66,7 @@ ON_COMMAND(ID_EDIT_UTF8, OnEditUtf8)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UTF8, OnUpdateEditUtf8)
 ON_COMMAND(ID_EDIT_ASCII, OnEditAscii)
 ON_UPDATE_COMMAND_UI(ID_EDIT_ASCII, OnUpdateEditAscii)
+ON_COMMAND(ID_FILE_EXPORT, OnFileExport)
 END_MESSAGE_MAP()
 
 namespace {
@@ -275,6 +279,43 @@ void CTessarineView::OnToolsRunScript() {
 void CTessarineView::OnUpdateToolsRunScript(CCmdUI* pCmdUI) {
   pCmdUI->Enable(m_nLanguageId == LANGUAGE_VBSCRIPT || m_nLanguageId == LANGUAGE_JSCRIPT ||
                  m_nLanguageId == LANGUAGE_POWERSHELL || m_nLanguageId == LANGUAGE_HTML);
+}
+
+// ---- Export to HTML ----------------------------------------------------------------------------------
+
+std::string CTessarineView::MakeHtmlFileBytes(const CString& strHtml) {
+  // Line ends as CR LF, the way the export's files have always been written.
+  CString strText = strHtml;
+  strText.Replace(L"\n", L"\r\n");
+  return strText.ToUtf8();
+}
+
+int CTessarineView::WriteHtmlFile(const CString& strPath, const CString& strHtml) {
+  // A new file beside the old one, renamed over it once it is whole: a
+  // failed write leaves the old file as it was and no part of the new one.
+  return tsr::WriteFileAtomically(strPath.ToUtf8(), MakeHtmlFileBytes(strHtml), 0644);
+}
+
+void CTessarineView::OnFileExport() {
+  CTsrEditCtrl* pEdit = GetEditCtrl();
+  if (!pEdit) return;
+  CString strHtml;
+  pEdit->ExportToHtml(strHtml);
+
+  const CString strFilter = CTessarineDoc::MakeFilterEntry(L"HTML Files (*.htm,*.html)") +
+                            CTessarineDoc::MakeFilterEntry(L"All Files (*.*)") + L"|";
+  CFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, strFilter,
+                  AfxGetMainWnd());
+  if (dlg.DoModal() != IDOK) return;
+  const CString strPath = dlg.GetPathName();
+  int nError = 0;
+  {
+    CWaitCursor wait;
+    nError = WriteHtmlFile(strPath, strHtml);
+  }
+  if (nError == 0) return;
+  const CFileException error(CFileException::OsErrorToException(nError), nError, strPath);
+  AfxMessageBox(L"The HTML file could not be written.\n" + error.GetErrorMessage(), MB_ICONERROR);
 }
 
 // ---- find box, find again, find the word ------------------------------------------------------------

@@ -2,12 +2,15 @@
 // system: the language a file's name chooses with its switches, the font,
 // the position pane, undo step names, the find box and the modified mark.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "app/CustomEditCtrl.h"
@@ -426,6 +429,8 @@ TEST_F(TessarineViewTest, ARightClickInTheMarkerMarginMovesTheCaretBeforeTheBrea
   ASSERT_EQ(tsr::headless::PopupMenuLog().size(), 1u);
   EXPECT_NE(tsr::headless::PopupMenuLog()[0].Find(ID_EDIT_TOGGLE_BREAKPOINT), nullptr);
   EXPECT_EQ(rowWhenShown, 2);
+  // Its second item has no handler anywhere and shows disabled.
+  EXPECT_FALSE(tsr::QueryCommandUI(view, ID_EDIT_REMOVE_ALL_BREAKPOINTS, TRUE).enabled);
 
   // Over the text: the edit menu, the caret where it was.
   tsr::headless::ClearPopupMenuLog();
@@ -457,6 +462,20 @@ TEST_F(TessarineViewTest, MarkupLanguagesColourTagsAndAReappliedLanguageDropsBre
   EXPECT_TRUE(script->GetEditCtrl()->HasMarkers(TSR_MARKER_BOOKMARK));
 }
 
+TEST_F(TessarineViewTest, ALanguageAppliedAgainStartsFromANewControlsSwitches) {
+  CTessarineView* view = Open(temp.Path() / "page.html", "<p>x</p>\n");
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->GetCustomEdit()->m_bMarkupColoring);
+  EXPECT_FALSE(view->GetEditCtrl()->IsOutliningEnabled());
+  // Saved as a script since, then the settings are applied again.
+  view->GetDocument()->SetPathName(Wide(temp.Path() / "page.ps1"), FALSE);
+  main->ReapplySettings();
+  EXPECT_EQ(view->GetLanguageId(), LANGUAGE_POWERSHELL);
+  EXPECT_FALSE(view->GetCustomEdit()->m_bMarkupColoring);
+  EXPECT_TRUE(view->GetEditCtrl()->IsOutliningEnabled());
+  EXPECT_TRUE(view->GetEditCtrl()->IsAutoOutlining());
+}
+
 TEST_F(TessarineViewTest, ChoosingAnEncodingMarksTheDocumentAndTheCheckFollows) {
   CTessarineView* view = Open(temp.Path() / "a.ps1", "abc\n");
   ASSERT_NE(view, nullptr);
@@ -476,6 +495,81 @@ TEST_F(TessarineViewTest, ChoosingAnEncodingMarksTheDocumentAndTheCheckFollows) 
   }
   view->GetCustomEdit()->m_nEncoding = ENCODING_UTF16BE;
   for (UINT id : ids) EXPECT_EQ(checked(id), 0) << id;
+}
+
+TEST_F(TessarineViewTest, ExportToHtmlWritesTheWholeFileOrLeavesTheOldOneAndSaysWhy) {
+  CTessarineView* view = Open(temp.Path() / "a.ps1", "\xEF\xBB\xBF# note <&>\nWrite-Host \"\xC3\xA9\"\n");
+  ASSERT_NE(view, nullptr);
+  view->GetEditCtrl()->SetSel(0, 3);  // the whole text goes out, not the selection
+  CString strHtml;
+  view->GetEditCtrl()->ExportToHtml(strHtml);
+  ASSERT_NE(strHtml.Find(L"&lt;&amp;&gt;"), -1);
+  ASSERT_NE(strHtml.Find(L"&#233;"), -1);
+  std::string expected = strHtml.ToUtf8();
+  for (size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) expected.insert(at, 1, '\r');
+
+  const fs::path folder = temp.Path() / "out";
+  const fs::path target = folder / "a.htm";
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto files = [&] { return std::distance(fs::directory_iterator(folder), fs::directory_iterator()); };
+  auto exportTo = [&](const fs::path& path) {
+    tsr::headless::ClearMessageBoxLog();
+    tsr::headless::OnNextFileDialog([&](const tsr::FileDialogRequest& r) -> std::optional<tsr::FileDialogAnswer> {
+      EXPECT_FALSE(r.open);
+      EXPECT_EQ(r.filter, CString(L"HTML Files (*.htm,*.html)|*.htm;*.html|All Files (*.*)|*.*||"));
+      EXPECT_EQ(r.flags & (OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST), DWORD{OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST});
+      if (path.empty()) return std::nullopt;
+      return tsr::FileDialogAnswer{{Wide(path)}, 1};
+    });
+    view->SendMessage(WM_COMMAND, ID_FILE_EXPORT);
+  };
+
+  WriteFile(target, "old page");
+  exportTo({});
+  EXPECT_EQ(read(target), "old page") << "Cancel writes nothing";
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty());
+
+  exportTo(target);
+  EXPECT_EQ(read(target), expected);
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty());
+  EXPECT_EQ(files(), 1);
+
+  // A write that fails halfway leaves the old file and no part of the new.
+  WriteFile(target, "old page");
+  rlimit oldLimit{};
+  ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = oldLimit;
+  small.rlim_cur = 16;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  exportTo(target);
+  ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+  ::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(read(target), "old page");
+  EXPECT_EQ(files(), 1) << "no temporary file left";
+  ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(tsr::headless::MessageBoxLog()[0].text,
+            L"The HTML file could not be written.\nThe disk is full: " + Wide(target) + L".");
+
+  // A folder in the file's place, and a folder that is gone.
+  struct Case {
+    fs::path path;
+    const wchar_t* cause;
+  } cases[] = {{folder / "sub", L"An invalid file handle was used"},
+               {temp.Path() / "gone" / "a.htm", L"The file could not be located"}};
+  fs::create_directories(folder / "sub");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    exportTo(c.path);
+    ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(tsr::headless::MessageBoxLog()[0].text,
+              CString(L"The HTML file could not be written.\n") + c.cause + L": " + Wide(c.path) + L".");
+  }
+  EXPECT_TRUE(fs::is_directory(folder / "sub"));
+  EXPECT_FALSE(fs::exists(temp.Path() / "gone"));
 }
 
 }  // namespace
