@@ -242,8 +242,21 @@ void CTessarineApp::OpenCommandLineFiles(const tsr::HandOver& handOver) {
 
 BOOL CTessarineApp::OnIdle(LONG lCount) {
   const BOOL bMore = CWinApp::OnIdle(lCount);
-  if (lCount == 0) WriteTestReport();
+  // Every idle turn: a window can reach the display without a message
+  // before it.
+  WriteTestReport();
   return bMore;
+}
+
+int CTessarineApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
+  // The box holds the program still: the report tells of it before it shows.
+  const CString strOuter = m_strMessageShown;
+  m_strMessageShown = lpszPrompt;
+  WriteTestReport();
+  const int nAnswer = CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+  m_strMessageShown = strOuter;
+  WriteTestReport();
+  return nAnswer;
 }
 
 void CTessarineApp::WriteTestReport() {
@@ -256,6 +269,11 @@ void CTessarineApp::WriteTestReport() {
   if (m_pMainWnd) m_pMainWnd->GetWindowText(strTitle);
   report += "title: " + strTitle.ToUtf8() + "\n";
   if (m_fnTestReportMore) report += m_fnTestReportMore();
+  if (!m_strMessageShown.IsEmpty()) {
+    CString strMessage = m_strMessageShown;
+    strMessage.Replace(L"\n", L"\\n");
+    report += "message: " + strMessage.ToUtf8() + "\n";
+  }
   if (report == m_strLastReport) return;
   // Whole or not at all: a reader never sees half a report.
   const std::string temp = std::string(path) + ".part";

@@ -92,6 +92,7 @@ public:
   BOOL InitInstance() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL OnIdle(LONG lCount) override;
+  int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
   int ExitInstance() override;
   void PreLoadState() override;
 
@@ -143,9 +144,11 @@ private:
   // For tests of the running program: with TSR_TEST_REPORT naming a file,
   // what the tabs and the title show (each open document's full path a
   // line, then "title: " and the window's title, then m_fnTestReportMore's
-  // lines) is written there whenever it changes.
+  // lines, then "message: " and the text of a message box while one shows)
+  // is written there whenever it changes.
   void WriteTestReport();
   std::string m_strLastReport;
+  CString m_strMessageShown;
   // The link of the main frame's ribbon element nID, opened by the desktop.
   void OpenRibbonLink(UINT nID);
   static bool IsPfxPassword(LPCTSTR lpszSection, LPCTSTR lpszKey);

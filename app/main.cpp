@@ -9,8 +9,16 @@
 #include "app/MainFrm.h"
 #include "app/Resource.h"
 #include "app/TessarineApp.h"
+#include "app/TessarineView.h"
 #include "platform/backend/wx/WxBackend.h"
 #include "platform/framework/Framework.h"
+
+namespace {
+std::string Rect(const CRect& r) {
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+         std::to_string(r.bottom);
+}
+}  // namespace
 
 // The application object, made before main runs.
 CTessarineApp theApp;
@@ -31,21 +39,43 @@ int main(int argc, char** argv) {
     std::fputs("tessarine: no display to show windows on\n", stderr);
     return 1;
   }
-  // Where a few ribbon buttons are and what the status bar shows, for tests
-  // that click them as a person would.
+  // Where a few ribbon buttons are and what the status bar and the tabs
+  // show, for tests that click them as a person would.
   theApp.m_fnTestReportMore = [] {
     std::string more;
     auto* pMainFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
     if (!pMainFrame) return more;
-    for (UINT id : {ID_VIEW_FULLSCREEN, ID_TOOLS_POWERSHELL, ID_TOOLS_COMMAND}) {
+    for (UINT id :
+         {ID_VIEW_FULLSCREEN, ID_TOOLS_POWERSHELL, ID_TOOLS_COMMAND, ID_FILE_EXPORT, ID_FILE_CLOSE, ID_FILE_PRINT}) {
       if (const auto r = tsr::wx::KitElementScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), id))
-        more += "element " + std::to_string(id) + ": " + std::to_string(r->left) + " " + std::to_string(r->top) + " " +
-                std::to_string(r->right) + " " + std::to_string(r->bottom) + "\n";
+        more += "element " + std::to_string(id) + ": " + Rect(*r) + "\n";
     }
+    if (const auto r = tsr::wx::KitRibbonPageScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), 0))
+      more += "page 0: " + Rect(*r) + "\n";
     more += "status:";
     for (const CString& text : tsr::wx::KitStatusTexts(pMainFrame->GetStatusBar().GetSafeHwnd()))
       more += " [" + text.ToUtf8() + "]";
-    return more + "\n";
+    more += "\ntabs:";
+    for (const CString& text : tsr::wx::KitTabTexts(pMainFrame->m_hWndMDIClient)) more += " [" + text.ToUtf8() + "]";
+    more += "\n";
+    // Where the active document's text is on the screen and whether the
+    // display shows it as last painted.
+    CMDIChildWnd* pChild = pMainFrame->MDIGetActive();
+    auto* pView = pChild ? DYNAMIC_DOWNCAST(CTessarineView, pChild->GetActiveView()) : nullptr;
+    CTsrEditCtrl* pEdit = pView ? pView->GetEditCtrl() : nullptr;
+    if (pEdit && pEdit->GetSafeHwnd()) {
+      CRect rect;
+      pEdit->GetClientRect(&rect);
+      pEdit->ClientToScreen(&rect);
+      more += "edit: " + Rect(rect) + " text " + std::to_string(rect.left + pEdit->GetTextRect().left) + " line " +
+              std::to_string(pEdit->GetLineHeight()) + " hidden " + std::to_string(pEdit->GetHiddenRowCount()) +
+              (tsr::wx::PendingOnScreen(pEdit->GetSafeHwnd()).empty() ? " shown" : " pending") + "\n";
+    }
+    if (tsr::wx::PopupMenuShown()) more += "popup: shown\n";
+    if (const int nPages = tsr::wx::PreviewPageCount(); nPages > 0)
+      more += "preview: " + std::to_string(nPages) + " pages, page " + std::to_string(tsr::wx::PreviewPageShown()) +
+              " shown in window " + std::to_string(tsr::wx::PreviewWindowId()) + "\n";
+    return more;
   };
   const int code = AfxWinMain(argc, argv);
   tsr::wx::FlushClipboard();

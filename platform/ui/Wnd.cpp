@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/ui/DC.h"
+#include "platform/ui/MessageCount.h"
 #include "platform/ui/WindowData.h"
 
 namespace tsr {
@@ -186,9 +187,16 @@ void ResetQuit() {
   Ui().quitCode = 0;
 }
 
+namespace {
+unsigned long g_deliveredMessages = 0;
+}  // namespace
+
+unsigned long DeliveredMessageCount() { return g_deliveredMessages; }
+
 bool PumpOneMessage() {
   auto& s = Ui();
   if (s.queue.empty()) return false;
+  ++g_deliveredMessages;
   MSG msg = s.queue.front().msg;
   const wchar_t typed = s.queue.front().typed;
   s.queue.pop_front();

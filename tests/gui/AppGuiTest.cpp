@@ -25,113 +25,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using gui::ReadFile;
+using gui::WriteFile;
 
 // Starts of the program in this test's private world.
-class AppGuiTest : public ::testing::Test {
+class AppGuiTest : public ::testing::Test, protected gui::ProgramWorld {
 protected:
-  void SetUp() override {
-    for (const char* dir : {"runtime", "config", "home", "bin"}) fs::create_directories(temp.Path() / dir);
-    ::chmod((temp.Path() / "runtime").c_str(), 0700);
-    WriteFile(temp.Path() / "bin" / "xdg-open",
-              "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + (temp.Path() / "xdg-open.log").string() + "\"\n");
-    ::chmod((temp.Path() / "bin" / "xdg-open").c_str(), 0755);
-  }
-
-  void TearDown() override {
-    for (pid_t pid : started) {
-      if (::waitpid(pid, nullptr, WNOHANG) == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-      }
-    }
-  }
-
-  static std::string Program() { return (fs::read_symlink("/proc/self/exe").parent_path() / "tessarine").string(); }
-
-  pid_t Start(const fs::path& folder, const std::vector<std::string>& args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME" && name != "HOME" && name != "PATH" &&
-          name != "TSR_TEST_REPORT")
-        env.push_back(entry);
-    }
-    const char* path = std::getenv("PATH");
-    env.push_back("XDG_RUNTIME_DIR=" + (temp.Path() / "runtime").string());
-    env.push_back("XDG_CONFIG_HOME=" + (temp.Path() / "config").string());
-    env.push_back("HOME=" + (temp.Path() / "home").string());
-    env.push_back("PATH=" + (temp.Path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
-    env.push_back("TSR_TEST_REPORT=" + Report().string());
-    std::vector<std::string> argv{Program()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv, cenv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    for (std::string& e : env) cenv.push_back(e.data());
-    cenv.push_back(nullptr);
-    const std::string dir = folder.string();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::execve(cargv[0], cargv.data(), cenv.data());
-      ::_exit(127);
-    }
-    started.push_back(pid);
-    return pid;
-  }
-
-  // The exit code once the process has ended; -1 when it did not in time.
-  int ExitCode(pid_t pid, int timeoutMs = 120000) {
-    int status = 0;
-    bool ended = gui::Eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs);
-    if (!ended) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
-  fs::path Report() const { return temp.Path() / "report.txt"; }
-
-  // The open documents and the title as the running program reports them.
-  std::string Shown() const {
-    const std::string report = ReadFile(Report());
-    const size_t title = report.find("title: ");
-    const size_t end = title == std::string::npos ? std::string::npos : report.find('\n', title);
-    return end == std::string::npos ? std::string() : report.substr(0, end + 1);
-  }
-
-  // Waits until the running program reports what it shows.
-  bool Shows(const std::string& expected, int timeoutMs = 120000) {
-    return gui::Eventually([&] { return Shown() == expected; }, timeoutMs);
-  }
-
-  // The rest of a report line that starts with prefix; empty for none.
-  std::string ReportLine(const std::string& prefix) const {
-    std::istringstream in(ReadFile(Report()));
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
-    return std::string();
-  }
+  AppGuiTest() : gui::ProgramWorld("tsr-appgui") {}
 
   // Clicks the middle of a rectangle the report gives as "left top right bottom".
-  bool ClickAt(const std::string& rect) {
-    std::istringstream in(rect);
-    int l = 0, t = 0, r = 0, b = 0;
-    if (!(in >> l >> t >> r >> b)) return false;
-    const std::string x = std::to_string((l + r) / 2), y = std::to_string((t + b) / 2);
-    return gui::Run({"xdotool", "mousemove", "--sync", x, y}).exitCode == 0 &&
-           gui::Run({"xdotool", "click", "1"}).exitCode == 0;
-  }
+  static bool ClickAt(const std::string& rect) { return gui::ClickAt(gui::ParseRect(rect)); }
 
   std::string Geometry(const std::string& window) {
     const gui::RunResult r = gui::Run({"xdotool", "getwindowgeometry", "--shell", window});
@@ -144,42 +47,7 @@ protected:
     return size;
   }
 
-  std::vector<std::string> VisibleWindowsOf(pid_t pid) {
-    const gui::RunResult r = gui::Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
-    std::vector<std::string> ids;
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty()) ids.push_back(line);
-    return ids;
-  }
-
-  std::string VisibleWindowOf(pid_t pid) {
-    const gui::RunResult r = gui::Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
-    return r.exitCode == 0 ? r.out.substr(0, r.out.find('\n')) : std::string();
-  }
-
-  void SaveScreen(const std::string& name) {
-    cairo_surface_t* screen = gui::ScreenShot();
-    ASSERT_NE(screen, nullptr);
-    cairo_surface_write_to_png(screen, (gui::OutputDir() + "/" + name).c_str());
-    cairo_surface_destroy(screen);
-  }
-
-  // A number in the program's registry branch, as an earlier run would have left it.
-  void WriteSetting(const wchar_t* section, const wchar_t* name, DWORD value) {
-    ::setenv("XDG_CONFIG_HOME", (temp.Path() / "config").c_str(), 1);
-    tsr::SetRegistryOwner(L"Brennick", L"Wendlemar");
-    HKEY key = nullptr;
-    const CString path = CString(L"Software\\Brennick\\Wendlemar\\") + section;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-  }
-
-  tsr::test::TempFolder temp{"tsr-appgui"};
-  std::vector<pid_t> started;
+  void SaveScreen(const std::string& name) { ASSERT_TRUE(gui::SaveScreen(name)); }
 };
 
 TEST_F(AppGuiTest, AStartWithoutFileShowsTheEmptyFrameAndLaterStartsHandTheirFilesOver) {

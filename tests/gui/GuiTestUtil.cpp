@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "platform/backend/wx/WxBackend.h"
+#include "platform/base/Registry.h"
 
 extern char** environ;
 
@@ -392,6 +396,209 @@ bool SaveCrop(cairo_surface_t* screen, const CRect& rect, const std::string& pat
   const bool ok = cairo_surface_write_to_png(crop, path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(crop);
   return ok;
+}
+
+// ---- the real program --------------------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+CRect ParseRect(const std::string& text) {
+  std::istringstream in(text);
+  int l = 0, t = 0, r = 0, b = 0;
+  if (!(in >> l >> t >> r >> b)) return CRect();
+  return CRect(l, t, r, b);
+}
+
+bool ClickAt(const CRect& rect) {
+  if (rect.IsRectEmpty()) return false;
+  const CPoint centre = rect.CenterPoint();
+  return Run({"xdotool", "mousemove", "--sync", std::to_string(centre.x), std::to_string(centre.y)}).exitCode == 0 &&
+         Run({"xdotool", "click", "1"}).exitCode == 0;
+}
+
+bool SaveScreen(const std::string& name) {
+  cairo_surface_t* screen = ScreenShot();
+  if (!screen) return false;
+  const bool saved = cairo_surface_write_to_png(screen, (OutputDir() + "/" + name).c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(screen);
+  return saved;
+}
+
+ProgramWorld::ProgramWorld(const char* prefix) : temp(prefix) {
+  for (const char* dir : {"runtime", "config", "home", "bin"}) fs::create_directories(temp.Path() / dir);
+  ::chmod((temp.Path() / "runtime").c_str(), 0700);
+  AddProgram("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + (temp.Path() / "xdg-open.log").string() + "\"\n");
+}
+
+ProgramWorld::~ProgramWorld() {
+  for (pid_t pid : m_started) {
+    if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+}
+
+void ProgramWorld::AddProgram(const std::string& name, const std::string& script) {
+  WriteFile(temp.Path() / "bin" / name, script);
+  ::chmod((temp.Path() / "bin" / name).c_str(), 0755);
+}
+
+pid_t ProgramWorld::Start(const fs::path& folder, const std::vector<std::string>& args,
+                          const std::vector<std::string>& extraEnv, unsigned long fileSizeLimit) {
+  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tessarine";
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME" && name != "HOME" && name != "PATH" &&
+        name != "TSR_TEST_REPORT")
+      env.push_back(entry);
+  }
+  const char* path = std::getenv("PATH");
+  env.push_back("XDG_RUNTIME_DIR=" + (temp.Path() / "runtime").string());
+  env.push_back("XDG_CONFIG_HOME=" + (temp.Path() / "config").string());
+  env.push_back("HOME=" + (temp.Path() / "home").string());
+  env.push_back("PATH=" + (temp.Path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
+  env.push_back("TSR_TEST_REPORT=" + Report().string());
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<std::string> argv{program.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv, cenv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  for (std::string& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  const std::string dir = folder.string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (fileSizeLimit > 0) {
+      rlimit limit{};
+      ::getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = fileSizeLimit;
+      ::signal(SIGXFSZ, SIG_IGN);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    }
+    ::execve(cargv[0], cargv.data(), cenv.data());
+    ::_exit(127);
+  }
+  m_started.push_back(pid);
+  return pid;
+}
+
+int ProgramWorld::ExitCode(pid_t pid, int timeoutMs) {
+  int status = 0;
+  const bool ended = Eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs);
+  if (!ended) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string ProgramWorld::Shown() const {
+  const std::string report = ReadFile(Report());
+  const size_t title = report.find("title: ");
+  const size_t end = title == std::string::npos ? std::string::npos : report.find('\n', title);
+  return end == std::string::npos ? std::string() : report.substr(0, end + 1);
+}
+
+bool ProgramWorld::Shows(const std::string& expected, int timeoutMs) const {
+  return Eventually([&] { return Shown() == expected; }, timeoutMs);
+}
+
+std::string ProgramWorld::ReportLine(const std::string& prefix) const {
+  std::istringstream in(ReadFile(Report()));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+  return std::string();
+}
+
+bool ProgramWorld::ReportLineIs(const std::string& prefix, const std::function<bool(const std::string&)>& probe,
+                                int timeoutMs) const {
+  return Eventually([&] { return probe(ReportLine(prefix)); }, timeoutMs);
+}
+
+std::vector<std::string> ProgramWorld::VisibleWindowsOf(pid_t pid) const {
+  const RunResult r = Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+  std::vector<std::string> ids;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) ids.push_back(line);
+  return ids;
+}
+
+std::string ProgramWorld::VisibleWindowOf(pid_t pid) const {
+  const std::vector<std::string> ids = VisibleWindowsOf(pid);
+  return ids.empty() ? std::string() : ids.front();
+}
+
+ProgramWorld::EditReport ProgramWorld::Edit() const {
+  EditReport edit;
+  std::istringstream in(ReportLine("edit: "));
+  int l = 0, t = 0, r = 0, b = 0;
+  std::string word, state;
+  if (!(in >> l >> t >> r >> b >> word >> edit.textLeft >> word >> edit.lineHeight >> word >> edit.hiddenRows >> state))
+    return EditReport();
+  edit.rect = CRect(l, t, r, b);
+  edit.shown = state == "shown";
+  return edit;
+}
+
+bool ProgramWorld::Screenshot(const std::string& name) const {
+  return Eventually([&] { return Edit().shown; }) && SaveScreen(name);
+}
+
+bool ProgramWorld::Keys(const std::string& window, const std::vector<std::string>& keys) {
+  if (Run({"xdotool", "windowfocus", "--sync", window}).exitCode != 0) return false;
+  std::vector<std::string> argv{"xdotool", "key", "--clearmodifiers"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  return Run(argv).exitCode == 0;
+}
+
+bool ProgramWorld::TypeAtStart(const std::string& window, const std::string& text) const {
+  if (!ClickAt(Edit().rect) || !Keys(window, {"ctrl+Home"})) return false;
+  return Run({"xdotool", "type", "--delay", "20", text}).exitCode == 0;
+}
+
+std::string ProgramWorld::OtherWindow(pid_t pid, const std::string& mainWindow) const {
+  for (const std::string& w : VisibleWindowsOf(pid))
+    if (w != mainWindow) return w;
+  return std::string();
+}
+
+std::string ProgramWorld::AnswerMessage(pid_t pid, const std::string& mainWindow, const std::vector<std::string>& keys,
+                                        const std::string& shot) const {
+  std::string text, box;
+  if (!Eventually([&] { return !(text = ReportLine("message: ")).empty(); })) return "no message";
+  if (!Eventually([&] { return !(box = OtherWindow(pid, mainWindow)).empty(); })) return "no message box";
+  SaveScreen(shot);
+  if (!Keys(box, keys)) return "the box takes no keys";
+  if (!Eventually([&] { return ReportLine("message: ").empty() && OtherWindow(pid, mainWindow).empty(); }))
+    return "the box stays";
+  return text;
+}
+
+void ProgramWorld::WriteSetting(const wchar_t* section, const wchar_t* name, unsigned long value) {
+  ::setenv("XDG_CONFIG_HOME", (temp.Path() / "config").c_str(), 1);
+  tsr::SetRegistryOwner(L"Brennick", L"Wendlemar");
+  HKEY key = nullptr;
+  const CString path = CString(L"Software\\Brennick\\Wendlemar\\") + section;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD dw = static_cast<DWORD>(value);
+  ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dw), sizeof dw), ERROR_SUCCESS);
+  RegCloseKey(key);
 }
 
 }  // namespace gui

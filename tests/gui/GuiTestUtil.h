@@ -7,11 +7,15 @@
 
 #include <cairo.h>
 
+#include <sys/types.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Ui.h"
+#include "tests/support/TempFolder.h"
 
 namespace gui {
 
@@ -84,5 +88,94 @@ unsigned Pixel(cairo_surface_t* s, int x, int y);
 
 // Writes the part of the screen shot inside rect to a PNG file.
 bool SaveCrop(cairo_surface_t* screen, const CRect& rect, const std::string& path);
+
+// ---- the real program --------------------------------------------------------------------------
+
+std::string ReadFile(const std::filesystem::path& path);
+// Writes a file, making its folders first.
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// "left top right bottom", as the program's report gives a rectangle; empty
+// when the text holds none.
+CRect ParseRect(const std::string& text);
+// Moves the pointer to the middle of a rectangle and clicks there.
+bool ClickAt(const CRect& rect);
+// The whole screen as a PNG in OutputDir(); false on failure.
+bool SaveScreen(const std::string& name);
+
+// Starts of the program (built beside the tests) in a private world of
+// their own: runtime, settings and home folders, a folder first on PATH for
+// recording stand-ins of the programs it starts (an xdg-open that notes its
+// arguments in xdg-open.log is there from the start), and the program's test
+// report. Whatever is still running at the end is killed.
+class ProgramWorld {
+public:
+  explicit ProgramWorld(const char* prefix = "tsr-program");
+  ~ProgramWorld();
+  ProgramWorld(const ProgramWorld&) = delete;
+  ProgramWorld& operator=(const ProgramWorld&) = delete;
+
+  // Starts the program in a folder with arguments; extra "NAME=VALUE"
+  // entries go into its environment. With a file-size limit, a write past
+  // it fails instead of ending the program.
+  pid_t Start(const std::filesystem::path& folder, const std::vector<std::string>& args,
+              const std::vector<std::string>& extraEnv = {}, unsigned long fileSizeLimit = 0);
+  // The exit code once the process has ended; -1 when it did not in time.
+  int ExitCode(pid_t pid, int timeoutMs = 120000);
+
+  // A program the started one finds first on its PATH.
+  void AddProgram(const std::string& name, const std::string& script);
+
+  std::filesystem::path Report() const { return temp.Path() / "report.txt"; }
+  // The open documents and the title as the running program reports them.
+  std::string Shown() const;
+  // Waits until the running program reports what it shows.
+  bool Shows(const std::string& expected, int timeoutMs = 120000) const;
+  // The rest of a report line that starts with prefix; empty for none.
+  std::string ReportLine(const std::string& prefix) const;
+  // Waits until the report's line holds what probe wants; false when it
+  // never did.
+  bool ReportLineIs(const std::string& prefix, const std::function<bool(const std::string&)>& probe,
+                    int timeoutMs = 120000) const;
+
+  std::vector<std::string> VisibleWindowsOf(pid_t pid) const;
+  // The first of them; empty while there is none.
+  std::string VisibleWindowOf(pid_t pid) const;
+
+  // What the report says of the active document's text: where it is on the
+  // screen, where its text area starts, the row height, and whether the
+  // display shows it as last painted.
+  struct EditReport {
+    CRect rect;
+    int textLeft = 0;
+    int lineHeight = 0;
+    int hiddenRows = 0;
+    bool shown = false;
+  };
+  EditReport Edit() const;
+  // Waits until the active document's text is on the display as painted,
+  // then keeps a screenshot under the name.
+  bool Screenshot(const std::string& name) const;
+
+  // Keys to a window, as typed there (xdotool's key names).
+  static bool Keys(const std::string& window, const std::vector<std::string>& keys);
+  // Clicks into the active document's text and types there at its start.
+  bool TypeAtStart(const std::string& window, const std::string& text) const;
+  // A window of the program other than its main window; empty for none.
+  std::string OtherWindow(pid_t pid, const std::string& mainWindow) const;
+  // Answers the message box that shows with the keys, once the report names
+  // its text and the box is on the display (screenshot under the name), and
+  // waits until it is gone. Answers the box's text, or what went wrong.
+  std::string AnswerMessage(pid_t pid, const std::string& mainWindow, const std::vector<std::string>& keys,
+                            const std::string& shot) const;
+
+  // A number in the program's registry branch, as an earlier run would have
+  // left it.
+  void WriteSetting(const wchar_t* section, const wchar_t* name, unsigned long value);
+
+  tsr::test::TempFolder temp;
+
+private:
+  std::vector<pid_t> m_started;
+};
 
 }  // namespace gui

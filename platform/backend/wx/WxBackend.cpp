@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/backend/wx/WxBackend.h"
+#include "platform/ui/MessageCount.h"
 #include "platform/ui/WindowData.h"
 
 namespace tsr::wxb {
@@ -38,6 +39,13 @@ private:
     if (HasPostedMessages()) {
       SchedulePump();
       return;
+    }
+    // Input and timers are pumped as they arrive, outside Pump: the idle
+    // work (the bars' and titles' updates) must follow them too.
+    static unsigned long s_delivered = 0;
+    if (DeliveredMessageCount() != s_delivered) {
+      s_delivered = DeliveredMessageCount();
+      g_idleCount = 0;
     }
     if (g_idleCount < 64 && IdleStep(g_idleCount++)) e.RequestMore();
   }

@@ -56,10 +56,14 @@ bool PopupMenuShown();
 // ---- what the kit's bars show, for tests (a person reads it on the screen)
 // Where the ribbon's element of a command is on the screen.
 std::optional<CRect> KitElementScreenRect(HWND ribbon, UINT id);
+// Where the tab of the ribbon's page (the "File" page first) is on the screen.
+std::optional<CRect> KitRibbonPageScreenRect(HWND ribbon, int page);
 // Whether a combo box of the ribbon has its list open.
 bool KitComboDroppedDown(HWND ribbon);
 // The tab rows of the document tabs' groups on the screen, in group order.
 std::vector<CRect> KitTabRows(HWND mdiClient);
+// The texts the document tabs show, row after row.
+std::vector<CString> KitTabTexts(HWND mdiClient);
 // The texts the status bar's fields show.
 std::vector<CString> KitStatusTexts(HWND statusBar);
 // The rows a property list shows: label and value.

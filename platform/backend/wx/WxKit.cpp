@@ -120,6 +120,13 @@ private:
 };
 
 // ---- the ribbon ------------------------------------------------------------------------------------------
+// The bar tells where it drew its page tabs only to itself.
+class TabbedRibbonBar : public wxRibbonBar {
+public:
+  using wxRibbonBar::wxRibbonBar;
+  wxRect TabRect(size_t page) const { return page < m_pages.GetCount() ? m_pages.Item(page).rect : wxRect(); }
+};
+
 class RibbonPeer : public KitPeer {
 public:
   RibbonPeer(HWND hwnd, CTsrRibbonBar& bar) : KitPeer(hwnd, bar) { KitWidgetChanged(); }
@@ -142,6 +149,13 @@ public:
       return r;
     }
     return std::nullopt;
+  }
+  std::optional<wxRect> PageTabRect(int page) const {
+    if (!m_ribbon || !m_ribbon->IsShownOnScreen() || page < 0) return std::nullopt;
+    wxRect r = static_cast<TabbedRibbonBar*>(m_ribbon.get())->TabRect(static_cast<size_t>(page));
+    if (r.IsEmpty()) return std::nullopt;
+    r.SetPosition(m_ribbon->ClientToScreen(r.GetPosition()));
+    return r;
   }
   wxComboBox* Combo(UINT id) const {
     for (const Item& it : m_items)
@@ -204,7 +218,7 @@ private:
     m_content = holder;
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(QuickAccessRow(holder, bar), 0, wxEXPAND);
-    m_ribbon = new wxRibbonBar(
+    m_ribbon = new TabbedRibbonBar(
         holder, wxID_ANY, wxDefaultPosition, wxDefaultSize,
         wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS | wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS);
     // The kit's black scheme, through the art provider's colours only.
@@ -758,6 +772,13 @@ std::optional<CRect> KitElementScreenRect(HWND ribbon, UINT id) {
   return CRect(r->GetLeft(), r->GetTop(), r->GetRight() + 1, r->GetBottom() + 1);
 }
 
+std::optional<CRect> KitRibbonPageScreenRect(HWND ribbon, int page) {
+  auto* p = dynamic_cast<wxb::RibbonPeer*>(wxb::PeerOf(ribbon));
+  const std::optional<wxRect> r = p ? p->PageTabRect(page) : std::nullopt;
+  if (!r) return std::nullopt;
+  return CRect(r->GetLeft(), r->GetTop(), r->GetRight() + 1, r->GetBottom() + 1);
+}
+
 bool KitComboDroppedDown(HWND ribbon) {
   auto* p = dynamic_cast<wxb::RibbonPeer*>(wxb::PeerOf(ribbon));
   return p && p->ComboDroppedDown();
@@ -774,6 +795,17 @@ std::vector<CRect> KitTabRows(HWND client) {
     rows.emplace_back(at.x, at.y, at.x + size.x, at.y + size.y);
   }
   return rows;
+}
+
+std::vector<CString> KitTabTexts(HWND client) {
+  std::vector<CString> texts;
+  auto* p = dynamic_cast<wxb::TabsPeer*>(wxb::PeerOf(client));
+  if (!p) return texts;
+  for (wxAuiNotebook* nb : p->Rows()) {
+    if (!nb->IsShownOnScreen()) continue;
+    for (size_t i = 0; i < nb->GetPageCount(); ++i) texts.emplace_back(nb->GetPageText(i).wc_str());
+  }
+  return texts;
 }
 
 std::vector<std::pair<CString, CString>> KitPropRows(HWND propList) {
