@@ -1,0 +1,303 @@
+// Features of the edit control reached in the real program on a virtual
+// display, as a person reaches them: the outline box folded and opened by
+// clicks, Export to HTML from the File page, the print preview from the
+// File page's Print menu, and copy and paste through the desktop's
+// clipboard. What the program shows is read from its test report; a
+// screenshot of each state is kept.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/LanguageManager.h"
+#include "editctrl/TsrEditCtrl.h"
+#include "platform/base/Resources.h"
+#include "tests/gui/GuiTestUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kScript[] =
+    "# greeting\n"
+    "function Get-Greeting {\n"
+    "    param($Name)\n"
+    "    return \"Hello, $Name & <you>\"\n"
+    "}\n"
+    "Get-Greeting -Name World\n";
+
+class ProgramFeaturesGuiTest : public ::testing::Test, protected gui::ProgramWorld {
+protected:
+  ProgramFeaturesGuiTest() : gui::ProgramWorld("tsr-featuresgui") {}
+
+  // Starts the program with one file and waits for its window and text.
+  void Open(const fs::path& file, const std::string& text) {
+    gui::WriteFile(file, text);
+    pid = Start(file.parent_path(), {file.filename().string()});
+    ASSERT_TRUE(Shows(file.string() + "\ntitle: Wendlemar - " + file.string() + "\n")) << gui::ReadFile(Report());
+    ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }));
+    ASSERT_TRUE(gui::Eventually([&] { return Edit().shown; })) << ReportLine("edit: ");
+  }
+
+  // Opens the File page and clicks a command's button there.
+  void ClickOnFilePage(unsigned id) {
+    const std::string element = "element " + std::to_string(id) + ": ";
+    ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine("page 0: ")))) << "the File page";
+    ASSERT_TRUE(ReportLineIs(element, [](const std::string& r) { return !r.empty(); })) << "the button shows";
+    ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine(element))));
+  }
+
+  pid_t pid = 0;
+  std::string window;
+};
+
+// Where a window of the display is: its rectangle on the screen.
+CRect WindowPlace(const std::string& window) {
+  const gui::RunResult r = gui::Run({"xdotool", "getwindowgeometry", "--shell", window});
+  int x = 0, y = 0, w = 0, h = 0;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+    if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+    if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+    if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+  }
+  return CRect(x, y, x + w, y + h);
+}
+
+// 0x00RRGGBB of a screen point.
+unsigned At(cairo_surface_t* shot, CPoint pt) { return gui::Pixel(shot, pt.x, pt.y); }
+
+TEST_F(ProgramFeaturesGuiTest, AFunctionsOutlineBoxFoldsAndOpensByClicks) {
+  Open(temp.Path() / "outline.ps1", kScript);
+  // The function's row is the second; its box sits in the middle of the
+  // outline margin, the last 20 pixels before the text.
+  const EditReport edit = Edit();
+  ASSERT_GT(edit.lineHeight, 0);
+  ASSERT_EQ(edit.hiddenRows, 0);
+  const CPoint box(edit.textLeft - 10, edit.rect.top + edit.lineHeight + edit.lineHeight / 2);
+  // Minus or plus, told from the box's middle column above its centre: the
+  // plus's upright stroke is drawn there, the minus leaves it blank.
+  auto sign = [&](const char* shot) {
+    cairo_surface_t* screen = gui::ScreenShot();
+    if (!screen) return std::string("no screenshot");
+    gui::SaveCrop(screen, edit.rect, gui::OutputDir() + "/program-outline-" + shot + ".png");
+    const unsigned stroke = At(screen, box + CPoint(-2, 0));
+    const unsigned inside = At(screen, box + CPoint(-3, -3));
+    const unsigned upright = At(screen, box + CPoint(0, -2));
+    cairo_surface_destroy(screen);
+    if (stroke == inside) return std::string("no minus stroke");
+    return std::string(upright == stroke ? "plus" : upright == inside ? "minus" : "neither");
+  };
+  EXPECT_EQ(sign("open"), "minus");
+
+  // A click folds the block: the three rows inside it go, the box shows a plus.
+  struct Click {
+    int hidden;
+    const char* sign;
+  };
+  for (const Click& c : {Click{3, "plus"}, Click{0, "minus"}}) {
+    SCOPED_TRACE(c.sign);
+    ASSERT_TRUE(gui::ClickAt(CRect(box, box + CPoint(1, 1))));
+    ASSERT_TRUE(gui::Eventually([&] {
+      const EditReport now = Edit();
+      return now.hiddenRows == c.hidden && now.shown;
+    })) << ReportLine("edit: ");
+    EXPECT_EQ(sign(c.hidden ? "folded" : "opened"), c.sign);
+  }
+}
+
+// The colour of each character of an exported file: "#rrggbb" per
+// character, from the font tags around it; entities and line breaks read as
+// the characters they stand for.
+struct Colored {
+  std::string text;
+  std::vector<std::string> colors;
+};
+
+Colored ReadExport(const std::string& html) {
+  Colored out;
+  std::string color = "none";
+  for (size_t i = 0; i < html.size();) {
+    if (html.compare(i, 13, "<font color=\"") == 0) {
+      color = html.substr(i + 13, 7);
+      i = html.find('>', i) + 1;
+    } else if (html.compare(i, 7, "</font>") == 0) {
+      color = "none";
+      i += 7;
+    } else if (html.compare(i, 6, "<BR>\r\n") == 0) {
+      out.text += '\n';
+      out.colors.push_back(color);
+      i += 6;
+    } else if (html[i] == '&') {
+      const size_t end = html.find(';', i);
+      const std::string name = html.substr(i + 1, end - i - 1);
+      char ch = '?';
+      if (name == "nbsp") ch = ' ';
+      else if (name == "lt") ch = '<';
+      else if (name == "gt") ch = '>';
+      else if (name == "amp") ch = '&';
+      else if (name[0] == '#') ch = static_cast<char>(std::atoi(name.c_str() + 1));
+      out.text += ch;
+      out.colors.push_back(color);
+      i = end + 1;
+    } else {
+      out.text += html[i++];
+      out.colors.push_back(color);
+    }
+  }
+  return out;
+}
+
+TEST_F(ProgramFeaturesGuiTest, ExportToHtmlFromTheFilePageWritesTheTextInItsColours) {
+  const fs::path folder = temp.Path() / "export";
+  Open(folder / "greeting.ps1", kScript);
+  cairo_surface_t* before = gui::ScreenShot();
+  ASSERT_NE(before, nullptr);
+  ClickOnFilePage(32849);
+  std::string dialog;
+  ASSERT_TRUE(gui::Eventually([&] { return !(dialog = OtherWindow(pid, window)).empty(); })) << "the save dialog";
+  // The desktop's dialog builds itself in its own time: it takes keys once
+  // it is on the display.
+  CRect place;
+  const CRect screen(0, 0, cairo_image_surface_get_width(before), cairo_image_surface_get_height(before));
+  EXPECT_TRUE(gui::Eventually([&] {
+    place = WindowPlace(dialog);
+    // It may reach past the screen's top: its corner as far as it shows.
+    const CPoint corner(std::max<int>(place.left, 0) + 4, std::max<int>(place.top, 0) + 4);
+    if (place.IsRectEmpty() || !screen.PtInRect(corner)) return false;
+    cairo_surface_t* now = gui::ScreenShot();
+    const bool drawn = now && gui::Pixel(now, corner.x, corner.y) != gui::Pixel(before, corner.x, corner.y);
+    if (now) cairo_surface_destroy(now);
+    return drawn;
+  })) << "the dialog shows at "
+      << place.left << " " << place.top << " " << place.right << " " << place.bottom;
+  cairo_surface_destroy(before);
+  ASSERT_TRUE(gui::SaveScreen("program-export-dialog.png"));
+  // The dialog's name field takes a whole path.
+  const fs::path target = folder / "greeting.htm";
+  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", dialog}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "ctrl+a"}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", target.string()}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "Return"}).exitCode, 0);
+  ASSERT_TRUE(gui::Eventually([&] { return fs::exists(target) && OtherWindow(pid, window).empty(); }))
+      << "the file is written and the dialog gone";
+  EXPECT_TRUE(ReportLine("message: ").empty()) << ReportLine("message: ");
+
+  const std::string html = gui::ReadFile(target);
+  const Colored read = ReadExport(html);
+  // The text comes back whole, the tab-free rows as they are.
+  EXPECT_EQ(read.text, kScript) << html;
+  // The colours are those of an edit control with the same language.
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, L"export", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
+  CTsrEditCtrl edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &frame, 1));
+  CLanguageManager languages;
+  languages.LoadLanguages();
+  CString strResource;
+  ASSERT_TRUE(languages.m_mapExtensions.Lookup(L"ps1", strResource));
+  ASSERT_TRUE(edit.LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(strResource, RT_RCDATA)));
+  edit.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(CString::FromUtf8(kScript).GetString()));
+  CString strExpected;
+  edit.ExportToHtml(strExpected);
+  frame.DestroyWindow();
+  const Colored expected = ReadExport([&] {
+    std::string s = strExpected.ToUtf8();
+    for (size_t at = 0; (at = s.find('\n', at)) != std::string::npos; at += 2) s.insert(at, 1, '\r');
+    return s;
+  }());
+  EXPECT_EQ(read.colors, expected.colors);
+  // Keywords stand out from the plain text.
+  const size_t keyword = read.text.find("function");
+  const size_t plain = read.text.find("Get-Greeting -Name");
+  ASSERT_NE(keyword, std::string::npos);
+  EXPECT_NE(read.colors[keyword], read.colors[plain]);
+  EXPECT_EQ(read.colors[keyword], "#0000ff");
+}
+
+TEST_F(ProgramFeaturesGuiTest, ThePrintPreviewFromTheFilePageShowsPageOneInColourAndStepsToTheLast) {
+  std::string script;
+  for (int i = 0; i < 100; ++i)
+    script += i < 30 ? "function Get-Item" + std::to_string(i) + " { return " + std::to_string(i) + " }\n"
+                     : "$value" + std::to_string(i) + " = Get-Item" + std::to_string(i % 30) + "\n";
+  Open(temp.Path() / "print" / "hundred.ps1", script);
+  ClickOnFilePage(57607);
+  // The Print page's menu: Print, Quick Print, Print Preview.
+  ASSERT_TRUE(ReportLineIs("popup: ", [](const std::string& p) { return p == "shown"; })) << "the Print menu";
+  ASSERT_TRUE(gui::SaveScreen("program-print-menu.png"));
+  ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "v"}).exitCode, 0);
+  auto preview = [&] { return ReportLine("preview: "); };
+  ASSERT_TRUE(gui::Eventually([&] { return preview().find(", page 1 shown") != std::string::npos; })) << preview();
+  const int pages = std::atoi(preview().c_str());
+  EXPECT_GE(pages, 2) << preview();
+  const std::string previewWindow = preview().substr(preview().rfind(' ') + 1);
+
+  // Keywords in blue inside the preview's window, not the editor's behind it.
+  const CRect previewPlace = WindowPlace(previewWindow);
+  auto bluePixels = [&](const char* name) {
+    cairo_surface_t* screen = gui::ScreenShot();
+    if (!screen) return -1;
+    const int w = cairo_image_surface_get_width(screen), h = cairo_image_surface_get_height(screen);
+    gui::SaveCrop(screen, CRect(0, 0, w, h), gui::OutputDir() + "/program-preview-" + name + ".png");
+    CRect inside;
+    inside.IntersectRect(previewPlace, CRect(0, 0, w, h));
+    int n = 0;
+    for (int y = inside.top; y < inside.bottom; ++y)
+      for (int x = inside.left; x < inside.right; ++x) {
+        const unsigned p = gui::Pixel(screen, x, y);
+        if (((p >> 16) & 0xFF) < 90 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) > 180) ++n;
+      }
+    cairo_surface_destroy(screen);
+    return n;
+  };
+  EXPECT_GT(bluePixels("first"), 20) << "the keywords of page 1 in blue";
+
+  // A click on the page gives it the keyboard; its own key steps on.
+  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", previewWindow}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "mousemove", "--window", previewWindow, "360", "400", "click", "1"}).exitCode, 0);
+  for (int page = 2; page <= pages; ++page) {
+    const std::string shown = ", page " + std::to_string(page) + " shown";
+    ASSERT_EQ(gui::Perform({{{"xdotool", "key", "ctrl+Next"},
+                             [&] { return preview().find(shown) != std::string::npos; },
+                             "page " + std::to_string(page)}}),
+              "")
+        << preview();
+  }
+  EXPECT_TRUE(gui::SaveScreen("program-preview-last.png"));
+}
+
+TEST_F(ProgramFeaturesGuiTest, CopyReachesTheDesktopsClipboardWithCrLfAndItsTextPastesIn) {
+  const fs::path file = temp.Path() / "clip" / "clip.ps1";
+  // The mark makes the file UTF-8: without one it would be read as ANSI.
+  Open(file,
+       "\xEF\xBB\xBF"
+       "alpha\nbeta \xC3\xA9\n");
+  ASSERT_TRUE(gui::ClickAt(Edit().rect));
+  ASSERT_TRUE(Keys(window, {"ctrl+a", "ctrl+c"}));
+  std::string copied;
+  EXPECT_TRUE(gui::Eventually([&] {
+    copied = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}).out;
+    return copied == "alpha\r\nbeta \xC3\xA9\r\n";
+  })) << copied;
+
+  // Text another program put there pastes in at the end, its CR LF as one
+  // line feed; a save shows what the document holds.
+  ASSERT_EQ(gui::Run({"xclip", "-i", "-selection", "clipboard"}, "from xclip\r\n\xE2\x9C\x93").exitCode, 0);
+  ASSERT_TRUE(Keys(window, {"ctrl+End", "ctrl+v"}));
+  ASSERT_TRUE(ReportLineIs("tabs: ", [](const std::string& t) { return t == "[clip.ps1 *]"; })) << ReportLine("tabs: ");
+  EXPECT_TRUE(Screenshot("program-clipboard-pasted.png"));
+  ASSERT_TRUE(Keys(window, {"ctrl+s"}));
+  ASSERT_TRUE(ReportLineIs("tabs: ", [](const std::string& t) { return t == "[clip.ps1]"; })) << ReportLine("tabs: ");
+  EXPECT_EQ(gui::ReadFile(file),
+            "\xEF\xBB\xBF"
+            "alpha\nbeta \xC3\xA9\nfrom xclip\n\xE2\x9C\x93");
+}
+
+}  // namespace
