@@ -148,7 +148,9 @@ TEST_F(AppGuiTest, TenStartsAtOnceLeaveOneInstanceWithEveryFileAndAKilledOneLeav
 TEST_F(AppGuiTest, AFirstStartNamingAnUnopenableFileIsToldAndEndsWithAFailure) {
   const pid_t pid = Start(temp.Path(), {(temp.Path() / "no such folder" / "x.ps1").string()});
   std::string box;
-  ASSERT_TRUE(gui::Eventually([&] { return !(box = VisibleWindowOf(pid)).empty(); })) << "the message shows";
+  // A first start on a busy machine takes as long as the other tests allow it.
+  ASSERT_TRUE(gui::Eventually([&] { return !(box = VisibleWindowOf(pid)).empty(); }, gui::kProgramPatienceMs))
+      << "the message shows";
   SaveScreen("app-unopenable-file.png");
   ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", box}).exitCode, 0);
   ASSERT_EQ(gui::Run({"xdotool", "key", "--window", box, "Return"}).exitCode, 0);

@@ -60,7 +60,7 @@ TEST_F(EditorViewGuiTest, TitleTabsAndMarksFollowTheDocumentsThroughTypingSaving
     return s.find("[Ln    1, Col    1]") != std::string::npos;
   })) << ReportLine("status: ");
   std::string window;
-  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }));
+  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }, gui::kProgramPatienceMs));
   EXPECT_TRUE(Screenshot("view-a-open.png"));
   EXPECT_GT(KeywordPixels(Edit().rect), 20) << "function, param and return in the keywords' blue";
 
@@ -148,7 +148,7 @@ TEST_F(EditorViewGuiTest, ASaveUnderAFileSizeLimitIsReportedAndKeepsTheOldFileAn
   const pid_t pid = Start(folder, {"big.ps1"}, {}, 4096);
   ASSERT_TRUE(Shows(big.string() + "\ntitle: Wendlemar - " + big.string() + "\n")) << gui::ReadFile(Report());
   std::string window;
-  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }));
+  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }, gui::kProgramPatienceMs));
   ASSERT_TRUE(TypeAtStart(window, "z"));
   ASSERT_TRUE(ReportLineIs("tabs: ", [](const std::string& t) { return t == "[big.ps1 *]"; })) << ReportLine("tabs: ");
 

@@ -556,7 +556,7 @@ ProgramWorld::EditReport ProgramWorld::Edit() const {
 }
 
 bool ProgramWorld::Screenshot(const std::string& name) const {
-  return Eventually([&] { return Edit().shown; }) && SaveScreen(name);
+  return Eventually([&] { return Edit().shown; }, kProgramPatienceMs) && SaveScreen(name);
 }
 
 bool ProgramWorld::Keys(const std::string& window, const std::vector<std::string>& keys) {
@@ -580,11 +580,13 @@ std::string ProgramWorld::OtherWindow(pid_t pid, const std::string& mainWindow) 
 std::string ProgramWorld::AnswerMessage(pid_t pid, const std::string& mainWindow, const std::vector<std::string>& keys,
                                         const std::string& shot) const {
   std::string text, box;
-  if (!Eventually([&] { return !(text = ReportLine("message: ")).empty(); })) return "no message";
-  if (!Eventually([&] { return !(box = OtherWindow(pid, mainWindow)).empty(); })) return "no message box";
+  if (!Eventually([&] { return !(text = ReportLine("message: ")).empty(); }, kProgramPatienceMs)) return "no message";
+  if (!Eventually([&] { return !(box = OtherWindow(pid, mainWindow)).empty(); }, kProgramPatienceMs))
+    return "no message box";
   SaveScreen(shot);
   if (!Keys(box, keys)) return "the box takes no keys";
-  if (!Eventually([&] { return ReportLine("message: ").empty() && OtherWindow(pid, mainWindow).empty(); }))
+  if (!Eventually([&] { return ReportLine("message: ").empty() && OtherWindow(pid, mainWindow).empty(); },
+                  kProgramPatienceMs))
     return "the box stays";
   return text;
 }

@@ -91,6 +91,10 @@ bool SaveCrop(cairo_surface_t* screen, const CRect& rect, const std::string& pat
 
 // ---- the real program --------------------------------------------------------------------------
 
+// How long the real program, built with sanitizers and started among other
+// work, may take to answer a step.
+constexpr int kProgramPatienceMs = 120000;
+
 std::string ReadFile(const std::filesystem::path& path);
 // Writes a file, making its folders first.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

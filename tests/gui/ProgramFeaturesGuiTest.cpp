@@ -41,8 +41,8 @@ protected:
     gui::WriteFile(file, text);
     pid = Start(file.parent_path(), {file.filename().string()});
     ASSERT_TRUE(Shows(file.string() + "\ntitle: Wendlemar - " + file.string() + "\n")) << gui::ReadFile(Report());
-    ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }));
-    ASSERT_TRUE(gui::Eventually([&] { return Edit().shown; })) << ReportLine("edit: ");
+    ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }, gui::kProgramPatienceMs));
+    ASSERT_TRUE(gui::Eventually([&] { return Edit().shown; }, gui::kProgramPatienceMs)) << ReportLine("edit: ");
   }
 
   // Opens the File page and clicks a command's button there.
@@ -105,10 +105,13 @@ TEST_F(ProgramFeaturesGuiTest, AFunctionsOutlineBoxFoldsAndOpensByClicks) {
   for (const Click& c : {Click{3, "plus"}, Click{0, "minus"}}) {
     SCOPED_TRACE(c.sign);
     ASSERT_TRUE(gui::ClickAt(CRect(box, box + CPoint(1, 1))));
-    ASSERT_TRUE(gui::Eventually([&] {
-      const EditReport now = Edit();
-      return now.hiddenRows == c.hidden && now.shown;
-    })) << ReportLine("edit: ");
+    ASSERT_TRUE(gui::Eventually(
+        [&] {
+          const EditReport now = Edit();
+          return now.hiddenRows == c.hidden && now.shown;
+        },
+        gui::kProgramPatienceMs))
+        << ReportLine("edit: ");
     EXPECT_EQ(sign(c.hidden ? "folded" : "opened"), c.sign);
   }
 }
@@ -162,22 +165,25 @@ TEST_F(ProgramFeaturesGuiTest, ExportToHtmlFromTheFilePageWritesTheTextInItsColo
   ASSERT_NE(before, nullptr);
   ClickOnFilePage(32849);
   std::string dialog;
-  ASSERT_TRUE(gui::Eventually([&] { return !(dialog = OtherWindow(pid, window)).empty(); })) << "the save dialog";
+  ASSERT_TRUE(gui::Eventually([&] { return !(dialog = OtherWindow(pid, window)).empty(); }, gui::kProgramPatienceMs))
+      << "the save dialog";
   // The desktop's dialog builds itself in its own time: it takes keys once
   // it is on the display.
   CRect place;
   const CRect screen(0, 0, cairo_image_surface_get_width(before), cairo_image_surface_get_height(before));
-  EXPECT_TRUE(gui::Eventually([&] {
-    place = WindowPlace(dialog);
-    // It may reach past the screen's top: its corner as far as it shows.
-    const CPoint corner(std::max<int>(place.left, 0) + 4, std::max<int>(place.top, 0) + 4);
-    if (place.IsRectEmpty() || !screen.PtInRect(corner)) return false;
-    cairo_surface_t* now = gui::ScreenShot();
-    const bool drawn = now && gui::Pixel(now, corner.x, corner.y) != gui::Pixel(before, corner.x, corner.y);
-    if (now) cairo_surface_destroy(now);
-    return drawn;
-  })) << "the dialog shows at "
-      << place.left << " " << place.top << " " << place.right << " " << place.bottom;
+  EXPECT_TRUE(gui::Eventually(
+      [&] {
+        place = WindowPlace(dialog);
+        // It may reach past the screen's top: its corner as far as it shows.
+        const CPoint corner(std::max<int>(place.left, 0) + 4, std::max<int>(place.top, 0) + 4);
+        if (place.IsRectEmpty() || !screen.PtInRect(corner)) return false;
+        cairo_surface_t* now = gui::ScreenShot();
+        const bool drawn = now && gui::Pixel(now, corner.x, corner.y) != gui::Pixel(before, corner.x, corner.y);
+        if (now) cairo_surface_destroy(now);
+        return drawn;
+      },
+      gui::kProgramPatienceMs))
+      << "the dialog shows at " << place.left << " " << place.top << " " << place.right << " " << place.bottom;
   cairo_surface_destroy(before);
   ASSERT_TRUE(gui::SaveScreen("program-export-dialog.png"));
   // The dialog's name field takes a whole path.
@@ -186,7 +192,8 @@ TEST_F(ProgramFeaturesGuiTest, ExportToHtmlFromTheFilePageWritesTheTextInItsColo
   ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "ctrl+a"}).exitCode, 0);
   ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", target.string()}).exitCode, 0);
   ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "Return"}).exitCode, 0);
-  ASSERT_TRUE(gui::Eventually([&] { return fs::exists(target) && OtherWindow(pid, window).empty(); }))
+  ASSERT_TRUE(
+      gui::Eventually([&] { return fs::exists(target) && OtherWindow(pid, window).empty(); }, gui::kProgramPatienceMs))
       << "the file is written and the dialog gone";
   EXPECT_TRUE(ReportLine("message: ").empty()) << ReportLine("message: ");
 
@@ -234,7 +241,9 @@ TEST_F(ProgramFeaturesGuiTest, ThePrintPreviewFromTheFilePageShowsPageOneInColou
   ASSERT_TRUE(gui::SaveScreen("program-print-menu.png"));
   ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "v"}).exitCode, 0);
   auto preview = [&] { return ReportLine("preview: "); };
-  ASSERT_TRUE(gui::Eventually([&] { return preview().find(", page 1 shown") != std::string::npos; })) << preview();
+  ASSERT_TRUE(
+      gui::Eventually([&] { return preview().find(", page 1 shown") != std::string::npos; }, gui::kProgramPatienceMs))
+      << preview();
   const int pages = std::atoi(preview().c_str());
   EXPECT_GE(pages, 2) << preview();
   const std::string previewWindow = preview().substr(preview().rfind(' ') + 1);
@@ -282,10 +291,13 @@ TEST_F(ProgramFeaturesGuiTest, CopyReachesTheDesktopsClipboardWithCrLfAndItsText
   ASSERT_TRUE(gui::ClickAt(Edit().rect));
   ASSERT_TRUE(Keys(window, {"ctrl+a", "ctrl+c"}));
   std::string copied;
-  EXPECT_TRUE(gui::Eventually([&] {
-    copied = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}).out;
-    return copied == "alpha\r\nbeta \xC3\xA9\r\n";
-  })) << copied;
+  EXPECT_TRUE(gui::Eventually(
+      [&] {
+        copied = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}).out;
+        return copied == "alpha\r\nbeta \xC3\xA9\r\n";
+      },
+      gui::kProgramPatienceMs))
+      << copied;
 
   // Text another program put there pastes in at the end, its CR LF as one
   // line feed; a save shows what the document holds.
