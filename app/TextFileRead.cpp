@@ -4,24 +4,13 @@
 #include <cstdint>
 #include <limits>
 
-#include <sys/mman.h>
+#include "platform/base/LargePages.h"
 
 namespace {
 
 constexpr wchar_t CR = 13;
 constexpr wchar_t LF = 10;
 constexpr wchar_t REPLACEMENT = 0xFFFD;
-
-// The text of a large file is four bytes a character; mapped in small pages,
-// the first touch of each page costs more than decoding the bytes that fill it.
-void AdviseLargePages(const void* p, size_t bytes) {
-  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-  if (bytes < 2 * kHuge) return;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
-  // Only advice: where the kernel cannot give large pages, nothing changes.
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 }  // namespace
 
@@ -269,7 +258,7 @@ BOOL CTextFileRead::ReadAllLines(std::wstring& text, const std::wstring& strSepa
   // of ordinary lines is gathered without moving the text again.
   const size_t length = static_cast<size_t>(GetCharLength());
   text.reserve(length + length / 4 + 2);
-  AdviseLargePages(text.data(), text.capacity() * sizeof(wchar_t));
+  tsr::AdviseLargePages(text.data(), text.capacity() * sizeof(wchar_t));
   bool first = true;
   while (!m_bEndOfFile) {
     const size_t before = text.size();

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/base/LargePages.h"
+
 template <class T>
 class GapArray {
   // Elements are moved with memmove and left uninitialised in the gap.
@@ -22,6 +24,7 @@ class GapArray {
 
 public:
   GapArray() = default;
+  ~GapArray() { Clear(); }
   GapArray(const GapArray&) = delete;
   GapArray& operator=(const GapArray&) = delete;
   GapArray(GapArray&& other) noexcept { Swap(other); }
@@ -39,7 +42,7 @@ public:
 
   // p points into the allocation (gap included).
   bool Holds(const T* p) const noexcept {
-    const T* pData = m_pData.get();
+    const T* pData = m_pData;
     return pData != nullptr && std::less_equal<const T*>()(pData, p) && std::less<const T*>()(p, pData + m_nCapacity);
   }
 
@@ -51,7 +54,7 @@ public:
   // part after it, either possibly empty; nothing moves. The range must lie
   // inside the array.
   std::pair<std::span<const T>, std::span<const T>> Pieces(int nFirst, int nCount) const noexcept {
-    const T* p = m_pData.get();
+    const T* p = m_pData;
     const int nEnd = nFirst + nCount;
     if (nEnd <= m_nGapStart) return {std::span<const T>(p + nFirst, static_cast<size_t>(nCount)), {}};
     if (nFirst >= m_nGapStart) return {std::span<const T>(p + Physical(nFirst), static_cast<size_t>(nCount)), {}};
@@ -63,7 +66,7 @@ public:
   template <class Fn>
   void ForEachPiece(int nFirst, int nCount, Fn&& fn) {
     if (nCount <= 0) return;
-    T* p = m_pData.get();
+    T* p = m_pData;
     const int nEnd = nFirst + nCount;
     if (nEnd <= m_nGapStart) {
       fn(p + nFirst, nCount);
@@ -83,15 +86,15 @@ public:
       if (m_nGapStart - nFirst <= nFirst + nCount - m_nGapStart) MoveGapTo(nFirst);
       else MoveGapTo(nFirst + nCount);
     }
-    return m_pData.get() + Physical(nFirst);
+    return m_pData + Physical(nFirst);
   }
 
   // p must not point into this array.
   void Insert(int nPos, const T* p, int n) {
     if (n <= 0) return;
-    if (n > GapLength()) Grow(n);
     MoveGapTo(nPos);
-    CopyElements(m_pData.get() + m_nGapStart, p, n);
+    if (n > GapLength()) Grow(n);
+    CopyElements(m_pData + m_nGapStart, p, n);
     m_nGapStart += n;
   }
 
@@ -99,9 +102,9 @@ public:
   template <class Fill>
   void InsertFilled(int nPos, int n, Fill&& fill) {
     if (n <= 0) return;
-    if (n > GapLength()) Grow(n);
     MoveGapTo(nPos);
-    fill(m_pData.get() + m_nGapStart);
+    if (n > GapLength()) Grow(n);
+    fill(m_pData + m_nGapStart);
     m_nGapStart += n;
   }
 
@@ -124,13 +127,14 @@ public:
   void AssignFilled(int n, Fill&& fill) {
     const long long nWanted = static_cast<long long>(n) + ExtraRoom(n);
     if (nWanted > m_nCapacity || m_nCapacity > 2 * nWanted) Allocate(nWanted);
-    fill(m_pData.get());
+    fill(m_pData);
     m_nGapStart = n;
     m_nGapEnd = m_nCapacity;
   }
 
   void Clear() noexcept {
-    m_pData.reset();
+    tsr::FreeGrowable(m_pData, Bytes(m_nCapacity));
+    m_pData = nullptr;
     m_nCapacity = m_nGapStart = m_nGapEnd = 0;
   }
 
@@ -145,7 +149,7 @@ private:
   int Physical(int i) const noexcept { return i < m_nGapStart ? i : i + (m_nGapEnd - m_nGapStart); }
 
   void MoveGapTo(int nPos) {
-    T* p = m_pData.get();
+    T* p = m_pData;
     if (nPos < m_nGapStart) {
       const int n = m_nGapStart - nPos;
       std::memmove(p + m_nGapEnd - n, p + nPos, static_cast<size_t>(n) * sizeof(T));
@@ -159,17 +163,20 @@ private:
     }
   }
 
+  // The allocation grows where it stands: a large one is remapped rather
+  // than copied, so growing a long text touches only the new room and the
+  // elements after the gap, which move to the new end.
   void Grow(int nNeeded) {
     const int nSize = Size();
     // Offsets are ints: what does not fit them cannot be held, whatever the room.
     if (static_cast<long long>(nSize) + nNeeded > INT_MAX) throw std::length_error("text too long");
     const long long nWanted = static_cast<long long>(nSize) + nNeeded + ExtraRoom(nSize + nNeeded);
     const int nCapacity = static_cast<int>(std::min<long long>(nWanted, INT_MAX));
-    auto pNew = std::make_unique_for_overwrite<T[]>(static_cast<size_t>(nCapacity));
+    void* pNew = tsr::ReallocateGrowable(m_pData, Bytes(m_nCapacity), Bytes(nCapacity));
+    if (pNew == nullptr) throw std::bad_alloc();
+    m_pData = static_cast<T*>(pNew);
     const int nTail = m_nCapacity - m_nGapEnd;
-    CopyElements(pNew.get(), m_pData.get(), m_nGapStart);
-    CopyElements(pNew.get() + nCapacity - nTail, m_pData.get() + m_nGapEnd, nTail);
-    m_pData = std::move(pNew);
+    if (nTail > 0) std::memmove(m_pData + nCapacity - nTail, m_pData + m_nGapEnd, Bytes(nTail));
     m_nCapacity = nCapacity;
     m_nGapEnd = nCapacity - nTail;
   }
@@ -177,9 +184,14 @@ private:
   // A new, uninitialised allocation; the caller sets the gap.
   void Allocate(long long nCapacity) {
     nCapacity = std::min<long long>(nCapacity, INT_MAX);
-    m_pData = std::make_unique_for_overwrite<T[]>(static_cast<size_t>(nCapacity));
+    void* pNew = tsr::AllocateGrowable(Bytes(nCapacity));
+    if (pNew == nullptr) throw std::bad_alloc();
+    tsr::FreeGrowable(m_pData, Bytes(m_nCapacity));
+    m_pData = static_cast<T*>(pNew);
     m_nCapacity = static_cast<int>(nCapacity);
   }
+
+  static size_t Bytes(long long n) noexcept { return static_cast<size_t>(n) * sizeof(T); }
 
   static void CopyElements(T* pTo, const T* pFrom, int n) {
     if (n > 0) std::memcpy(pTo, pFrom, static_cast<size_t>(n) * sizeof(T));
@@ -192,7 +204,7 @@ private:
     std::swap(m_nGapEnd, other.m_nGapEnd);
   }
 
-  std::unique_ptr<T[]> m_pData;
+  T* m_pData = nullptr;
   int m_nCapacity = 0;
   int m_nGapStart = 0;
   int m_nGapEnd = 0;

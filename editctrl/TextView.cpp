@@ -1,5 +1,7 @@
 #include "editctrl/TextView.h"
 
+#include "platform/base/LargePages.h"
+
 #include <algorithm>
 
 TextView TextView::Sub(int nFirst, int nCount) const noexcept {
@@ -19,6 +21,7 @@ CString TextView::Mid(int nFirst, int nCount) const {
   const TextView part = Sub(nFirst, nCount);
   std::wstring s;
   s.reserve(static_cast<size_t>(part.GetLength()));
+  tsr::AdviseLargePages(s.data(), s.capacity() * sizeof(wchar_t));
   part.AppendTo(s);
   return CString(std::move(s));
 }

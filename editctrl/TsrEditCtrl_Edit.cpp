@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "editctrl/TsrEditCtrl.h"
+#include "platform/base/LargePages.h"
 
 namespace {
 // Longest row, in characters or columns, that insertion leaves behind is the
@@ -135,7 +136,8 @@ BOOL CTsrEditCtrl::PrepareTextForInsert(CString& strText) {
 BOOL CTsrEditCtrl::InsertText(LPCTSTR lpszText, int nOffset, BOOL bRedraw, BOOL bEmptyUndo, BOOL bShiftMarkers,
                               BOOL bLinkNext) {
   const int nPos = nOffset < 0 ? m_nCaretOffset : std::min(nOffset, m_strText.GetLength());
-  CString strText(lpszText);
+  CString strText;
+  if (lpszText != nullptr) tsr::AssignOnLargePages(strText.str(), lpszText);
   PrepareTextForInsert(strText);
   if (!CanInsertText(strText, nPos)) return FALSE;
 

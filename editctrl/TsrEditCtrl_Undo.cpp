@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "editctrl/TsrEditCtrl.h"
+#include "platform/base/LargePages.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void CTsrEditCtrl::AddUndoTextAction(const CString& strText, DWORD dwKind, int n
   auto* pAction = new TSR_EDIT_UNDO_ACTION;
   pAction->m_nActionOffset = nOffset;
   pAction->m_dwType = dwKind;
-  pAction->m_strText = strText;
+  tsr::AssignOnLargePages(pAction->m_strText.str(), strText.view());
   pAction->m_bLinked = bLinkNext;
   const BOOL bOverwrite = dwKind == TSR_UNDO_TYPE_INSERT && GetOverwriteMode() && !bInserting;
   pAction->m_dwFlags = bOverwrite ? TSR_UNDO_FLAG_OVERWRITE : TSR_UNDO_FLAG_INSERT_MODE;

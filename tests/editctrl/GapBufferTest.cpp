@@ -106,6 +106,28 @@ TEST(GapBufferTest, EditsOutsideTheTextAreCutToIt) {
   }
 }
 
+// A piece longer than the gap makes the buffer grow where it stands; the
+// characters after the gap then move to the end of the larger allocation.
+TEST(GapBufferTest, GrowingKeepsTheCharactersOnBothSidesOfTheGap) {
+  std::wstring text;
+  for (int i = 0; i < 1000; ++i) text += static_cast<wchar_t>(L'a' + i % 26);
+  const std::wstring piece(5000, L'#');
+  for (int nGap : {0, 1, 500, 999, 1000}) {
+    for (int nAt : {0, 1, 500, 999, 1000}) {
+      GapBuffer buffer = BufferWithGapAt(text, nGap);
+      const size_t nBefore = buffer.AllocatedBytes();
+      buffer.Insert(nAt, piece);
+      ASSERT_GT(buffer.AllocatedBytes(), nBefore);
+      std::wstring expected = text;
+      expected.insert(static_cast<size_t>(nAt), piece);
+      EXPECT_EQ(buffer.ToString(), CString(expected)) << "gap " << nGap << ", insert at " << nAt;
+      buffer.Insert(nAt, L"xy");
+      expected.insert(static_cast<size_t>(nAt), L"xy");
+      EXPECT_EQ(buffer.ToString(), CString(expected)) << "gap " << nGap << ", then at " << nAt;
+    }
+  }
+}
+
 TEST(GapBufferTest, TheGapStaysASmallShareOfALargeText) {
   GapBuffer buffer;
   const std::wstring piece(1000, L'a');
