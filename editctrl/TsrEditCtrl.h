@@ -461,15 +461,19 @@ public:
   void CreateHyperlinkFont();
   void DeleteHyperlinkFont();
   BOOL CopyTextToClipboard(LPCTSTR lpszText, int nLength = -1);
+  // The same for text that may lie in two pieces, the control's own for one.
+  BOOL CopyTextToClipboard(const TextView& text);
   // A left press on the selection drags it away: runs the drag loop and what
   // follows a drop. The press handler then treats a press released where it
   // began as a click inside the selection.
   void DragSelectedText();
   // Hands one format of the text to the open clipboard; the block, or null.
   HGLOBAL SetClipboardText(LPCTSTR lpszText, UINT nFormat, int nLength, BOOL bAnsi);
+  HGLOBAL SetClipboardText(const TextView& text, UINT nFormat, BOOL bAnsi);
   // The text in a new block: wchar_t units (or ANSI bytes) and a zero, line
   // feeds as CR LF when asked; null when memory or the conversion fails.
   HGLOBAL TextToGlobalMemory(LPCTSTR lpszText, int nLength, BOOL bCRLF, BOOL bAnsi);
+  HGLOBAL TextToGlobalMemory(const TextView& text, BOOL bCRLF, BOOL bAnsi);
   BOOL GetCurrentLineText(CString& strText);
   BOOL InsertFromDataObject(COleDataObject* pDataObject, int nOffset, BOOL bRedraw, BOOL bEmptyUndo, BOOL bShiftMarkers,
                             BOOL bLinkNext);

@@ -36,10 +36,11 @@ BOOL CTsrEditCtrl::CanCut() { return m_nSelAnchor >= 0 && m_nSelEnd >= 0 && m_nS
 
 BOOL CTsrEditCtrl::Copy() {
   if (!CanCopy()) return Fail(TSR_OP_COPY);
+  // The text goes from where it lies straight into the clipboard's blocks.
   if (m_nSelAnchor >= 0 && m_nSelEnd >= 0 && m_nSelAnchor != m_nSelEnd) {
-    CString strText;
-    GetSelectedText(strText);
-    return CopyTextToClipboard(strText, strText.GetLength());
+    const int nStart = std::min(m_nSelAnchor, m_nSelEnd);
+    const int nEnd = std::max(m_nSelAnchor, m_nSelEnd);
+    return CopyTextToClipboard(m_strText.View(nStart, nEnd - nStart));
   }
   if (m_bCopyLine) {
     CString strLine;
@@ -47,10 +48,7 @@ BOOL CTsrEditCtrl::Copy() {
     strLine += L'\n';
     return CopyTextToClipboard(strLine, strLine.GetLength());
   }
-  if (m_bCopyWholeText) {
-    const CString strText = GetText();
-    return CopyTextToClipboard(strText, strText.GetLength());
-  }
+  if (m_bCopyWholeText) return CopyTextToClipboard(m_strText.View());
   return Fail(TSR_OP_COPY);
 }
 
@@ -124,22 +122,25 @@ BOOL CTsrEditCtrl::InsertFromDataObject(COleDataObject* pDataObject, int nOffset
 BOOL CTsrEditCtrl::CopyTextToClipboard(LPCTSTR lpszText, int nLength) {
   if (lpszText == nullptr) return FALSE;
   if (nLength < 0) nLength = static_cast<int>(std::wcslen(lpszText));
-  const BOOL bRtf = m_bRTFOnCopy && nLength <= kMaxRtfCopyLength;
+  return CopyTextToClipboard(TextView(std::wstring_view(lpszText, static_cast<size_t>(nLength))));
+}
+
+BOOL CTsrEditCtrl::CopyTextToClipboard(const TextView& text) {
+  const BOOL bRtf = m_bRTFOnCopy && text.GetLength() <= kMaxRtfCopyLength;
 
   if (!::OpenClipboard(m_hWnd)) return FALSE;
   BOOL bOk = FALSE;
   try {
     if (::EmptyClipboard()) {
       bOk = TRUE;
-      if (m_bColumnSelection && g_nTsrTextFormat != 0)
-        bOk = SetClipboardText(lpszText, g_nTsrTextFormat, nLength, FALSE) != nullptr;
+      if (m_bColumnSelection && g_nTsrTextFormat != 0) bOk = SetClipboardText(text, g_nTsrTextFormat, FALSE) != nullptr;
       if (bOk && bRtf) {
         CString strRtf;
         ExportToRtf(strRtf);
         const UINT nRtfFormat = ::RegisterClipboardFormat(L"Rich Text Format");
-        if (nRtfFormat != 0) bOk = SetClipboardText(strRtf, nRtfFormat, strRtf.GetLength(), TRUE) != nullptr;
+        if (nRtfFormat != 0) bOk = SetClipboardText(TextView(strRtf), nRtfFormat, TRUE) != nullptr;
       }
-      if (bOk) bOk = SetClipboardText(lpszText, CF_UNICODETEXT, nLength, FALSE) != nullptr;
+      if (bOk) bOk = SetClipboardText(text, CF_UNICODETEXT, FALSE) != nullptr;
     }
   } catch (...) {
     bOk = FALSE;
@@ -149,8 +150,14 @@ BOOL CTsrEditCtrl::CopyTextToClipboard(LPCTSTR lpszText, int nLength) {
 }
 
 HGLOBAL CTsrEditCtrl::SetClipboardText(LPCTSTR lpszText, UINT nFormat, int nLength, BOOL bAnsi) {
+  if (lpszText == nullptr) return nullptr;
+  if (nLength < 0) nLength = static_cast<int>(std::wcslen(lpszText));
+  return SetClipboardText(TextView(std::wstring_view(lpszText, static_cast<size_t>(nLength))), nFormat, bAnsi);
+}
+
+HGLOBAL CTsrEditCtrl::SetClipboardText(const TextView& text, UINT nFormat, BOOL bAnsi) {
   try {
-    HGLOBAL hMem = TextToGlobalMemory(lpszText, nLength, m_bCRLFOnCopy, bAnsi);
+    HGLOBAL hMem = TextToGlobalMemory(text, m_bCRLFOnCopy, bAnsi);
     if (hMem == nullptr) return nullptr;
     if (::SetClipboardData(nFormat, hMem) == nullptr) {
       ::GlobalFree(hMem);
@@ -165,22 +172,33 @@ HGLOBAL CTsrEditCtrl::SetClipboardText(LPCTSTR lpszText, UINT nFormat, int nLeng
 HGLOBAL CTsrEditCtrl::TextToGlobalMemory(LPCTSTR lpszText, int nLength, BOOL bCRLF, BOOL bAnsi) {
   if (lpszText == nullptr) return nullptr;
   const size_t nChars = nLength < 0 ? std::wcslen(lpszText) : static_cast<size_t>(nLength);
+  return TextToGlobalMemory(TextView(std::wstring_view(lpszText, nChars)), bCRLF, bAnsi);
+}
+
+HGLOBAL CTsrEditCtrl::TextToGlobalMemory(const TextView& text, BOOL bCRLF, BOOL bAnsi) {
   // Every unit of the given length goes over, zeros included: a file saved
   // through here must not end at the first zero of its text.
-  const size_t nLineFeeds = bCRLF ? static_cast<size_t>(std::count(lpszText, lpszText + nChars, L'\n')) : 0;
+  const std::wstring_view pieces[] = {text.First(), text.Second()};
+  size_t nChars = 0;
+  size_t nLineFeeds = 0;
+  for (std::wstring_view piece : pieces) {
+    nChars += piece.size();
+    if (bCRLF) nLineFeeds += static_cast<size_t>(std::count(piece.begin(), piece.end(), L'\n'));
+  }
   const size_t nUnits = nChars + nLineFeeds;
 
-  std::string strAnsi;
   if (bAnsi) {
     // A character the code page cannot hold would silently turn into '?':
     // the conversion fails instead.
     if (nUnits > static_cast<size_t>(std::numeric_limits<int>::max())) return nullptr;
     std::wstring strWide;
     strWide.reserve(nUnits);
-    for (size_t i = 0; i < nChars; ++i) {
-      if (bCRLF && lpszText[i] == L'\n') strWide.push_back(L'\r');
-      strWide.push_back(lpszText[i]);
-    }
+    for (std::wstring_view piece : pieces)
+      for (wchar_t ch : piece) {
+        if (bCRLF && ch == L'\n') strWide.push_back(L'\r');
+        strWide.push_back(ch);
+      }
+    std::string strAnsi;
     if (!strWide.empty()) {
       const UINT nCodePage = ::GetACP();
       const int nWide = static_cast<int>(strWide.size());
@@ -215,17 +233,24 @@ HGLOBAL CTsrEditCtrl::TextToGlobalMemory(LPCTSTR lpszText, int nLength, BOOL bCR
     ::GlobalFree(hMem);
     return nullptr;
   }
-  if (nLineFeeds == 0) {
-    std::wmemcpy(p, lpszText, nChars);
-    p[nChars] = L'\0';
-  } else {
-    wchar_t* q = p;
-    for (size_t i = 0; i < nChars; ++i) {
-      if (lpszText[i] == L'\n') *q++ = L'\r';
-      *q++ = lpszText[i];
+  wchar_t* q = p;
+  for (std::wstring_view piece : pieces) {
+    if (nLineFeeds == 0) {
+      q = std::copy(piece.begin(), piece.end(), q);
+      continue;
     }
-    *q = L'\0';
+    // Runs between line feeds are copied whole.
+    size_t nFrom = 0;
+    for (size_t nLF = piece.find(L'\n'); nLF != std::wstring_view::npos; nLF = piece.find(L'\n', nFrom)) {
+      q = std::copy(piece.begin() + static_cast<std::ptrdiff_t>(nFrom),
+                    piece.begin() + static_cast<std::ptrdiff_t>(nLF), q);
+      *q++ = L'\r';
+      *q++ = L'\n';
+      nFrom = nLF + 1;
+    }
+    q = std::copy(piece.begin() + static_cast<std::ptrdiff_t>(nFrom), piece.end(), q);
   }
+  *q = L'\0';
   ::GlobalUnlock(hMem);
   return hMem;
 }

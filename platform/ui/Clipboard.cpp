@@ -1,10 +1,12 @@
 #include "platform/ui/Clipboard.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/base/LargePages.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/WindowData.h"
 
@@ -52,7 +54,7 @@ void ForgetHandedBlocks() {
 
 std::vector<BYTE> BytesOf(HGLOBAL h) {
   GlobalBlock* b = Block(h);
-  return b ? b->bytes : std::vector<BYTE>{};
+  return b ? tsr::CopyOnLargePages(b->bytes) : std::vector<BYTE>{};
 }
 
 }  // namespace
@@ -86,6 +88,8 @@ std::optional<std::vector<BYTE>> ClipboardFetch(UINT fmt) {
 
 HGLOBAL GlobalAlloc(UINT /*uFlags*/, SIZE_T dwBytes) {
   auto* b = new GlobalBlock;
+  b->bytes.reserve(dwBytes);
+  tsr::AdviseLargePages(b->bytes.data(), b->bytes.capacity());
   b->bytes.assign(dwBytes, 0);
   Blocks().insert(b);
   return reinterpret_cast<HGLOBAL>(b);
@@ -165,13 +169,9 @@ HGLOBAL SetClipboardData(UINT uFormat, HANDLE hMem) {
   auto h = static_cast<HGLOBAL>(hMem);
   if (!s.open || !Block(h) || uFormat == 0) return nullptr;
   tsr::UiBackend::ClipFormat f{uFormat, tsr::AtomName(uFormat), BytesOf(h)};
-  bool replaced = false;
-  for (auto& w : s.written)
-    if (w.id == uFormat) {
-      w = f;
-      replaced = true;
-    }
-  if (!replaced) s.written.push_back(f);
+  auto same = std::find_if(s.written.begin(), s.written.end(), [&](const auto& w) { return w.id == uFormat; });
+  if (same != s.written.end()) *same = std::move(f);
+  else s.written.push_back(std::move(f));
   if (!tsr::GetBackend().ClipboardPublish(s.written)) return nullptr;
   auto it = s.handed.find(uFormat);
   if (it != s.handed.end() && it->second != h) GlobalFree(it->second);

@@ -154,6 +154,25 @@ TEST_F(ClipboardTest, CopyWritesUnicodeTextWithCrLfAndRtfWhenSwitchedOn) {
   }
 }
 
+// The copy is written from the control's text where it lies, which after an
+// edit is two pieces around the place of the edit: line feeds on either side
+// of the seam, and on it, become CR LF, the whole text and a part alike.
+TEST_F(ClipboardTest, CopyJoinsTheTextAcrossThePlaceOfTheLastEdit) {
+  const std::wstring text = L"ab\ncd\n\nef";
+  for (int nEdit = 0; nEdit <= static_cast<int>(text.size()); ++nEdit) {
+    SCOPED_TRACE(nEdit);
+    Set(*m_pClip, text.c_str());
+    ASSERT_TRUE(m_pClip->InsertText(L"x", nEdit));
+    ASSERT_TRUE(m_pClip->DeleteText(nEdit, nEdit + 1, FALSE));
+    m_pClip->SetSel(0, static_cast<int>(text.size()));
+    ASSERT_TRUE(m_pClip->Copy());
+    EXPECT_EQ(ClipBytes(CF_UNICODETEXT), WideBytes(L"ab\r\ncd\r\n\r\nef"));
+    m_pClip->SetSel(1, 8);
+    ASSERT_TRUE(m_pClip->Copy());
+    EXPECT_EQ(ClipBytes(CF_UNICODETEXT), WideBytes(L"b\r\ncd\r\n\r\ne"));
+  }
+}
+
 TEST_F(ClipboardTest, RtfOnlyUpTo120000Characters) {
   m_pClip->m_bRTFOnCopy = TRUE;
   for (int n : {120000, 120001}) {

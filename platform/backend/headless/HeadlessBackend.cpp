@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/backend/headless/Headless.h"
+#include "platform/base/LargePages.h"
 #include "platform/backend/headless/HeadlessModal.h"
 #include "platform/ui/WindowSystem.h"
 
@@ -65,7 +66,10 @@ public:
   void SetCursorPos(POINT pt) override { cursorPos = pt; }
   void SetCursor(LPCWSTR id) override { cursor = id; }
   bool ClipboardPublish(const std::vector<ClipFormat>& formats) override {
-    clipboard = formats;
+    std::vector<ClipFormat> copy;
+    copy.reserve(formats.size());
+    for (const auto& f : formats) copy.push_back({f.id, f.name, tsr::CopyOnLargePages(f.data)});
+    clipboard = std::move(copy);
     return true;
   }
   std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString&) override {
