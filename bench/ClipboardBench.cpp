@@ -109,11 +109,14 @@ BENCHMARK(BM_DragMoveHundredKilobytes)->Unit(benchmark::kMillisecond);
 void BM_ExportHtmlWholeText(benchmark::State& state) {
   TSR_CLIP_FIXTURE(state, f);
   f->edit->LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(L"cpp.xml", RT_RCDATA));
+  int nLength = 0;
   for (auto _ : state) {
     CString strHtml;
     f->edit->ExportToHtml(strHtml);
-    benchmark::DoNotOptimize(strHtml.GetLength());
+    nLength = strHtml.GetLength();
+    benchmark::DoNotOptimize(nLength);
   }
+  state.counters["html_chars"] = nLength;
   f->edit->RemoveXMLSettings();
 }
 BENCHMARK(BM_ExportHtmlWholeText)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,10 @@
 // HTML and RTF export of the coloured text.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editctrl/TsrEditCtrl.h"
+#include "platform/base/LargePages.h"
 
 namespace {
 
@@ -11,20 +13,69 @@ namespace {
 // Characters gather in a run of at most nBuffer before they are escaped and
 // appended, so that the output grows in chunks; escaping works character by
 // character, so where a run is cut does not change the output.
-template <class Escape, class Tag, class LineBreak>
+//
+// The output of a long text is several times its size: the colours are found
+// first and the output's length worked out from them, so that it is written
+// into one allocation instead of being copied each time it outgrows one.
+// sizeOf(ch) is the length a character escapes to, tagSize the length of a
+// tag and of a line break; a wrong guess costs time, never output.
+template <class Escape, class Tag, class LineBreak, class SizeOf>
 void WalkExport(CTsrEditCtrl& ctrl, const TextView& text, int nStart, int nEnd, int nTabSize, int nBuffer,
-                CString& strOut, Escape escape, Tag tag, LineBreak lineBreak) {
+                CString& strOut, Escape escape, Tag tag, LineBreak lineBreak, SizeOf sizeOf, size_t nTagSize,
+                size_t nLineBreakSize) {
   if (nStart > nEnd) return;
-  CTsrEditColorWalk walk(ctrl, nStart, nEnd);
-  COLORREF clrText = walk.GetDefaultTextColor();
-  COLORREF clrBack = walk.GetDefaultBackColor();
-  const size_t nRunMax = static_cast<size_t>(std::max(nBuffer, 1));
+  struct Change {
+    int nOffset;
+    COLORREF clrText;
+    COLORREF clrBack;
+  };
+  std::vector<Change> changes;
   const int nTab = std::max(nTabSize, 1);
+  size_t nSize = strOut.GetLength();
+  {
+    CTsrEditColorWalk walk(ctrl, nStart, nEnd);
+    COLORREF clrText = walk.GetDefaultTextColor();
+    COLORREF clrBack = walk.GetDefaultBackColor();
+    int nColumn = 0;
+    for (int i = nStart; i <= nEnd; ++i) {
+      const wchar_t ch = text[i];
+      COLORREF clrCharText = clrText;
+      COLORREF clrCharBack = clrBack;
+      walk.GetColor(i, ch, clrCharText, clrCharBack);
+      if (clrCharText != clrText || clrCharBack != clrBack) {
+        changes.push_back({i, clrCharText, clrCharBack});
+        clrText = clrCharText;
+        clrBack = clrCharBack;
+        nSize += nTagSize;
+      }
+      if (ch == L'\n') {
+        nSize += nLineBreakSize;
+        nColumn = 0;
+      } else if (ch == L'\t') {
+        const int nSpaces = nTab - nColumn % nTab;
+        nSize += static_cast<size_t>(nSpaces) * sizeOf(L' ');
+        nColumn += nSpaces;
+      } else {
+        nSize += sizeOf(ch);
+        ++nColumn;
+      }
+    }
+  }
+  std::wstring& out = strOut.str();
+  if (nSize > out.capacity()) {
+    // Moved into a new allocation while it is still short: the reserve copies
+    // what is there before the large pages are asked for.
+    out.reserve(nSize);
+    tsr::AdviseLargePages(out.data(), out.capacity() * sizeof(wchar_t));
+  }
+
+  const size_t nRunMax = static_cast<size_t>(std::max(nBuffer, 1));
   std::wstring run;
   run.reserve(nRunMax);
+  CString strRun;
   auto flush = [&] {
     if (run.empty()) return;
-    CString strRun(run);
+    strRun.str().assign(run);
     escape(strRun);
     strOut += strRun;
     run.clear();
@@ -33,17 +84,14 @@ void WalkExport(CTsrEditCtrl& ctrl, const TextView& text, int nStart, int nEnd, 
     if (run.size() >= nRunMax) flush();
     run.push_back(ch);
   };
+  auto change = changes.cbegin();
   int nColumn = 0;
   for (int i = nStart; i <= nEnd; ++i) {
     const wchar_t ch = text[i];
-    COLORREF clrCharText = clrText;
-    COLORREF clrCharBack = clrBack;
-    walk.GetColor(i, ch, clrCharText, clrCharBack);
-    if (clrCharText != clrText || clrCharBack != clrBack) {
+    if (change != changes.cend() && change->nOffset == i) {
       flush();
-      tag(clrCharText, clrCharBack);
-      clrText = clrCharText;
-      clrBack = clrCharBack;
+      tag(change->clrText, change->clrBack);
+      ++change;
     }
     if (ch == L'\n') {
       flush();
@@ -59,6 +107,27 @@ void WalkExport(CTsrEditCtrl& ctrl, const TextView& text, int nStart, int nEnd, 
     }
   }
   flush();
+}
+
+// Lengths of a character as the two escapes write it.
+size_t HtmlEscapedLength(wchar_t ch) {
+  switch (ch) {
+    case L'&': return 5;
+    case L' ': return 6;
+    case L'<':
+    case L'>': return 4;
+    default: return static_cast<unsigned long>(ch) > 0x7F ? 9 : 1;
+  }
+}
+
+size_t RtfEscapedLength(wchar_t ch) {
+  switch (ch) {
+    case L'\\':
+    case L'{':
+    case L'}': return 2;
+    case L'\n': return 6;
+    default: return static_cast<unsigned long>(ch) > 0xFFFF ? 18 : static_cast<unsigned long>(ch) > 0x7F ? 9 : 1;
+  }
 }
 
 void AppendNumericReference(CString& strOut, unsigned long nCode) {
@@ -92,14 +161,21 @@ void CTsrEditCtrl::ExportToHtml(CString& strHtml) {
         strHtml += MakeHtmlFontTag(clrText);
         bTagOpen = TRUE;
       },
-      [&] { strHtml += L"<BR>\n"; });
+      [&] { strHtml += L"<BR>\n"; }, HtmlEscapedLength, 29, 5);
   if (bTagOpen) strHtml += L"</font>";
 }
 
 CString CTsrEditCtrl::MakeHtmlFontTag(COLORREF clr) {
-  CString strTag;
-  strTag.Format(L"<font color=\"#%0.2x%0.2x%0.2x\">", GetRValue(clr), GetGValue(clr), GetBValue(clr));
-  return strTag;
+  // Written out by hand: a text with many colour changes asks for one per
+  // token, and a formatted print costs more than the rest of the tag's work.
+  static constexpr wchar_t kHex[] = L"0123456789abcdef";
+  wchar_t tag[] = L"<font color=\"#000000\">";
+  const BYTE parts[] = {GetRValue(clr), GetGValue(clr), GetBValue(clr)};
+  for (int i = 0; i < 3; ++i) {
+    tag[14 + 2 * i] = kHex[parts[i] >> 4];
+    tag[15 + 2 * i] = kHex[parts[i] & 0xF];
+  }
+  return CString(tag);
 }
 
 void CTsrEditCtrl::EscapeHtmlText(CString& strText) {
@@ -118,7 +194,7 @@ void CTsrEditCtrl::EscapeHtmlText(CString& strText) {
         else strOut += ch;
     }
   }
-  strText = strOut;
+  strText = std::move(strOut);
 }
 
 // ---- RTF ----------------------------------------------------------------------------------------
@@ -159,7 +235,7 @@ void CTsrEditCtrl::BuildRtfBody(CString& strBody, CArray<COLORREF, COLORREF>& ar
         strTag.Format(L"\\cf%d ", GetRtfColorIndex(clrText, arrColors) + 1);
         strBody += strTag;
       },
-      [&] { strBody += L"\\line\n"; });
+      [&] { strBody += L"\\line\n"; }, RtfEscapedLength, 14, 6);
 }
 
 int CTsrEditCtrl::GetRtfColorIndex(COLORREF clr, CArray<COLORREF, COLORREF>& arrColors) {
@@ -193,5 +269,5 @@ void CTsrEditCtrl::EscapeRtfText(CString& strText) {
         }
     }
   }
-  strText = strOut;
+  strText = std::move(strOut);
 }
