@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cwctype>
 #include <string_view>
+#include <vector>
 
 #include "app/CustomEditCtrl.h"
+#include "platform/base/LargePages.h"
 #include "platform/kit/DrawManager.h"
 #include "platform/kit/GlobalData.h"
 
@@ -234,19 +236,24 @@ int CCustomEditCtrl::ReplaceSpan(LPCTSTR lpszFind, LPCTSTR lpszReplace, BOOL bMa
   const int nFirst = haystack.Find(needle, 0);
   if (nFirst < 0) return 0;
 
-  // The new span is built as the occurrences are found.
-  std::wstring span;
-  int nCount = 0;
-  int nFrom = nFirst;
+  // The new span is written into one allocation of its final length.
+  std::vector<int> matches;
   const int nNeedle = static_cast<int>(needle.size());
-  for (int p = nFirst; p >= 0; p = haystack.Find(needle, nFrom)) {
+  for (int p = nFirst; p >= 0; p = haystack.Find(needle, p + nNeedle)) matches.push_back(p);
+  lowered = std::wstring();
+  const int nCount = static_cast<int>(matches.size());
+  const int nEnd = matches.back() + nNeedle;
+  const long long nSpan = static_cast<long long>(nEnd - nFirst) +
+                          static_cast<long long>(nCount) * (static_cast<long long>(replace.size()) - nNeedle);
+  std::wstring span;
+  span.reserve(static_cast<size_t>(nSpan));
+  tsr::AdviseLargePages(span.data(), span.capacity() * sizeof(wchar_t));
+  int nFrom = nFirst;
+  for (int p : matches) {
     text.Sub(nFrom, p - nFrom).AppendTo(span);
     span.append(replace);
     nFrom = p + nNeedle;
-    ++nCount;
   }
-  const int nEnd = nFrom;
-  lowered = std::wstring();
   const CString strSpan(std::move(span));
 
   SetSelection(nFirst, nEnd, FALSE, FALSE);
