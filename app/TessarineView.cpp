@@ -67,7 +67,10 @@ void CTessarineView::OnInitialUpdate() {
     pDoc->SetModifiedFlag(pEdit->IsModified());
     if (auto* pTsrDoc = DYNAMIC_DOWNCAST(CTessarineDoc, pDoc)) pTsrDoc->UpdateModifiedMark();
   }
-  if (pEdit) pEdit->EnableHyperlinks(TRUE);
+  if (pEdit) {
+    pEdit->EnableHyperlinks(TRUE);
+    pEdit->SetHyperlinkColor(TRUE, RGB(0, 0, 255));
+  }
 }
 
 BOOL CTessarineView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -119,6 +119,7 @@ protected:
   // The find box's text, then a search for it with the shared flags.
   afx_msg void OnFindCombo();
   afx_msg void OnEditFindWord();
+  afx_msg void OnEditHideToolTip();
   afx_msg void OnEditToggleBreakpoint();
   afx_msg void OnEditIntelliSense();
   afx_msg void OnUpdateEditIntelliSense(CCmdUI* pCmdUI);

@@ -57,6 +57,7 @@ ON_COMMAND(ID_EDIT_FIND_NEXT, OnEditFindNext)
 ON_COMMAND(ID_EDIT_FIND_PREVIOUS, OnEditFindPrevious)
 ON_COMMAND(IDC_FIND_COMBO, OnFindCombo)
 ON_COMMAND(ID_EDIT_FIND_WORD, OnEditFindWord)
+ON_COMMAND(ID_EDIT_HIDE_TOOLTIP, OnEditHideToolTip)
 ON_COMMAND(ID_EDIT_TOGGLE_BREAKPOINT, OnEditToggleBreakpoint)
 ON_COMMAND(ID_EDIT_INTELLISENSE, OnEditIntelliSense)
 ON_UPDATE_COMMAND_UI(ID_EDIT_INTELLISENSE, OnUpdateEditIntelliSense)
@@ -340,6 +341,12 @@ void CTessarineView::OnEditFindWord() {
   CTsrEditCtrl* pEdit = GetEditCtrl();
   CString strWord;
   if (pEdit && pEdit->GetWordAtOffset(pEdit->GetCurOffset(), strWord)) pEdit->FindText(strWord, TRUE, TRUE, TRUE);
+}
+
+// ---- tooltip -------------------------------------------------------------------------------------------
+
+void CTessarineView::OnEditHideToolTip() {
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->HideToolTip();
 }
 
 // ---- mouse ------------------------------------------------------------------------------------------

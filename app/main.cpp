@@ -12,6 +12,7 @@
 #include "app/TessarineView.h"
 #include "platform/backend/wx/WxBackend.h"
 #include "platform/framework/Framework.h"
+#include "platform/ui/ToolTipCtrl.h"
 
 namespace {
 std::string Rect(const CRect& r) {
@@ -75,6 +76,25 @@ int main(int argc, char** argv) {
     if (const int nPages = tsr::wx::PreviewPageCount(); nPages > 0)
       more += "preview: " + std::to_string(nPages) + " pages, page " + std::to_string(tsr::wx::PreviewPageShown()) +
               " shown in window " + std::to_string(tsr::wx::PreviewWindowId()) + "\n";
+    // The active text's caret, where its links are on the screen, and how often its
+    // tooltip came to the point of showing and whether it shows now.
+    if (pEdit && pEdit->GetSafeHwnd()) {
+      more += "caret: " + std::to_string(pEdit->GetCurOffset()) + "\n";
+      const auto& links = pEdit->GetVisibleHyperlinks();
+      for (INT_PTR i = 0; i < links.GetSize(); ++i) {
+        CPoint ptStart, ptEnd;
+        if (!pEdit->OffsetToPoint(links[i].m_nOffset, ptStart) ||
+            !pEdit->OffsetToPoint(links[i].m_nOffset + links[i].m_strLink.GetLength(), ptEnd))
+          continue;
+        pEdit->ClientToScreen(&ptStart);
+        pEdit->ClientToScreen(&ptEnd);
+        more += "link: " + links[i].m_strLink.ToUtf8() + " " +
+                Rect(CRect(ptStart.x, ptStart.y, ptEnd.x, ptStart.y + pEdit->GetLineHeight())) + "\n";
+      }
+      if (CToolTipCtrl* pTip = pEdit->GetToolTipCtrl(); pTip && pTip->GetSafeHwnd())
+        more += "tip: asked " + std::to_string(pTip->GetShowCount()) + " shown " +
+                (pTip->IsWindowVisible() ? "yes" : "no") + "\n";
+    }
     return more;
   };
   const int code = AfxWinMain(argc, argv);

@@ -269,6 +269,10 @@ public:
   void SetAutoOutlining(BOOL bAuto = TRUE) { m_bAutoOutlining = bAuto; }
   void SetOutlineOnTheFly(BOOL bOnTheFly = TRUE) { m_bOutlineOnTheFly = bOnTheFly; }
   void EnableHyperlinks(BOOL bEnable = TRUE) { m_bHyperlinksOn = bEnable; }
+  // The lighter twin for dark backgrounds follows the colour.
+  void SetHyperlinkColor(BOOL bHighlight, COLORREF clrLink);
+  // Closes the tip, only while tooltips are on.
+  void HideToolTip();
   void SetOutlineMargin(BOOL bShow = TRUE, int nWidth = 20);
   BOOL IsReadOnly() const { return m_bReadOnly; }
 
@@ -482,6 +486,14 @@ public:
   void ExportToRtf(CString& strRtf);
   void BuildRtfBody(CString& strBody, CArray<COLORREF, COLORREF>& arrColors);
   int GetRtfColorIndex(COLORREF clr, CArray<COLORREF, COLORREF>& arrColors);
+  // The links of the last paint, in text order.
+  const CArray<TSR_EDIT_HYPERLINK_DEF, TSR_EDIT_HYPERLINK_DEF&>& GetVisibleHyperlinks() const {
+    return m_arrVisibleHyperlinks;
+  }
+  // The tooltip control of the window; null when none could be made.
+  CToolTipCtrl* GetToolTipCtrl() const { return m_pToolTip; }
+  void AddVisibleHyperlink(const CString& strLink, int nOffset);
+  void ClearVisibleHyperlinks();
   int FindHyperlinkIndex(int nOffset) const;
   // The hot link's tip: the link and how to follow it; FALSE and empty
   // without one.

@@ -1,8 +1,74 @@
-// Hyperlinks and tooltips.
-#include "editctrl/TsrEditCtrl.h"
+// Hyperlinks and tooltips: links found in the painted words, opened with
+// Ctrl and a click through the desktop's opener; the tooltip control of the
+// window and the text it asks for.
+#include <utility>
 
-BOOL CTsrEditCtrl::FindHyperlinks(int, int, CString&, int&) { return FALSE; }
-void CTsrEditCtrl::OpenHyperlink(int, const CString&) {}
+#include "editctrl/TsrEditCtrl.h"
+#include "platform/base/Launch.h"
+#include "platform/framework/WinApp.h"
+#include "platform/kit/ToolTipManager.h"
+
+namespace {
+
+// The tooltip keeps a pointer to the text it is handed and reads it after the
+// notification has returned, so the text lives here, shared by every control
+// of the one user-interface thread.
+CString& SharedTipText() {
+  static CString text;
+  return text;
+}
+
+// Wide enough that only the text's own line feeds break a link's or a
+// block's tip.
+constexpr int kUnlimitedTipWidth = 32767;
+
+}  // namespace
+
+// ---- links ------------------------------------------------------------------------------
+
+BOOL CTsrEditCtrl::FindHyperlinks(int nStart, int nEnd, CString& strLink, int& nLinkOffset) {
+  if (nStart < 0 || nEnd > m_strText.GetLength() || nStart >= nEnd) return FALSE;
+  const CString strWord = m_strText.Mid(nStart, nEnd - nStart);
+  const int nWordLength = strWord.GetLength();
+  auto isDelimiter = [this](wchar_t ch) { return m_strWordDelimiters.Find(ch) >= 0; };
+
+  int nBest = -1;
+  int nBestPrefixLength = 0;
+  for (POSITION pos = m_lstURLPrefixes.GetHeadPosition(); pos != nullptr;) {
+    const CString& strPrefix = m_lstURLPrefixes.GetNext(pos);
+    // An empty prefix would make every word a link of no characters.
+    if (strPrefix.IsEmpty()) continue;
+    for (int nAt = strWord.Find(strPrefix); nAt >= 0; nAt = strWord.Find(strPrefix, nAt + 1)) {
+      // "xhttp://" is a word that merely contains the prefix.
+      if (nAt > 0 && !isDelimiter(strWord[nAt - 1])) continue;
+      // Strictly earlier only: at the same place the earlier prefix of the list stays.
+      if (nBest < 0 || nAt < nBest) {
+        nBest = nAt;
+        nBestPrefixLength = strPrefix.GetLength();
+      }
+      break;
+    }
+  }
+  if (nBest < 0 || nBest >= nWordLength) return FALSE;
+
+  // Punctuation that closes a sentence or a bracket around the link is not
+  // part of it; delimiters inside it are.
+  const int nPrefixEnd = nBest + nBestPrefixLength;
+  int nLinkEnd = nWordLength;
+  while (nLinkEnd > nPrefixEnd && isDelimiter(strWord[nLinkEnd - 1])) --nLinkEnd;
+  strLink = strWord.Mid(nBest, nLinkEnd - nBest);
+  nLinkOffset = nStart + nBest;
+  return TRUE;
+}
+
+void CTsrEditCtrl::AddVisibleHyperlink(const CString& strLink, int nOffset) {
+  TSR_EDIT_HYPERLINK_DEF link;
+  link.m_strLink = strLink;
+  link.m_nOffset = nOffset;
+  m_arrVisibleHyperlinks.Add(link);
+}
+
+void CTsrEditCtrl::ClearVisibleHyperlinks() { m_arrVisibleHyperlinks.RemoveAll(); }
 
 int CTsrEditCtrl::FindHyperlinkIndex(int nOffset) const {
   for (INT_PTR i = 0; i < m_arrVisibleHyperlinks.GetSize(); ++i) {
@@ -10,6 +76,29 @@ int CTsrEditCtrl::FindHyperlinkIndex(int nOffset) const {
     if (link.m_nOffset <= nOffset && nOffset <= link.m_nOffset + link.m_strLink.GetLength()) return static_cast<int>(i);
   }
   return -1;
+}
+
+void CTsrEditCtrl::OpenHyperlink(int nOffset, const CString& strLink) {
+  ::ReleaseCapture();
+  tsr::LaunchResult result;
+  {
+    CWaitCursor wait;
+    // The opener gets the link as its one argument, never a command line, so
+    // quotes, semicolons or "$(...)" in a link run nothing.
+    result = tsr::ShellOpen(strLink);
+  }
+  m_nHotHyperlink = -1;
+  RedrawRow(nOffset);
+  // Whether the desktop could open the link is not known here (the opener is
+  // not waited for); an opener that is not there at all is worth saying.
+  if (result.status == tsr::LaunchResult::NotFound)
+    AfxMessageBox(L"The link could not be opened: the program xdg-open is not installed.", MB_ICONERROR);
+}
+
+void CTsrEditCtrl::SetHyperlinkColor(BOOL bHighlight, COLORREF clrLink) {
+  m_bHyperlinkHighlight = bHighlight;
+  m_clrHyperlink = clrLink;
+  m_clrHyperlinkLight = LightenColor(clrLink);
 }
 
 BOOL CTsrEditCtrl::GetHyperlinkToolTip(CString& strTip) {
@@ -22,13 +111,75 @@ BOOL CTsrEditCtrl::GetHyperlinkToolTip(CString& strTip) {
   return OnGetHyperlinkTooltip(link.m_nOffset, strTip);
 }
 
-// The platform has no tooltip control yet: the control runs without one, as
-// it does when the tooltip manager makes none.
-void CTsrEditCtrl::CreateToolTip() {}
-void CTsrEditCtrl::DestroyToolTip() { m_pToolTip = nullptr; }
-void CTsrEditCtrl::RelayToolTipEvent(MSG*) {}
-void CTsrEditCtrl::SetToolTipRect(int, int) {}
+// ---- the tooltip --------------------------------------------------------------------------
 
-void CTsrEditCtrl::PopToolTip() { m_bTipDismissed = TRUE; }
+void CTsrEditCtrl::CreateToolTip() {
+  if (!CTsrTooltipManager::CreateToolTip(m_pToolTip, this, TSR_TOOLTIP_TYPE_EDIT) || m_pToolTip == nullptr) return;
+  if (m_pToolTip->GetSafeHwnd() == nullptr) return;
+  CRect rectClient;
+  GetClientRect(&rectClient);
+  m_pToolTip->AddTool(this, LPSTR_TEXTCALLBACK, &rectClient, static_cast<UINT_PTR>(GetDlgCtrlID()));
+}
 
-BOOL CTsrEditCtrl::OnToolTipGetDispInfo(UINT, NMHDR*, LRESULT*) { return FALSE; }
+void CTsrEditCtrl::DestroyToolTip() { CTsrTooltipManager::DeleteToolTip(m_pToolTip); }
+
+void CTsrEditCtrl::RelayToolTipEvent(MSG* pMsg) {
+  if (m_pToolTip != nullptr && m_pToolTip->GetSafeHwnd() != nullptr) m_pToolTip->RelayEvent(pMsg);
+}
+
+void CTsrEditCtrl::SetToolTipRect(int cx, int cy) {
+  if (m_pToolTip == nullptr || m_pToolTip->GetSafeHwnd() == nullptr) return;
+  const CRect rect(0, 0, cx, cy);
+  m_pToolTip->SetToolRect(this, static_cast<UINT_PTR>(GetDlgCtrlID()), &rect);
+}
+
+void CTsrEditCtrl::PopToolTip() {
+  if (m_pToolTip != nullptr && m_pToolTip->GetSafeHwnd() != nullptr) m_pToolTip->SendMessage(TTM_POP);
+  SharedTipText().Empty();
+  m_bTipDismissed = TRUE;
+}
+
+void CTsrEditCtrl::HideToolTip() {
+  if (m_bToolTipsOn) PopToolTip();
+}
+
+BOOL CTsrEditCtrl::OnToolTipGetDispInfo(UINT /*id*/, NMHDR* pNMHDR, LRESULT* pResult) {
+  if (!m_bToolTipsOn) return FALSE;
+
+  CPoint point;
+  ::GetCursorPos(&point);
+  ScreenToClient(&point);
+
+  CString strTip;
+  BOOL bLinkOrBlock = FALSE;
+  if (m_bHyperlinksOn && GetHyperlinkToolTip(strTip) && !strTip.IsEmpty()) {
+    bLinkOrBlock = TRUE;
+  } else if (m_bOutlining && GetCollapsedTextAtPoint(point, strTip, TRUE) && !strTip.IsEmpty()) {
+    bLinkOrBlock = TRUE;
+  } else if (!GetWordAtPoint(point, strTip)) {
+    strTip.Empty();
+  }
+
+  if (m_pToolTip != nullptr && m_pToolTip->GetSafeHwnd() != nullptr) {
+    if (bLinkOrBlock) m_pToolTip->SetMaxTipWidth(kUnlimitedTipWidth);
+    else if (m_nMaxTipWidth != -1) m_pToolTip->SetMaxTipWidth(m_nMaxTipWidth);
+  }
+
+  if (strTip.IsEmpty()) {
+    PopToolTip();
+    return FALSE;
+  }
+  if (!OnGetTipText(strTip)) return FALSE;
+  // A tip closed by a key or a scroll stays closed while the mouse rests on
+  // the same place.
+  if (m_bTipDismissed && strTip == m_strTipText) return FALSE;
+
+  CString& strShared = SharedTipText();
+  strShared = strTip;
+  auto* pDispInfo = reinterpret_cast<NMTTDISPINFOW*>(pNMHDR);
+  pDispInfo->lpszText = const_cast<LPWSTR>(strShared.GetString());
+  m_bTipDismissed = FALSE;
+  m_strTipText = std::move(strTip);
+  if (pResult != nullptr) *pResult = 0;
+  return TRUE;
+}

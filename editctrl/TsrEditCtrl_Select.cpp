@@ -241,23 +241,11 @@ void CTsrEditCtrl::OnMouseMove(UINT nFlags, CPoint point) {
   }
 
   if (m_bToolTipsOn && CWnd::GetCapture() != this) {
+    // The same sources, in the same order and form, as the text the tooltip
+    // asks for, so that a rest on the shown place compares equal.
     CString strTip;
-    BOOL bFound = FALSE;
-    if (m_bHyperlinksOn && m_nHotHyperlink >= 0 && m_nHotHyperlink < m_arrVisibleHyperlinks.GetSize()) {
-      const TSR_EDIT_HYPERLINK_DEF& link = m_arrVisibleHyperlinks[m_nHotHyperlink];
-      strTip = link.m_strLink;
-      bFound = OnGetHyperlinkTooltip(link.m_nOffset, strTip) && !strTip.IsEmpty();
-    }
-    if (!bFound && m_bOutlining) {
-      CPoint ptHit = point;
-      const int nOffset = HitTest(ptHit, FALSE, FALSE);
-      if (CTsrOutlineNode* pNode = nOffset >= 0 ? HitTestCollapsedBlock(point, nOffset) : nullptr) {
-        const int nStart = std::clamp(pNode->m_nStart, 0, m_strText.GetLength());
-        const int nEnd = std::clamp(pNode->m_nEnd + 1, nStart, m_strText.GetLength());
-        strTip = m_strText.Mid(nStart, std::min(nEnd - nStart, m_nCollapsedTipLength));
-        bFound = !strTip.IsEmpty();
-      }
-    }
+    BOOL bFound = m_bHyperlinksOn && GetHyperlinkToolTip(strTip) && !strTip.IsEmpty();
+    if (!bFound && m_bOutlining) bFound = GetCollapsedTextAtPoint(point, strTip, TRUE) && !strTip.IsEmpty();
     if (!bFound) bFound = GetWordAtPoint(point, strTip) && !strTip.IsEmpty();
     if (!bFound) {
       PopToolTip();

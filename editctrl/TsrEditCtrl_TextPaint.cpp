@@ -119,7 +119,7 @@ CTsrTextPainter::CTsrTextPainter(CTsrEditCtrl& ctrl, CDC* pDC, const CRect& rect
   m_bLinks = ctrl.m_bHyperlinksOn != FALSE;
   if (m_bLinks && ctrl.m_nHotHyperlink >= 0 && ctrl.m_nHotHyperlink < ctrl.m_arrVisibleHyperlinks.GetSize())
     m_nHotLinkStart = ctrl.m_arrVisibleHyperlinks[ctrl.m_nHotHyperlink].m_nOffset;
-  ctrl.m_arrVisibleHyperlinks.RemoveAll();
+  ctrl.ClearVisibleHyperlinks();
   ctrl.m_nCaretHyperlink = -1;
   ctrl.m_nHotHyperlink = -1;
 }
@@ -225,10 +225,7 @@ bool CTsrTextPainter::LinkStateAt(int nOffset) {
     m_nLinkStart = m_nLinkEnd;
     return false;
   }
-  TSR_EDIT_HYPERLINK_DEF link;
-  link.m_strLink = strLink;
-  link.m_nOffset = nLinkOffset;
-  m_ctrl.m_arrVisibleHyperlinks.Add(link);
+  m_ctrl.AddVisibleHyperlink(strLink, nLinkOffset);
   m_nLinkStart = nLinkOffset;
   m_nLinkEnd = nLinkOffset + strLink.GetLength();
   return nLinkOffset <= nOffset;

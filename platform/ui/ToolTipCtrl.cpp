@@ -240,6 +240,7 @@ void CToolTipCtrl::ShowTip() {
   m_waiting = false;
   Tool* tool = m_hasCurrent ? FindTool(m_curHwnd, m_curId) : nullptr;
   if (!tool || m_dismissed) return;
+  ++m_showCount;
   const CString text = TextOf(*tool);
   if (text.IsEmpty() || !::IsWindow(m_hWnd)) return;
   m_shown = text;
@@ -336,10 +337,17 @@ LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case TTM_RELAYEVENT:
       if (lParam) OnRelay(*reinterpret_cast<const MSG*>(lParam));
       return 0;
-    case TTM_POP:
+    case TTM_POP: {
+      // An owner with one tool over many places (words, links) pops the tip
+      // when the pointer moves to another place: the pointer may rest there
+      // without moving again, so the wait for the next tip starts anew.
+      const bool resume = m_hasCurrent && (!m_shown.IsEmpty() || m_waiting);
       HideTip();
-      m_hasCurrent = false;
+      m_dismissed = false;
+      if (resume) Wait(m_delay[TTDT_INITIAL]);
+      else m_hasCurrent = false;
       return 0;
+    }
     case TTM_ACTIVATE:
       m_active = wParam != 0;
       if (!m_active) HideTip();

@@ -95,6 +95,8 @@ public:
   // The owner hands over its mouse and key messages: a rest on a tool shows
   // the tip after the initial delay; a click or a key hides it.
   void RelayEvent(LPMSG lpMsg);
+  // Closes the tip; while the pointer stays on the tool the next one shows
+  // after the initial delay, with the text asked for again.
   void Pop();
   void Activate(BOOL bActivate);
   // Wider texts wrap at blanks; -1: one line per line of the text.
@@ -105,6 +107,10 @@ public:
   int GetDelayTime(DWORD dwDuration) const;
   void SetTipBkColor(COLORREF clr);
   void SetTipTextColor(COLORREF clr);
+  // How many times a rest of the pointer came to the point of showing a tip,
+  // whether or not a text came with it: what a test report shows of a tip
+  // that was refused.
+  UINT GetShowCount() const { return m_showCount; }
 
 protected:
   // The control's own handling of its messages (TTM_ and the paint).
@@ -145,4 +151,5 @@ private:
   UINT m_delay[4] = {500, 100, 5000, 500};
   CString m_shown;
   POINT m_lastPos{0, 0};
+  UINT m_showCount = 0;
 };

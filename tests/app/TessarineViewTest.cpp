@@ -25,6 +25,7 @@
 #include "platform/kit/RibbonBar.h"
 #include "platform/ui/WindowSystem.h"
 #include "tests/support/LaunchRecorder.h"
+#include "tests/support/PaintProbe.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -570,6 +571,41 @@ TEST_F(TessarineViewTest, ExportToHtmlWritesTheWholeFileOrLeavesTheOldOneAndSays
   }
   EXPECT_TRUE(fs::is_directory(folder / "sub"));
   EXPECT_FALSE(fs::exists(temp.Path() / "gone"));
+}
+
+TEST_F(TessarineViewTest, LinksAreFoundAndDrawnBlueAndCtrlTLeavesTheTooltipAlone) {
+  CTessarineView* view = Open(temp.Path() / "links.ps1", "see http://example.com/a_b.\n");
+  ASSERT_NE(view, nullptr);
+  CTsrEditCtrl* edit = view->GetEditCtrl();
+  PaintNow(edit);
+  const auto& links = edit->GetVisibleHyperlinks();
+  ASSERT_EQ(links.GetSize(), 1);
+  EXPECT_EQ(links[0].m_strLink, L"http://example.com/a_b");
+  EXPECT_EQ(links[0].m_nOffset, 4);
+  // Blue glyphs and a blue underline in the link's cells, none in the period's.
+  CPoint ptStart, ptEnd, ptAfter;
+  ASSERT_TRUE(edit->OffsetToPoint(4, ptStart));
+  ASSERT_TRUE(edit->OffsetToPoint(26, ptEnd));
+  ASSERT_TRUE(edit->OffsetToPoint(27, ptAfter));
+  int nBlueRows = 0;
+  int nBlueInPeriod = 0;
+  for (int y = ptStart.y; y < ptStart.y + edit->GetLineHeight(); ++y) {
+    int nBlue = 0;
+    for (int x = ptStart.x; x < ptEnd.x; ++x) nBlue += ClientPixel(edit, x, y) == RGB(0, 0, 255);
+    nBlueRows += nBlue >= (ptEnd.x - ptStart.x) * 9 / 10;
+    // The link's last glyph may reach a pixel into the next cell.
+    for (int x = ptEnd.x + 1; x < ptAfter.x; ++x) nBlueInPeriod += ClientPixel(edit, x, y) == RGB(0, 0, 255);
+  }
+  EXPECT_GE(nBlueRows, 1) << "the underline";
+  EXPECT_EQ(nBlueInPeriod, 0);
+
+  // Ctrl+T is the view's, always enabled; with tooltips off it has nothing to do.
+  EXPECT_TRUE(tsr::QueryCommandUI(view, ID_EDIT_HIDE_TOOLTIP, TRUE).enabled);
+  edit->SetFocus();
+  tsr::headless::PressKey('T', false, true);
+  EXPECT_EQ(edit->GetText(), L"see http://example.com/a_b.\n") << "the key typed nothing";
+  ASSERT_NE(edit->GetToolTipCtrl(), nullptr);
+  EXPECT_FALSE(edit->GetToolTipCtrl()->IsWindowVisible());
 }
 
 }  // namespace

@@ -115,6 +115,8 @@ TEST_F(GuiEditPrint, ThePreviewShowsTheFirstPageInColourStepsToTheLastAndLeavesT
   ASSERT_NE(before, nullptr);
   const int nFirstRow = edit->GetFirstVisibleRow();
   const int nCaret = edit->GetCurOffset();
+  // The frame and the edit control's tooltip pop-up.
+  const int nWindows = tsr::wx::NativeTopLevelWindows();
 
   view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
   ASSERT_TRUE(gui::Eventually([] { return tsr::wx::PreviewPageCount() >= 2 && tsr::wx::PreviewPageShown() == 1; }))
@@ -147,7 +149,7 @@ TEST_F(GuiEditPrint, ThePreviewShowsTheFirstPageInColourStepsToTheLastAndLeavesT
   EXPECT_EQ(shot(nPages), 0) << "the last page holds none of them";
 
   tsr::wx::ClosePreview();
-  ASSERT_TRUE(gui::Eventually([] { return tsr::wx::NativeTopLevelWindows() == 1; }));
+  ASSERT_TRUE(gui::Eventually([&] { return tsr::wx::NativeTopLevelWindows() == nWindows; }));
   EXPECT_EQ(edit->GetFirstVisibleRow(), nFirstRow);
   EXPECT_EQ(edit->GetCurOffset(), nCaret);
   ASSERT_EQ(gui::WaitShown(frame->m_hWnd), "");

@@ -1,0 +1,304 @@
+// Links and tooltips on a real display. An edit control with tooltips
+// switched on shows a collapsed block's text and a link's hint in a tip
+// window under the pointer, and none once they are off. The real program
+// draws a link of a PowerShell file blue and underlined, opens it with Ctrl
+// and a click through the xdg-open first on PATH and shows no tip.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editctrl/TsrEditCtrl.h"
+#include "platform/backend/wx/WxBackend.h"
+#include "platform/ui/ToolTipCtrl.h"
+#include "tests/gui/GuiTestUtil.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+COLORREF ScreenColor(cairo_surface_t* shot, int x, int y) {
+  const unsigned v = gui::Pixel(shot, x, y);
+  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// ---- tips in a window of this process ---------------------------------------------------------
+
+// The program leaves tooltips off; this control has them on.
+class CTipEditCtrl : public CTsrEditCtrl {
+public:
+  CTipEditCtrl() { m_bToolTipsOn = TRUE; }
+  void SwitchToolTips(BOOL bOn) { m_bToolTipsOn = bOn; }
+};
+
+TEST(GuiLinkTips, ATipShowsACollapsedBlocksTextAndALinksHintUnderThePointer) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, L"tips", WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 440), nullptr, 0));
+  CTipEditCtrl edit;
+  CRect rectClient;
+  frame.GetClientRect(&rectClient);
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, rectClient, &frame, 1));
+  CFont font;
+  ASSERT_TRUE(font.CreatePointFont(120, L"DejaVu Sans Mono"));
+  edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+  edit.EnableHyperlinks(TRUE);
+  edit.SetHyperlinkColor(TRUE, RGB(0, 0, 255));
+  const CString strText =
+      L"see http://example.com/a_b.\n"
+      L"function Get-Greeting {\n"
+      L"\n"
+      L"    param($Name)\n"
+      L"    \"Hello, $Name\"\n"
+      L"}\n"
+      L"Get-Greeting -Name World\n";
+  edit.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(strText.GetString()));
+  edit.EnableOutlining(TRUE);
+  const int nOpen = strText.Find(L'{');
+  const int nClose = strText.Find(L'}');
+  CTsrOutlineNode* pBlock = edit.AddOutlineBlock(nOpen + 1, nClose - 1, 0, TRUE, L"...");
+  ASSERT_NE(pBlock, nullptr);
+  frame.ShowWindow(SW_SHOW);
+  ASSERT_EQ(gui::WaitShown(frame.m_hWnd), "");
+  CToolTipCtrl* pTip = edit.GetToolTipCtrl();
+  ASSERT_NE(pTip, nullptr);
+
+  struct Case {
+    const char* name;
+    CPoint client;
+    CString text;
+  };
+  CPoint ptLink;
+  ASSERT_TRUE(edit.OffsetToPoint(8, ptLink));
+  const CPoint ptBox(pBlock->m_rectBox.CenterPoint().x, pBlock->m_rectBox.top + edit.GetLineHeight() / 2);
+  // The block's text without its leading blank lines.
+  CString strBlock;
+  ASSERT_TRUE(edit.GetCollapsedTextAtPoint(ptBox, strBlock, TRUE));
+  ASSERT_EQ(strBlock.Left(17), L"    param($Name)\n");
+  const Case cases[] = {
+      {"block", ptBox, strBlock},
+      {"link", ptLink + CPoint(2, edit.GetLineHeight() / 2), L"http://example.com/a_b\nCTRL + click to follow link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPoint screen = c.client;
+    edit.ClientToScreen(&screen);
+    CString shown;
+    // A jump of the pointer into a window reaches it as an entry only; the
+    // step after it is a move.
+    ASSERT_EQ(gui::Perform({gui::PointerTo(screen + CPoint(3, 0)),
+                            gui::PointerTo(screen),
+                            {{},
+                             [&] {
+                               pTip->GetWindowText(shown);
+                               return pTip->IsWindowVisible() && shown == c.text;
+                             },
+                             "the tip shows"}}),
+              "")
+        << shown.ToUtf8();
+    ASSERT_EQ(gui::WaitShown(pTip->GetSafeHwnd()), "");
+    tsr::wx::SyncWithDisplay();
+    cairo_surface_t* shot = gui::ScreenShot();
+    ASSERT_NE(shot, nullptr);
+    CRect rectTip;
+    pTip->GetWindowRect(&rectTip);
+    CRect rectFrame;
+    frame.GetWindowRect(&rectFrame);
+    CRect rectBoth;
+    rectBoth.UnionRect(&rectTip, &rectFrame);
+    const std::string path = gui::OutputDir() + "/gui-tip-" + c.name + ".png";
+    gui::SaveCrop(shot, rectBoth, path);
+    std::printf("screenshot of the tip over the %s: %s\n", c.name, path.c_str());
+
+    // Below the pointer, framed, one line of the tip per line of the text.
+    EXPECT_GT(rectTip.top, screen.y);
+    EXPECT_EQ(ScreenColor(shot, rectTip.left, rectTip.top), ::GetSysColor(COLOR_INFOTEXT));
+    EXPECT_EQ(ScreenColor(shot, rectTip.left + 2, rectTip.top + 2), ::GetSysColor(COLOR_INFOBK));
+    TEXTMETRIC tm{};
+    {
+      CClientDC dc(pTip);
+      CGdiObject* pOld = dc.SelectStockObject(DEFAULT_GUI_FONT);
+      dc.GetTextMetrics(&tm);
+      dc.SelectObject(pOld);
+    }
+    EXPECT_GE(rectTip.Height(), (c.text.Find(L'\n') >= 0 ? 2 : 1) * tm.tmHeight) << "a line feed starts a line";
+    EXPECT_EQ(pTip->GetMaxTipWidth(), 32767);
+    cairo_surface_destroy(shot);
+  }
+
+  // Switched off, as in the program: a rest on the link comes to the point
+  // of showing a tip and shows none.
+  // Ctrl+T's HideToolTip closes the link's tip; the wait for the next one
+  // starts while the pointer rests on the link.
+  edit.HideToolTip();
+  EXPECT_FALSE(pTip->IsWindowVisible());
+  edit.SwitchToolTips(FALSE);
+  CPoint ptWord;
+  ASSERT_TRUE(edit.OffsetToPoint(1, ptWord));
+  ptWord += CPoint(2, edit.GetLineHeight() / 2);
+  edit.ClientToScreen(&ptWord);
+  CPoint ptOnLink = ptLink + CPoint(4, edit.GetLineHeight() / 2);
+  edit.ClientToScreen(&ptOnLink);
+  const UINT nAsked = pTip->GetShowCount();
+  ASSERT_EQ(gui::Perform({gui::PointerTo(ptWord),
+                          gui::PointerTo(ptOnLink),
+                          {{}, [&] { return pTip->GetShowCount() > nAsked; }, "the tooltip came to show"}}),
+            "");
+  EXPECT_FALSE(pTip->IsWindowVisible());
+  frame.DestroyWindow();
+}
+
+// ---- the program ----------------------------------------------------------------------------------
+
+class LinkAppGuiTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* dir : {"runtime", "config", "home", "bin", "doc"}) fs::create_directories(temp.Path() / dir);
+    ::chmod((temp.Path() / "runtime").c_str(), 0700);
+    // One line per argument, one start after the other.
+    const std::string log = (temp.Path() / "xdg-open.log").string();
+    std::ofstream(temp.Path() / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log << "'\n";
+    ::chmod((temp.Path() / "bin" / "xdg-open").c_str(), 0755);
+  }
+  void TearDown() override {
+    if (m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+  }
+
+  void Start(const fs::path& file) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME" && name != "HOME" && name != "PATH" &&
+          name != "TSR_TEST_REPORT")
+        env.push_back(entry);
+    }
+    const char* path = std::getenv("PATH");
+    env.push_back("XDG_RUNTIME_DIR=" + (temp.Path() / "runtime").string());
+    env.push_back("XDG_CONFIG_HOME=" + (temp.Path() / "config").string());
+    env.push_back("HOME=" + (temp.Path() / "home").string());
+    env.push_back("PATH=" + (temp.Path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
+    env.push_back("TSR_TEST_REPORT=" + Report().string());
+    std::vector<std::string> argv{(fs::read_symlink("/proc/self/exe").parent_path() / "tessarine").string(),
+                                  file.string()};
+    std::vector<char*> cargv, cenv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    for (std::string& e : env) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+    const std::string dir = file.parent_path().string();
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::execve(cargv[0], cargv.data(), cenv.data());
+      ::_exit(127);
+    }
+  }
+
+  fs::path Report() const { return temp.Path() / "report.txt"; }
+  std::string ReportLine(const std::string& prefix) const {
+    std::istringstream in(ReadFile(Report()));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+    return std::string();
+  }
+  std::string Opened() const { return ReadFile(temp.Path() / "xdg-open.log"); }
+
+  tsr::test::TempFolder temp{"tsr-linkgui"};
+  pid_t m_pid = -1;
+};
+
+TEST_F(LinkAppGuiTest, ALinkIsBlueAndUnderlinedAndOpensWithCtrlAndAClick) {
+  const fs::path file = temp.Path() / "doc" / "links.ps1";
+  std::ofstream(file) << "see http://example.com/a_b.\n";
+  Start(file);
+  // Where the program drew the link: "left top right bottom" on the screen.
+  CRect rectLink;
+  ASSERT_TRUE(gui::Eventually(
+      [&] {
+        std::istringstream in(ReportLine("link: http://example.com/a_b "));
+        return static_cast<bool>(in >> rectLink.left >> rectLink.top >> rectLink.right >> rectLink.bottom);
+      },
+      120000))
+      << ReadFile(Report());
+  const int nCell = rectLink.Width() / 22;
+  ASSERT_GT(nCell, 2);
+  const COLORREF kBlue = RGB(0, 0, 255);
+
+  // The link's cells: blue glyphs and a blue underline across them; the
+  // period after it keeps the text colour.
+  struct Look {
+    bool underline = false;
+    bool blueInk = false;
+    bool periodInk = false;
+    bool periodBlue = false;
+  };
+  auto look = [&](bool save) {
+    Look l;
+    cairo_surface_t* shot = gui::ScreenShot();
+    if (shot == nullptr) return l;
+    const COLORREF back = ScreenColor(shot, rectLink.right + 2 * nCell, rectLink.top + 1);
+    for (int y = rectLink.top; y < rectLink.bottom; ++y) {
+      int blue = 0;
+      for (int x = rectLink.left; x < rectLink.right; ++x) blue += ScreenColor(shot, x, y) == kBlue;
+      if (blue >= rectLink.Width() * 9 / 10) l.underline = true;
+      else if (blue > 0) l.blueInk = true;
+      // The link's last glyph may reach a pixel into the period's cell.
+      for (int x = rectLink.right + 1; x < rectLink.right + nCell; ++x) {
+        const COLORREF c = ScreenColor(shot, x, y);
+        l.periodInk |= c != back;
+        l.periodBlue |= c == kBlue;
+      }
+    }
+    if (save) {
+      const std::string path = gui::OutputDir() + "/gui-link-program.png";
+      gui::SaveCrop(shot, CRect(rectLink.left - 200, rectLink.top - 120, rectLink.right + 200, rectLink.bottom + 120),
+                    path);
+      std::printf("screenshot of the link in the program: %s\n", path.c_str());
+    }
+    cairo_surface_destroy(shot);
+    return l;
+  };
+  ASSERT_TRUE(gui::Eventually([&] { return look(false).underline; })) << "the link is drawn";
+  const Look seen = look(true);
+  EXPECT_TRUE(seen.underline);
+  EXPECT_TRUE(seen.blueInk);
+  EXPECT_TRUE(seen.periodInk) << "the period is drawn";
+  EXPECT_FALSE(seen.periodBlue) << "but not as part of the link";
+
+  const CPoint ptLink(rectLink.left + 6 * nCell + nCell / 4, rectLink.CenterPoint().y);
+  ASSERT_EQ(gui::Perform({gui::PointerTo(ptLink + CPoint(3, 0)), gui::PointerTo(ptLink)}), "");
+
+  // Ctrl and a click: the opener gets the link as its one argument.
+  ASSERT_EQ(gui::Perform({{{"xdotool", "keydown", "ctrl"}, {}, "Ctrl down"},
+                          {{"xdotool", "click", "1"}, [&] { return !Opened().empty(); }, "the link opens"},
+                          {{"xdotool", "keyup", "ctrl"}, {}, "Ctrl up"}}),
+            "")
+      << ReadFile(Report());
+  EXPECT_EQ(Opened(), "http://example.com/a_b\n");
+  EXPECT_EQ(ReportLine("caret: "), "0") << "the caret stayed";
+
+  EXPECT_NE(ReportLine("tip: asked ").find("shown no"), std::string::npos);
+}
+
+}  // namespace
