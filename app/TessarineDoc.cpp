@@ -134,5 +134,4 @@ void CTessarineDoc::OnFileSaveAs() {
   SetPathName(strPath, TRUE);
 }
 
-// Signing the document's file plugs in here.
-void CTessarineDoc::OnSignScript() {}
+void CTessarineDoc::OnSignScript() { SignScript(); }

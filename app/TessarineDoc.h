@@ -3,6 +3,9 @@
 // Save As with the user's file filters and the Sign Script command.
 #pragma once
 
+#include <memory>
+
+#include "platform/framework/CodeSigning.h"
 #include "platform/framework/Document.h"
 
 class CCustomEditCtrl;
@@ -32,6 +35,12 @@ public:
 
   BOOL IsTitleMarked() const { return m_bTitleMark; }
 
+  // Signs the document's saved file with the certificate the Signing
+  // settings choose and shows the signed text; a modified or unsaved
+  // document is refused, and every failure is reported with the file left
+  // as it was.
+  void SignScript();
+
 protected:
   afx_msg void OnFileSaveAs();
   afx_msg void OnSignScript();
@@ -46,3 +55,23 @@ private:
 
   BOOL m_bTitleMark = FALSE;
 };
+
+// Signing a file in place. Each answers 0 or the failure's code, with its
+// reason in tsr::GetLastSigningMessage. An empty timestamp URL signs
+// without a timestamp.
+DWORD SignWithPfxFile(LPCWSTR lpszFile, LPCWSTR lpszPfxFile, LPCWSTR lpszPassword, LPCWSTR lpszTimestampURL);
+// Among the personal store's certificates whose subject holds the text in
+// any letter case, the first allowed to sign code, else the first.
+DWORD SignWithStoreSubject(LPCWSTR lpszFile, LPCWSTR lpszSubject, LPCWSTR lpszTimestampURL);
+DWORD SignWithFirstCodeSigningCert(LPCWSTR lpszFile, LPCWSTR lpszTimestampURL);
+
+struct DigitalSignInfoDeleter {
+  void operator()(CRYPTUI_WIZ_DIGITAL_SIGN_INFO* pInfo) const;
+};
+using DigitalSignInfoPtr = std::unique_ptr<CRYPTUI_WIZ_DIGITAL_SIGN_INFO, DigitalSignInfoDeleter>;
+// The records of one signing call; the extended record goes with the main one.
+DigitalSignInfoPtr MakeDigitalSignInfo(LPCWSTR lpszFile, PCCERT_CONTEXT pCert, LPCWSTR lpszTimestampURL,
+                                       LPCSTR pszHashAlg);
+std::unique_ptr<CRYPTUI_WIZ_DIGITAL_SIGN_EXTENDED_INFO> MakeDigitalSignExtendedInfo(LPCWSTR lpszDescription,
+                                                                                    LPCWSTR lpszMoreInfoLocation,
+                                                                                    LPCSTR pszHashAlg);

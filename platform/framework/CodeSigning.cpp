@@ -1,0 +1,576 @@
+#include "platform/framework/CodeSigning.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/CodePage.h"
+#include "platform/base/Launch.h"
+#include "platform/base/SettingsFile.h"
+#include "platform/framework/WinApp.h"
+
+namespace tsr {
+
+// Key material is wiped before its memory is let go.
+struct SecretBytes {
+  std::string bytes;
+  SecretBytes() = default;
+  explicit SecretBytes(std::string b) : bytes(std::move(b)) {}
+  SecretBytes(const SecretBytes&) = delete;
+  SecretBytes& operator=(const SecretBytes&) = delete;
+  ~SecretBytes() {
+    if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
+  }
+};
+
+// Where a certificate's key lives: the PKCS #12 file's bytes and the password
+// that opens them. The signing tool gets both, the bytes in a private file
+// and the password on its standard input.
+struct KeySource {
+  SecretBytes pkcs12;
+  SecretBytes password;  // UTF-8; empty: the file has none
+};
+
+struct CertificateData {
+  std::unique_ptr<X509, decltype(&X509_free)> cert{nullptr, X509_free};
+  std::vector<BYTE> der;
+  std::shared_ptr<const KeySource> key;  // null: the file holds no key for it
+};
+
+namespace {
+
+thread_local CString t_lastMessage;
+
+// How much of a PKCS #12 file is read: far above any real one, yet no
+// stray huge file is read whole into memory.
+constexpr size_t kMaxPkcs12Size = 16u << 20;
+
+BOOL Fail(DWORD dwError, const CString& message) {
+  SetLastError(dwError);
+  t_lastMessage = message;
+  return FALSE;
+}
+
+void Succeed() {
+  SetLastError(0);
+  t_lastMessage.Empty();
+}
+
+CString OpenSslReason() {
+  const unsigned long e = ERR_peek_last_error();
+  ERR_clear_error();
+  if (e == 0) return CString();
+  char buf[256];
+  ERR_error_string_n(e, buf, sizeof buf);
+  return CString::FromUtf8(buf);
+}
+
+struct StoreImpl {
+  std::vector<std::shared_ptr<CertificateData>> certs;
+  int liveContexts = 0;
+};
+
+struct StoreHandle {
+  std::shared_ptr<StoreImpl> store;
+};
+
+struct ContextImpl : CERT_CONTEXT {
+  std::shared_ptr<StoreImpl> store;
+  std::shared_ptr<CertificateData> data;
+  size_t index = 0;
+};
+
+ContextImpl* MakeContext(const std::shared_ptr<StoreImpl>& store, HCERTSTORE hStore, size_t index) {
+  auto* ctx = new ContextImpl{};
+  ctx->store = store;
+  ctx->data = store->certs[index];
+  ctx->index = index;
+  ctx->dwCertEncodingType = X509_ASN_ENCODING;
+  ctx->pbCertEncoded = ctx->data->der.data();
+  ctx->cbCertEncoded = static_cast<DWORD>(ctx->data->der.size());
+  ctx->hCertStore = hStore;
+  ctx->pData = ctx->data.get();
+  ++store->liveContexts;
+  return ctx;
+}
+
+std::shared_ptr<CertificateData> MakeCertificate(X509* cert, std::shared_ptr<const KeySource> key) {
+  auto data = std::make_shared<CertificateData>();
+  X509_up_ref(cert);
+  data->cert.reset(cert);
+  const int len = i2d_X509(cert, nullptr);
+  if (len > 0) {
+    data->der.resize(static_cast<size_t>(len));
+    unsigned char* p = data->der.data();
+    i2d_X509(cert, &p);
+  }
+  data->key = std::move(key);
+  return data;
+}
+
+enum class ReadPkcs12 { Ok, NotPkcs12, WrongPassword };
+
+// The certificates of a PKCS #12 file, the key's own first.
+ReadPkcs12 ReadPkcs12File(const std::string& bytes, const std::string& password,
+                          std::vector<std::shared_ptr<CertificateData>>& out, CString& reason) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::unique_ptr<PKCS12, decltype(&PKCS12_free)> p12(d2i_PKCS12(nullptr, &p, static_cast<long>(bytes.size())),
+                                                      PKCS12_free);
+  if (!p12) {
+    reason = OpenSslReason();
+    return ReadPkcs12::NotPkcs12;
+  }
+  // An empty password may stand for either form the file was made with.
+  std::vector<const char*> tries;
+  if (password.empty()) tries = {"", nullptr};
+  else tries = {password.c_str()};
+  const char* pass = nullptr;
+  bool opened = !PKCS12_mac_present(p12.get());
+  if (!opened) {
+    for (const char* t : tries) {
+      if (PKCS12_verify_mac(p12.get(), t, t ? -1 : 0)) {
+        pass = t;
+        opened = true;
+        break;
+      }
+    }
+  } else {
+    pass = tries.front();
+  }
+  ERR_clear_error();
+  if (!opened) return ReadPkcs12::WrongPassword;
+
+  EVP_PKEY* key = nullptr;
+  X509* cert = nullptr;
+  STACK_OF(X509)* ca = nullptr;
+  if (!PKCS12_parse(p12.get(), pass, &key, &cert, &ca)) {
+    reason = OpenSslReason();
+    return ReadPkcs12::NotPkcs12;
+  }
+  std::shared_ptr<KeySource> source;
+  if (key != nullptr && cert != nullptr) {
+    source = std::make_shared<KeySource>();
+    source->pkcs12.bytes = bytes;
+    source->password.bytes = pass ? pass : "";
+  }
+  if (cert != nullptr) out.push_back(MakeCertificate(cert, source));
+  for (int i = 0; ca != nullptr && i < sk_X509_num(ca); ++i) out.push_back(MakeCertificate(sk_X509_value(ca, i), {}));
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  sk_X509_pop_free(ca, X509_free);
+  return ReadPkcs12::Ok;
+}
+
+std::string ToUtf8(LPCWSTR psz) { return psz ? CString(psz).ToUtf8() : std::string(); }
+
+CString Lower(const CString& s) {
+  std::wstring w = s.str();
+  for (wchar_t& c : w) c = static_cast<wchar_t>(std::towlower(c));
+  return CString(w.c_str(), static_cast<int>(w.size()));
+}
+
+bool FindMatches(const CertificateData& data, DWORD dwFindType, const void* pvFindPara) {
+  CERT_CONTEXT probe{};
+  probe.pData = const_cast<CertificateData*>(&data);
+  switch (dwFindType) {
+    case CERT_FIND_ANY: return true;
+    case CERT_FIND_SUBJECT_STR_W: {
+      const CString want = Lower(CString(static_cast<LPCWSTR>(pvFindPara)));
+      return Lower(GetCertificateSubject(&probe)).Find(want) >= 0;
+    }
+    case CERT_FIND_ENHKEY_USAGE: {
+      const auto* usage = static_cast<const CERT_ENHKEY_USAGE*>(pvFindPara);
+      for (DWORD i = 0; usage != nullptr && i < usage->cUsageIdentifier; ++i)
+        if (!CertificateAllowsUsage(&probe, usage->rgpszUsageIdentifier[i])) return false;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+std::string HomeDataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/tmp") + "/.local/share";
+}
+
+// Files and folders made for one signing, removed again whatever happens.
+struct ScratchFiles {
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  ~ScratchFiles() {
+    for (const auto& f : files) ::unlink(f.c_str());
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) ::rmdir(it->c_str());
+  }
+};
+
+bool MakePrivateFolder(const std::string& pattern, ScratchFiles& scratch, std::string& folder) {
+  std::string buf = pattern;
+  if (!::mkdtemp(buf.data())) return false;
+  scratch.folders.push_back(buf);
+  folder = buf;
+  return true;
+}
+
+bool WritePrivateFile(const std::string& path, const std::string& bytes, ScratchFiles& scratch) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  scratch.files.push_back(path);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0;
+}
+
+const char* HashName(LPCSTR pszOid) {
+  if (pszOid == nullptr || *pszOid == '\0') return "sha256";
+  struct Known {
+    const char* oid;
+    const char* name;
+  };
+  static const Known kKnown[] = {{"1.3.14.3.2.26", "sha1"},
+                                 {"2.16.840.1.101.3.4.2.1", "sha256"},
+                                 {"2.16.840.1.101.3.4.2.2", "sha384"},
+                                 {"2.16.840.1.101.3.4.2.3", "sha512"}};
+  for (const Known& k : kKnown)
+    if (std::strcmp(k.oid, pszOid) == 0) return k.name;
+  return nullptr;
+}
+
+// The tool's words without OpenSSL's coded trace lines, which say the same
+// again in a form meant for developers.
+CString ToolMessage(const std::string& output) {
+  std::string kept;
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty() || line.find(":error:") != std::string::npos) continue;
+    if (!kept.empty()) kept += '\n';
+    kept += line;
+  }
+  if (kept.size() > 2000) kept = kept.substr(0, 2000) + "...";
+  return CString::FromUtf8(kept);
+}
+
+DWORD ClassifyToolFailure(const std::string& output) {
+  auto has = [&](const char* s) { return output.find(s) != std::string::npos; };
+  if (has("timestamp") || has("Timestamp") || has("Time-Stamp")) {
+    if (has("HTTP failure") || has("Connection refused") || has("Failed to get data")) {
+      return HRESULT_INTERNET_CANNOT_CONNECT;
+    }
+    return TRUST_E_TIME_STAMP;
+  }
+  if (has("unsupported input file type") || has("Unrecognised file type") || has("file is too short") ||
+      has("Initialization error"))
+    return TRUST_E_SUBJECT_FORM_UNKNOWN;
+  if (has("Wrong password")) return ERROR_INVALID_PASSWORD;
+  return HRESULT_SIGNING_FAILED;
+}
+
+DWORD ErrnoCode(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: return ERROR_FILE_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return HRESULT_SIGNING_FAILED;
+  }
+}
+
+CString ErrnoText(int err) { return CString::FromUtf8(std::strerror(err)); }
+
+}  // namespace
+
+CString GetLastSigningMessage() { return t_lastMessage; }
+void SetLastSigningMessage(const CString& message) { t_lastMessage = message; }
+
+CString GetCertificateSubject(PCCERT_CONTEXT pCert) {
+  if (pCert == nullptr || pCert->pData == nullptr) return CString();
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+  // One line, values in UTF-8 rather than escaped.
+  X509_NAME_print_ex(bio.get(), X509_get_subject_name(pCert->pData->cert.get()), 0,
+                     XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
+  char* p = nullptr;
+  const long n = BIO_get_mem_data(bio.get(), &p);
+  return CString::FromUtf8(std::string(p, static_cast<size_t>(n > 0 ? n : 0)));
+}
+
+bool CertificateAllowsUsage(PCCERT_CONTEXT pCert, LPCSTR pszUsage) {
+  if (pCert == nullptr || pCert->pData == nullptr || pszUsage == nullptr) return false;
+  X509* cert = pCert->pData->cert.get();
+  int critical = 0;
+  auto* usages = static_cast<EXTENDED_KEY_USAGE*>(X509_get_ext_d2i(cert, NID_ext_key_usage, &critical, nullptr));
+  if (usages == nullptr) return critical == -1;  // -1: no such extension, so every usage
+  bool found = false;
+  for (int i = 0; i < sk_ASN1_OBJECT_num(usages) && !found; ++i) {
+    char oid[128];
+    OBJ_obj2txt(oid, sizeof oid, sk_ASN1_OBJECT_value(usages, i), 1);
+    found = std::strcmp(oid, pszUsage) == 0;
+  }
+  EXTENDED_KEY_USAGE_free(usages);
+  return found;
+}
+
+CString GetPersonalStoreFolder() {
+  std::string maker = "Tessarine", program = "Tessarine";
+  if (CWinApp* app = AfxGetApp()) {
+    if (app->m_pszRegistryKey && *app->m_pszRegistryKey) maker = CString(app->m_pszRegistryKey).ToUtf8();
+    if (app->m_pszAppName && *app->m_pszAppName) program = CString(app->m_pszAppName).ToUtf8();
+  }
+  return CString::FromUtf8(HomeDataFolder() + "/" + maker + "/" + program + "/certificates");
+}
+
+}  // namespace tsr
+
+using namespace tsr;
+
+HCERTSTORE PFXImportCertStore(CRYPT_DATA_BLOB* pPFX, LPCWSTR szPassword, DWORD) {
+  if (pPFX == nullptr || pPFX->cbData == 0 || pPFX->pbData == nullptr) {
+    Fail(CRYPT_E_BAD_ENCODE, L"The certificate file is empty.");
+    return nullptr;
+  }
+  const std::string bytes(reinterpret_cast<const char*>(pPFX->pbData), pPFX->cbData);
+  SecretBytes password(ToUtf8(szPassword));
+  auto store = std::make_shared<StoreImpl>();
+  CString reason;
+  switch (ReadPkcs12File(bytes, password.bytes, store->certs, reason)) {
+    case ReadPkcs12::WrongPassword:
+      Fail(ERROR_INVALID_PASSWORD, L"The password does not open the certificate file.");
+      return nullptr;
+    case ReadPkcs12::NotPkcs12:
+      Fail(CRYPT_E_BAD_ENCODE, CString(L"The file is not a PKCS #12 certificate file that can be read") +
+                                   (reason.IsEmpty() ? CString() : L" (" + reason + L")") + L".");
+      return nullptr;
+    case ReadPkcs12::Ok: break;
+  }
+  Succeed();
+  return new StoreHandle{store};
+}
+
+HCERTSTORE CertOpenStore(LPCSTR lpszStoreProvider, DWORD, void*, DWORD dwFlags, const void* pvPara) {
+  const CString name = pvPara ? CString(static_cast<LPCWSTR>(pvPara)) : CString();
+  if (lpszStoreProvider != CERT_STORE_PROV_SYSTEM_W || (dwFlags & CERT_SYSTEM_STORE_CURRENT_USER) == 0 ||
+      name.CompareNoCase(L"MY") != 0) {
+    Fail(ERROR_FILE_NOT_FOUND, L"Only the personal certificate store \"MY\" of the current user exists.");
+    return nullptr;
+  }
+  const std::string folder = GetPersonalStoreFolder().ToUtf8();
+  // The store is there from the first look on, for the user to fill.
+  MakeFolders(folder);
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(dir)) {
+      std::string n = e->d_name;
+      std::string lower = n;
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      const bool pkcs12 = lower.size() > 4 && (lower.ends_with(".pfx") || lower.ends_with(".p12"));
+      if (pkcs12) names.push_back(n);
+    }
+    ::closedir(dir);
+  }
+  // A fixed order, so that "the first" certificate is the same every time.
+  std::sort(names.begin(), names.end());
+  auto store = std::make_shared<StoreImpl>();
+  for (const std::string& n : names) {
+    const WholeFile file = ReadWholeFile(folder + "/" + n);
+    if (!file.exists || file.error != 0 || file.bytes.empty() || file.bytes.size() > kMaxPkcs12Size) continue;
+    SecretBytes bytes(file.bytes);
+    CString reason;
+    // Files the store cannot open without a password are not its own.
+    ReadPkcs12File(bytes.bytes, std::string(), store->certs, reason);
+  }
+  Succeed();
+  return new StoreHandle{store};
+}
+
+PCCERT_CONTEXT CertFindCertificateInStore(HCERTSTORE hCertStore, DWORD, DWORD, DWORD dwFindType, const void* pvFindPara,
+                                          PCCERT_CONTEXT pPrevCertContext) {
+  auto* handle = static_cast<StoreHandle*>(hCertStore);
+  size_t next = 0;
+  if (pPrevCertContext != nullptr) {
+    next = static_cast<const ContextImpl*>(pPrevCertContext)->index + 1;
+    CertFreeCertificateContext(pPrevCertContext);
+  }
+  if (handle == nullptr) {
+    Fail(ERROR_INVALID_PARAMETER, L"No certificate store.");
+    return nullptr;
+  }
+  const auto& certs = handle->store->certs;
+  for (size_t i = next; i < certs.size(); ++i) {
+    if (FindMatches(*certs[i], dwFindType, pvFindPara)) {
+      Succeed();
+      return MakeContext(handle->store, hCertStore, i);
+    }
+  }
+  CString what = L"No certificate in the store matches";
+  if (dwFindType == CERT_FIND_SUBJECT_STR_W && pvFindPara)
+    what += L" the subject \"" + CString(static_cast<LPCWSTR>(pvFindPara)) + L"\"";
+  else if (dwFindType == CERT_FIND_ENHKEY_USAGE) what = L"The store holds no certificate for code signing";
+  Fail(CRYPT_E_NOT_FOUND, what + L".");
+  return nullptr;
+}
+
+PCCERT_CONTEXT CertDuplicateCertificateContext(PCCERT_CONTEXT pCertContext) {
+  if (pCertContext == nullptr) return nullptr;
+  const auto* ctx = static_cast<const ContextImpl*>(pCertContext);
+  return MakeContext(ctx->store, ctx->hCertStore, ctx->index);
+}
+
+BOOL CertFreeCertificateContext(PCCERT_CONTEXT pCertContext) {
+  if (pCertContext == nullptr) return TRUE;
+  const auto* ctx = static_cast<const ContextImpl*>(pCertContext);
+  --ctx->store->liveContexts;
+  delete ctx;
+  return TRUE;
+}
+
+BOOL CertCloseStore(HCERTSTORE hCertStore, DWORD dwFlags) {
+  auto* handle = static_cast<StoreHandle*>(hCertStore);
+  if (handle == nullptr) return TRUE;
+  const bool stillHeld = handle->store->liveContexts > 0;
+  delete handle;  // certificates still held keep what they need
+  if (stillHeld && (dwFlags & CERT_CLOSE_STORE_CHECK_FLAG) != 0) {
+    SetLastError(0x80092013);  // a close with certificates still in use
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_SIGN_INFO pInfo,
+                           const void** ppSignContext) {
+  if (ppSignContext) *ppSignContext = nullptr;
+  if ((dwFlags & CRYPTUI_WIZ_NO_UI) == 0)
+    return Fail(ERROR_INVALID_PARAMETER, L"Signing is only offered without its wizard.");
+  if (pInfo == nullptr || pInfo->dwSize < sizeof(CRYPTUI_WIZ_DIGITAL_SIGN_INFO) ||
+      pInfo->dwSubjectChoice != CRYPTUI_WIZ_DIGITAL_SIGN_SUBJECT_FILE || pInfo->pwszFileName == nullptr ||
+      *pInfo->pwszFileName == L'\0' || pInfo->dwSigningCertChoice != CRYPTUI_WIZ_DIGITAL_SIGN_CERT ||
+      pInfo->pSigningCertContext == nullptr || pInfo->pSigningCertContext->pData == nullptr)
+    return Fail(ERROR_INVALID_PARAMETER, L"The signing request names no file or no certificate.");
+  const CertificateData& cert = *pInfo->pSigningCertContext->pData;
+  if (!cert.key)
+    return Fail(NTE_BAD_KEYSET, L"The private key of the certificate \"" +
+                                    GetCertificateSubject(pInfo->pSigningCertContext) + L"\" is not available.");
+  const auto* ext = pInfo->pSignExtInfo;
+  const char* hash = HashName(ext ? ext->pszHashAlg : nullptr);
+  if (hash == nullptr) return Fail(ERROR_INVALID_PARAMETER, L"The hash algorithm is not one the signing offers.");
+
+  // The file itself, not a link to it, gets the signed copy's place.
+  std::string target;
+  {
+    char* real = ::realpath(CString(pInfo->pwszFileName).ToUtf8().c_str(), nullptr);
+    if (real == nullptr) {
+      const int err = errno;
+      return Fail(ErrnoCode(err), L"The file to sign cannot be found: " + ErrnoText(err) + L".");
+    }
+    target = real;
+    std::free(real);
+  }
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return Fail(ERROR_FILE_NOT_FOUND, L"The file to sign is not a regular file.");
+
+  ScratchFiles scratch;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string keyFolder;
+  if (!MakePrivateFolder(std::string(tmp && *tmp ? tmp : "/tmp") + "/tsr-sign-XXXXXX", scratch, keyFolder) ||
+      !WritePrivateFile(keyFolder + "/key.pfx", cert.key->pkcs12.bytes, scratch)) {
+    const int err = errno;
+    return Fail(ErrnoCode(err),
+                L"No private temporary file for the certificate could be made: " + ErrnoText(err) + L".");
+  }
+  // The tool writes a new file and never overwrites one; a private folder
+  // beside the file gives it a fresh name on the same file system, so the
+  // signed copy can take the file's place in one step.
+  const size_t slash = target.rfind('/');
+  const std::string folder = target.substr(0, slash);
+  const std::string name = target.substr(slash + 1);
+  std::string outFolder;
+  if (!MakePrivateFolder(folder + "/.tsr-sign-XXXXXX", scratch, outFolder)) {
+    const int err = errno;
+    return Fail(ErrnoCode(err), L"The signed copy cannot be written beside the file: " + ErrnoText(err) + L".");
+  }
+  const std::string out = outFolder + "/" + name;
+  scratch.files.push_back(out);
+
+  LaunchRequest request;
+  request.argv = {CString(TSR_SIGNING_TOOL), CString(L"sign"), CString(L"-pkcs12"),
+                  CString::FromUtf8(keyFolder + "/key.pfx")};
+  if (!cert.key->password.bytes.empty()) {
+    // The password travels on standard input: never an argument, which any
+    // user could read from the process list.
+    request.argv.insert(request.argv.end(), {CString(L"-readpass"), CString(L"-")});
+    request.input = cert.key->password.bytes;
+  }
+  request.argv.insert(request.argv.end(), {CString(L"-h"), CString::FromUtf8(hash)});
+  if (ext != nullptr && ext->pwszDescription != nullptr && *ext->pwszDescription != L'\0')
+    request.argv.insert(request.argv.end(), {CString(L"-n"), CString(ext->pwszDescription)});
+  if (ext != nullptr && ext->pwszMoreInfoLocation != nullptr && *ext->pwszMoreInfoLocation != L'\0')
+    request.argv.insert(request.argv.end(), {CString(L"-i"), CString(ext->pwszMoreInfoLocation)});
+  if (pInfo->pwszTimestampURL != nullptr && *pInfo->pwszTimestampURL != L'\0')
+    request.argv.insert(request.argv.end(), {CString(L"-ts"), CString(pInfo->pwszTimestampURL)});
+  request.argv.insert(request.argv.end(),
+                      {CString(L"-in"), CString::FromUtf8(target), CString(L"-out"), CString::FromUtf8(out)});
+  request.wait = true;
+  LaunchResult result = Launch(request);
+  if (request.input) OPENSSL_cleanse(request.input->data(), request.input->size());
+
+  if (result.status == LaunchResult::NotFound)
+    return Fail(ERROR_SERVICE_DOES_NOT_EXIST, L"The signing tool " TSR_SIGNING_TOOL L" is not installed.");
+  if (result.status != LaunchResult::Exited)
+    return Fail(HRESULT_SIGNING_FAILED, L"The signing tool could not be started: " + ErrnoText(result.error) + L".");
+  struct stat signedSt {};
+  const bool produced = ::stat(out.c_str(), &signedSt) == 0 && S_ISREG(signedSt.st_mode) && signedSt.st_size > 0;
+  if (result.exitCode != 0 || !produced) {
+    CString message = L"The signing tool failed";
+    if (result.exitCode != 0) message.AppendFormat(L" (exit code %d)", result.exitCode);
+    else message += L" without writing the signed file";
+    const CString said = ToolMessage(result.output);
+    if (!said.IsEmpty()) message += L":\n" + said;
+    else message += L".";
+    return Fail(result.exitCode != 0 ? ClassifyToolFailure(result.output) : HRESULT_SIGNING_FAILED, message);
+  }
+  // The signed file keeps the old one's permissions and, where allowed, owner.
+  ::chmod(out.c_str(), st.st_mode & 07777);
+  if (signedSt.st_uid != st.st_uid || signedSt.st_gid != st.st_gid) {
+    if (::chown(out.c_str(), st.st_uid, st.st_gid) != 0) {
+      // Not the owner's to give: the file stays the signer's own.
+    }
+  }
+  if (::rename(out.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    return Fail(ErrnoCode(err), L"The signed file could not replace the original: " + ErrnoText(err) + L".");
+  }
+  Succeed();
+  return TRUE;
+}

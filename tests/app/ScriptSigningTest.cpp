@@ -1,0 +1,526 @@
+// Sign Script: real .ps1 files signed by the signing tool with certificates
+// made here by openssl, the choice of certificate, failures that leave the
+// file as it was, and the document's reload of the signed text.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/CustomEditCtrl.h"
+#include "app/Resource.h"
+#include "app/TessarineApp.h"
+#include "app/TessarineDoc.h"
+#include "editctrl/TsrEditView.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/base/Launch.h"
+#include "platform/base/Registry.h"
+#include "platform/framework/Framework.h"
+#include "tests/support/SigningFixtures.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tsr::test::ClosedPort;
+using tsr::test::MustRun;
+using tsr::test::ReadWholeFile;
+using tsr::test::RunTool;
+using tsr::test::TimestampServer;
+using tsr::test::Write;
+
+CString Str(const fs::path& p) { return CString::FromUtf8(p.string()); }
+
+const char kPassword[] = "pa ss\"word";
+const char kBlock[] = "# SIG # Begin signature block";
+
+// Self-signed certificates made once for all tests: two for code signing,
+// one for TLS only, each as PEM and as PKCS #12 files.
+struct Certificates {
+  tsr::test::TempFolder folder{"tsr-certs"};
+  fs::path Dir() const { return folder.Path(); }
+
+  void Make(const std::string& name, const std::string& cn, const std::string& eku) {
+    const fs::path cnf = Dir() / (name + ".cnf");
+    Write(cnf, "[req]\ndistinguished_name=dn\nprompt=no\nx509_extensions=ext\n[dn]\nCN=" + cn +
+                   "\nO=Tessarine Tests\n[ext]\nbasicConstraints=CA:FALSE\nkeyUsage=digitalSignature\n"
+                   "extendedKeyUsage=" +
+                   eku + "\nsubjectKeyIdentifier=hash\n");
+    MustRun({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", Key(name), "-out", Pem(name),
+             "-days", "3", "-config", cnf.string()});
+  }
+  std::string Key(const std::string& name) const { return (Dir() / (name + ".key")).string(); }
+  std::string Pem(const std::string& name) const { return (Dir() / (name + ".pem")).string(); }
+  // A PKCS #12 file of the named key and certificate with extra certificates.
+  fs::path Pfx(const std::string& name, const std::string& file, const std::string& password,
+               const std::vector<std::string>& extras = {}) const {
+    const fs::path out = Dir() / file;
+    std::vector<std::string> argv = {"openssl", "pkcs12", "-export",    "-inkey",   Key(name),         "-in",
+                                     Pem(name), "-out",   out.string(), "-passout", "pass:" + password};
+    if (!extras.empty()) {
+      const fs::path chain = Dir() / (file + ".chain");
+      std::string all;
+      for (const auto& e : extras) all += ReadWholeFile(Pem(e));
+      Write(chain, all);
+      argv.insert(argv.end(), {"-certfile", chain.string()});
+    }
+    MustRun(argv);
+    return out;
+  }
+
+  Certificates() {
+    Make("code", "Test Signer One", "codeSigning");
+    Make("code2", "Shared Name Code", "codeSigning");
+    Make("tls", "Shared Name TLS", "serverAuth");
+    Make("filler1", "Filler One", "serverAuth");
+    Make("filler2", "Filler Two", "serverAuth");
+    Make("filler3", "Filler Three", "serverAuth");
+  }
+};
+
+Certificates& Certs() {
+  static Certificates* certs = new Certificates;
+  return *certs;
+}
+
+const std::string kScript = "Write-Host \"hello\"\r\n# a comment\r\nGet-Date\r\n";
+
+// osslsigncode verify against the certificate expected to have signed.
+bool Verifies(const fs::path& file, const std::string& caPem, std::string* out = nullptr) {
+  int code = -1;
+  const std::string said = RunTool({"osslsigncode", "verify", "-CAfile", caPem, "-in", file.string()}, &code);
+  if (out) *out = said;
+  return code == 0;
+}
+
+// The personal store under a temporary data folder, with an application
+// naming maker and program.
+class SigningTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Certs();
+    setenv("XDG_DATA_HOME", (temp.Path() / "data").string().c_str(), 1);
+    tsr::SetRegistryFolder(Str(temp.Path() / "config"));
+    app = std::make_unique<CTessarineApp>();
+    app->SetRegistryKey(TSR_MAKER_NAME);
+    script = temp.Path() / "script.ps1";
+    Write(script, kScript);
+  }
+  void TearDown() override {
+    app.reset();
+    tsr::SetRegistryFolder(CString());
+    unsetenv("XDG_DATA_HOME");
+  }
+  fs::path StoreFolder() const { return fs::path(tsr::GetPersonalStoreFolder().ToUtf8()); }
+  // Puts a password-less PKCS #12 file of the certificate into the store.
+  void AddToStore(const std::string& name, const std::string& file) {
+    fs::create_directories(StoreFolder());
+    fs::copy_file(Certs().Pfx(name, "store-" + file, ""), StoreFolder() / file, fs::copy_options::overwrite_existing);
+  }
+  // Only the original bytes, and nothing the signing left beside them.
+  void ExpectUntouched() {
+    EXPECT_EQ(ReadWholeFile(script), kScript);
+    for (const auto& e : fs::directory_iterator(temp.Path()))
+      EXPECT_EQ(e.path().filename().string().rfind(".tsr-sign", 0), std::string::npos) << e.path();
+  }
+
+  tsr::test::TempFolder temp{"tsr-sign"};
+  std::unique_ptr<CTessarineApp> app;
+  fs::path script;
+};
+
+}  // namespace
+
+TEST_F(SigningTest, APfxFileSignsTheScriptAndTheSignatureVerifies) {
+  const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
+  ::chmod(script.c_str(), 0640);
+  ASSERT_EQ(SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), L""), 0u)
+      << tsr::GetLastSigningMessage().ToUtf8();
+  const std::string signedText = ReadWholeFile(script);
+  EXPECT_EQ(signedText.rfind(kScript, 0), 0u) << "the script's own text comes first, unchanged";
+  EXPECT_NE(signedText.find(kBlock), std::string::npos);
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code")));
+  struct stat st {};
+  ASSERT_EQ(::stat(script.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // Nothing of the signing stays beside the file.
+  for (const auto& e : fs::directory_iterator(temp.Path())) EXPECT_EQ(e.path(), script);
+}
+
+TEST_F(SigningTest, FailuresAreToldApartAndLeaveTheFileAsItWas) {
+  const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
+  const fs::path tlsPfx = Certs().Pfx("tls", "tls.pfx", kPassword);
+  const fs::path junk = temp.Path() / "junk.pfx";
+  Write(junk, "this is no certificate file");
+  ClosedPort closed;
+  struct Case {
+    const char* what;
+    fs::path pfx;
+    const char* password;
+    CString url;
+    DWORD expected;
+  } cases[] = {
+      {"wrong password", pfx, "wrong", L"", ERROR_INVALID_PASSWORD},
+      {"no such PFX file", temp.Path() / "missing.pfx", kPassword, L"", ERROR_FILE_NOT_FOUND},
+      {"not a PFX file", junk, kPassword, L"", CRYPT_E_BAD_ENCODE},
+      {"no code-signing certificate in it", tlsPfx, kPassword, L"", CRYPT_E_NOT_FOUND},
+      {"timestamp server not answering", pfx, kPassword, closed.Url(), HRESULT_INTERNET_CANNOT_CONNECT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DWORD result = SignWithPfxFile(Str(script), Str(c.pfx), CString::FromUtf8(c.password), c.url);
+    EXPECT_EQ(result, c.expected) << tsr::GetLastSigningMessage().ToUtf8();
+    EXPECT_FALSE(tsr::GetLastSigningMessage().IsEmpty());
+    EXPECT_EQ(tsr::GetLastSigningMessage().Find(CString::FromUtf8(kPassword)), -1);
+    ExpectUntouched();
+  }
+  // A file type the tool does not sign.
+  const fs::path js = temp.Path() / "script.js";
+  Write(js, "WScript.Echo('x');\r\n");
+  EXPECT_EQ(SignWithPfxFile(Str(js), Str(pfx), CString::FromUtf8(kPassword), L""), TRUST_E_SUBJECT_FORM_UNKNOWN);
+  EXPECT_EQ(ReadWholeFile(js), "WScript.Echo('x');\r\n");
+}
+
+TEST_F(SigningTest, ATimestampServiceStampsTheSignature) {
+  const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
+  TimestampServer tsa(temp.Path());
+  const CString url = tsa.Url();
+  ASSERT_EQ(url.Find(L":/tsr"), -1) << "the service did not start";
+  ASSERT_EQ(SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), url), 0u)
+      << tsr::GetLastSigningMessage().ToUtf8();
+  int code = -1;
+  const std::string said = RunTool(
+      {"osslsigncode", "verify", "-CAfile", Certs().Pem("code"), "-TSA-CAfile", tsa.Pem(), "-in", script.string()},
+      &code);
+  EXPECT_EQ(code, 0) << said;
+  EXPECT_NE(said.find("Timestamp Server Signature verification: ok"), std::string::npos) << said;
+
+  // Without a URL there is no timestamp.
+  Write(script, kScript);
+  ASSERT_EQ(SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), L""), 0u);
+  std::string plain;
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code"), &plain));
+  EXPECT_NE(plain.find("Timestamp is not available"), std::string::npos) << plain;
+}
+
+TEST_F(SigningTest, APfxFileWithALongChainIsRead) {
+  // Well over eight kilobytes: a key with its chain of certificates.
+  const fs::path pfx =
+      Certs().Pfx("code", "chain.pfx", kPassword, {"tls", "filler1", "filler2", "filler3", "code2", "tls", "filler1"});
+  ASSERT_GT(fs::file_size(pfx), 8096u);
+  ASSERT_EQ(SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), L""), 0u)
+      << tsr::GetLastSigningMessage().ToUtf8();
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code")));
+}
+
+TEST_F(SigningTest, TheStoreSubjectPrefersACodeSigningMatchInAnyLetterCase) {
+  // The TLS certificate comes first in the store and matches too.
+  AddToStore("tls", "a-tls.pfx");
+  AddToStore("code2", "b-code.pfx");
+  struct stat st {};
+  ASSERT_EQ(::stat(StoreFolder().c_str(), &st), 0);
+  ASSERT_EQ(SignWithStoreSubject(Str(script), L"sHARED nAME", L""), 0u) << tsr::GetLastSigningMessage().ToUtf8();
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code2")));
+
+  // With only the TLS certificate matching, that one is taken: the tool
+  // signs with it, though a verification rejects it for code.
+  Write(script, kScript);
+  ASSERT_EQ(SignWithStoreSubject(Str(script), L"shared name tls", L""), 0u);
+  std::string said;
+  EXPECT_FALSE(Verifies(script, Certs().Pem("tls"), &said));
+  EXPECT_NE(said.find("Subject: /CN=Shared Name TLS"), std::string::npos) << said;
+
+  Write(script, kScript);
+  EXPECT_EQ(SignWithStoreSubject(Str(script), L"Nobody Of That Name", L""), CRYPT_E_NOT_FOUND);
+  EXPECT_NE(tsr::GetLastSigningMessage().Find(L"Nobody Of That Name"), -1);
+  ExpectUntouched();
+}
+
+TEST_F(SigningTest, WithoutSettingsTheFirstCodeSigningCertificateOfTheStoreSigns) {
+  EXPECT_EQ(SignWithFirstCodeSigningCert(Str(script), L""), CRYPT_E_NOT_FOUND);
+  ExpectUntouched();
+  // The store folder is made private to the user on first use.
+  struct stat st {};
+  ASSERT_EQ(::stat(StoreFolder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  AddToStore("tls", "a-tls.pfx");
+  EXPECT_EQ(SignWithFirstCodeSigningCert(Str(script), L""), CRYPT_E_NOT_FOUND);
+  ExpectUntouched();
+  AddToStore("code2", "b-code.pfx");
+  ASSERT_EQ(SignWithFirstCodeSigningCert(Str(script), L""), 0u) << tsr::GetLastSigningMessage().ToUtf8();
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code2")));
+}
+
+TEST_F(SigningTest, EachEncodingIsSignedInItsOwn) {
+  const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
+  std::string utf16 = "\xFF\xFE";
+  for (char c : kScript) utf16 += std::string{c, '\0'};
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string blockBytes;
+  } cases[] = {
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + kScript, kBlock},
+      {"ANSI", "# caf\xE9\r\n" + kScript, kBlock},
+      {"UTF-16 LE with its mark", utf16, std::string("#\0 \0S\0I\0G\0", 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(script, c.bytes);
+    ASSERT_EQ(SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), L""), 0u)
+        << tsr::GetLastSigningMessage().ToUtf8();
+    const std::string signedBytes = ReadWholeFile(script);
+    EXPECT_EQ(signedBytes.rfind(c.bytes, 0), 0u);
+    EXPECT_NE(signedBytes.find(c.blockBytes, c.bytes.size()), std::string::npos);
+    EXPECT_TRUE(Verifies(script, Certs().Pem("code")));
+  }
+}
+
+namespace {
+
+class CSignTestView : public CTsrEditView {
+  DECLARE_DYNCREATE(CSignTestView)
+public:
+  CTsrEditCtrl* CreateEdit() override { return new CCustomEditCtrl; }
+};
+IMPLEMENT_DYNCREATE(CSignTestView, CTsrEditView)
+
+class CSignTestChild : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CSignTestChild)
+};
+IMPLEMENT_DYNCREATE(CSignTestChild, CMDIChildWnd)
+
+class CSignTestMain : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(CSignTestMain)
+};
+IMPLEMENT_DYNCREATE(CSignTestMain, CMDIFrameWnd)
+
+// Sign Script on a document shown in a view of the editor's control.
+class SignScriptTest : public SigningTest {
+protected:
+  void SetUp() override {
+    SigningTest::SetUp();
+    tsr::headless::ClearMessageBoxLog();
+    tsr::headless::ClearModalLog();
+    tmpl = new CMultiDocTemplate(129, RUNTIME_CLASS(CTessarineDoc), RUNTIME_CLASS(CSignTestChild),
+                                 RUNTIME_CLASS(CSignTestView));
+    app->AddDocTemplate(tmpl);
+    main = new CSignTestMain;
+    ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    app->m_pMainWnd = main;
+    main->ShowWindow(SW_SHOW);
+    pfx = Certs().Pfx("code", "code.pfx", kPassword);
+    app->WriteSettingString(L"Signing", L"PFXFile", Str(pfx));
+    app->WriteSettingString(L"Signing", L"PFXWord", CString::FromUtf8(kPassword));
+    app->WriteSettingString(L"Signing", L"TimestampURL", L"");
+  }
+  void TearDown() override {
+    tsr::headless::OnNextMessageBox(nullptr);
+    tsr::headless::OnNextModal(nullptr);
+    if (app && app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+    tsr::headless::Pump();
+    SigningTest::TearDown();
+  }
+  CTessarineDoc* Open(const fs::path& p) { return static_cast<CTessarineDoc*>(app->OpenDocumentFile(Str(p))); }
+  static CCustomEditCtrl* EditOf(CDocument* doc) {
+    POSITION pos = doc->GetFirstViewPosition();
+    return static_cast<CCustomEditCtrl*>(static_cast<CSignTestView*>(doc->GetNextView(pos))->GetEditCtrl());
+  }
+  static void Sign(CTessarineDoc* doc) { doc->OnCmdMsg(IDC_SIGNSCRIPT, CN_COMMAND, nullptr, nullptr); }
+  // The one message box the command showed.
+  CString OnlyMessage() const {
+    const auto& log = tsr::headless::MessageBoxLog();
+    return log.size() == 1 ? log[0].text : CString(L"<" + std::to_wstring(log.size()) + L" boxes>");
+  }
+
+  CMultiDocTemplate* tmpl = nullptr;
+  CSignTestMain* main = nullptr;
+  fs::path pfx;
+};
+
+std::string LongScript() {
+  std::string s;
+  for (int i = 0; i < 200; ++i) s += "Write-Host \"line " + std::to_string(i) + "\"\r\n";
+  return s;
+}
+
+}  // namespace
+
+TEST_F(SignScriptTest, TheSignedTextReplacesTheViewsAsOneUndoStep) {
+  const std::string text = LongScript();
+  Write(script, text);
+  CTessarineDoc* doc = Open(script);
+  ASSERT_NE(doc, nullptr);
+  CCustomEditCtrl* edit = EditOf(doc);
+  const CString before = edit->GetText();
+  const int caret = before.Find(L"line 120");
+  edit->SetCurOffset(caret);
+  edit->GoToLine(101, TRUE, TRUE);
+  edit->SetCurOffset(caret);
+  const int top = edit->GetFirstVisibleLine();
+  ASSERT_GT(top, 50);
+
+  Sign(doc);
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << OnlyMessage().ToUtf8();
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code")));
+  const CString after = edit->GetText();
+  EXPECT_EQ(after.Left(before.GetLength()), before);
+  EXPECT_NE(after.Find(CString::FromUtf8(kBlock)), -1);
+  EXPECT_EQ(edit->GetCurOffset(), caret);
+  EXPECT_NEAR(edit->GetFirstVisibleLine(), top, 30);
+  EXPECT_FALSE(edit->IsModified());
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->GetTitle(), CString(L"script.ps1"));
+
+  ASSERT_TRUE(edit->Undo());
+  EXPECT_EQ(edit->GetText(), before);
+}
+
+TEST_F(SignScriptTest, AModifiedOrUnsavedDocumentIsRefusedWithItsTextKept) {
+  const std::string text = kScript;
+  CTessarineDoc* doc = Open(script);
+  ASSERT_NE(doc, nullptr);
+  CCustomEditCtrl* edit = EditOf(doc);
+  edit->InsertText(L"# typed\n", 0, FALSE);
+  doc->SetModifiedFlag(edit->IsModified());
+  const CString typed = edit->GetText();
+  Sign(doc);
+  EXPECT_NE(OnlyMessage().Find(L"Save the script before signing it"), -1) << OnlyMessage().ToUtf8();
+  EXPECT_EQ(edit->GetText(), typed);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(ReadWholeFile(script), text);
+
+  tsr::headless::ClearMessageBoxLog();
+  auto* fresh = static_cast<CTessarineDoc*>(tmpl->OpenDocumentFile(nullptr));
+  ASSERT_NE(fresh, nullptr);
+  Sign(fresh);
+  EXPECT_NE(OnlyMessage().Find(L"only a saved file can be signed"), -1) << OnlyMessage().ToUtf8();
+}
+
+TEST_F(SignScriptTest, AFailureIsReportedWithItsReasonAndChangesNothing) {
+  CTessarineDoc* doc = Open(script);
+  ASSERT_NE(doc, nullptr);
+  const CString before = EditOf(doc)->GetText();
+  app->WriteSettingString(L"Signing", L"PFXWord", L"not the password");
+  Sign(doc);
+  EXPECT_NE(OnlyMessage().Find(L"could not be signed"), -1) << OnlyMessage().ToUtf8();
+  EXPECT_NE(OnlyMessage().Find(L"password"), -1);
+  EXPECT_EQ(OnlyMessage().Find(L"not the password"), -1) << "the password itself is never shown";
+  EXPECT_TRUE(tsr::headless::ModalLog().empty()) << "a password the program holds is not asked for again";
+  EXPECT_EQ(EditOf(doc)->GetText(), before);
+  ExpectUntouched();
+
+  tsr::headless::ClearMessageBoxLog();
+  app->WriteSettingString(L"Signing", L"PFXFile", Str(temp.Path() / "gone.pfx"));
+  Sign(doc);
+  EXPECT_NE(OnlyMessage().Find(L"gone.pfx"), -1) << OnlyMessage().ToUtf8();
+  ExpectUntouched();
+}
+
+TEST_F(SignScriptTest, APasswordTheProgramDoesNotHoldIsAskedForMasked) {
+  app->WriteSettingString(L"Signing", L"PFXWord", nullptr);
+  CTessarineDoc* doc = Open(script);
+  ASSERT_NE(doc, nullptr);
+
+  // Cancel ends the command, reported, the file as it was.
+  Sign(doc);
+  ASSERT_EQ(tsr::headless::ModalLog().size(), 1u);
+  EXPECT_NE(OnlyMessage().Find(L"cancelled"), -1) << OnlyMessage().ToUtf8();
+  ExpectUntouched();
+
+  tsr::headless::ClearMessageBoxLog();
+  bool masked = false;
+  tsr::headless::OnNextModal([&](tsr::headless::ModalShown& shown) {
+    HWND field = ::GetDlgItem(shown.dialog, 1085);
+    masked = (::GetWindowLong(field, GWL_STYLE) & ES_PASSWORD) != 0;
+    const CString password = CString::FromUtf8(kPassword);
+    ::SendMessage(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(password)));
+    ::SendMessage(::GetDlgItem(shown.dialog, IDOK), BM_CLICK, 0, 0);
+  });
+  Sign(doc);
+  EXPECT_TRUE(masked);
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << OnlyMessage().ToUtf8();
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code")));
+  EXPECT_NE(EditOf(doc)->GetText().Find(CString::FromUtf8(kBlock)), -1);
+  // Kept for the rest of the run, in memory only.
+  EXPECT_EQ(app->GetSettingString(L"Signing", L"PFXWord", L""), CString::FromUtf8(kPassword));
+  EXPECT_EQ(app->GetProfileString(L"Signing", L"PFXWord", L"<none>"), CString(L"<none>"));
+}
+
+TEST_F(SignScriptTest, APfxFileWinsOverAStoreSubject) {
+  AddToStore("code2", "b-code.pfx");
+  app->WriteSettingString(L"Signing", L"LocalCertificate", L"Shared Name");
+  CTessarineDoc* doc = Open(script);
+  ASSERT_NE(doc, nullptr);
+  Sign(doc);
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << OnlyMessage().ToUtf8();
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code")));
+
+  // Without the PFX file the subject chooses.
+  Write(script, kScript);
+  ASSERT_TRUE(doc->OnOpenDocument(Str(script)));
+  app->WriteSettingString(L"Signing", L"PFXFile", L"");
+  Sign(doc);
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << OnlyMessage().ToUtf8();
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code2")));
+}
+
+TEST_F(SignScriptTest, ThePasswordReachesTheToolOnlyOnItsStandardInput) {
+  // A stand-in for the tool, first on PATH, records what it was given and
+  // writes a signed copy of its own.
+  const fs::path bin = temp.Path() / "bin";
+  fs::create_directories(bin);
+  const fs::path record = temp.Path() / "record";
+  Write(bin / "osslsigncode",
+        "#!/bin/sh\n"
+        "rec='" +
+            record.string() +
+            "'\n"
+            "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$rec.args\"\n"
+            "env > \"$rec.env\"\n"
+            "cat > \"$rec.stdin\"\n"
+            "while [ $# -gt 0 ]; do case \"$1\" in -in) in=$2;; -out) out=$2;; esac; shift; done\n"
+            "cat \"$in\" > \"$out\" && printf '# SIG # Begin signature block\\r\\n# stand-in\\r\\n' >> \"$out\"\n");
+  fs::permissions(bin / "osslsigncode", fs::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH");
+  setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+  CTessarineDoc* doc = Open(script);
+  ASSERT_NE(doc, nullptr);
+  ClosedPort port;
+  app->WriteSettingString(L"Signing", L"TimestampURL", port.Url());
+  Sign(doc);
+  setenv("PATH", oldPath.c_str(), 1);
+
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << OnlyMessage().ToUtf8();
+  const std::string args = ReadWholeFile(record.string() + ".args");
+  EXPECT_EQ(ReadWholeFile(record.string() + ".stdin"), kPassword);
+  EXPECT_EQ(args.find("pa ss"), std::string::npos) << args;
+  EXPECT_EQ(ReadWholeFile(record.string() + ".env").find("pa ss"), std::string::npos);
+  // sign -pkcs12 <copy> -readpass - -h sha256 -ts URL -in FILE -out TEMP
+  std::vector<std::string> argv;
+  for (size_t start = 0; start < args.size();) {
+    const size_t end = args.find('\n', start);
+    argv.push_back(args.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(argv.size(), 13u) << args;
+  EXPECT_EQ(argv[0], "sign");
+  EXPECT_EQ(argv[1], "-pkcs12");
+  EXPECT_EQ(std::vector<std::string>(argv.begin() + 3, argv.begin() + 9),
+            (std::vector<std::string>{"-readpass", "-", "-h", "sha256", "-ts", port.Url().ToUtf8()}));
+  EXPECT_EQ(argv[9], "-in");
+  EXPECT_EQ(argv[10], script.string());
+  EXPECT_EQ(argv[11], "-out");
+  EXPECT_EQ(fs::path(argv[12]).parent_path().parent_path(), script.parent_path()) << "written beside the file";
+  // The private copy of the certificate file is gone again.
+  EXPECT_FALSE(fs::exists(argv[2]));
+  EXPECT_NE(EditOf(doc)->GetText().Find(L"# stand-in"), -1);
+}

@@ -1,0 +1,131 @@
+// Helpers of the signing tests: programs run to their end, a loopback port
+// that refuses connections, and an RFC 3161 time-stamp service on
+// 127.0.0.1 (openssl's reply behind a small HTTP server) with a certificate
+// of its own, all made at test time.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/Launch.h"
+#include "tests/support/TempFolder.h"
+
+namespace tsr::test {
+
+namespace fs = std::filesystem;
+
+inline void Write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// Runs a program to its end; its output when it failed.
+inline std::string RunTool(std::vector<std::string> argv, int* exitCode = nullptr,
+                           const std::string& input = std::string()) {
+  tsr::LaunchRequest request;
+  for (auto& a : argv) request.argv.push_back(CString::FromUtf8(a));
+  request.wait = true;
+  if (!input.empty()) request.input = input;
+  const tsr::LaunchResult r = tsr::Launch(request);
+  if (exitCode) *exitCode = r.status == tsr::LaunchResult::Exited ? r.exitCode : -1;
+  return r.output;
+}
+
+inline void MustRun(const std::vector<std::string>& argv) {
+  int code = 0;
+  const std::string out = RunTool(argv, &code);
+  ASSERT_EQ(code, 0) << argv[0] << " " << argv[1] << ": " << out;
+}
+
+// A closed loopback port: bound, never listening, so a connection is refused.
+class ClosedPort {
+public:
+  ClosedPort() {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+    m_port = ntohs(a.sin_port);
+  }
+  ~ClosedPort() { close(m_fd); }
+  CString Url() const {
+    CString s;
+    s.Format(L"http://127.0.0.1:%d/tsr", m_port);
+    return s;
+  }
+
+private:
+  int m_fd = -1;
+  int m_port = 0;
+};
+
+// An RFC 3161 time-stamp service on 127.0.0.1: openssl's reply behind a
+// small HTTP server, with a certificate made for it.
+class TimestampServer {
+public:
+  explicit TimestampServer(const fs::path& dir) : m_dir(dir) {
+    Write(dir / "tsa-req.cnf",
+          "[req]\ndistinguished_name=dn\nprompt=no\nx509_extensions=ext\n[dn]\nCN=Test Time Stamps\n[ext]\n"
+          "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=critical,timeStamping\n");
+    MustRun({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", (dir / "tsa.key").string(), "-out",
+             Pem(), "-days", "3", "-config", (dir / "tsa-req.cnf").string()});
+    Write(dir / "ts.cnf", "[tsa]\ndefault_tsa=tsa1\n[tsa1]\nserial=" + (dir / "serial").string() +
+                              "\ncrypto_device=builtin\nsigner_cert=" + Pem() + "\ncerts=" + Pem() +
+                              "\nsigner_key=" + (dir / "tsa.key").string() +
+                              "\nsigner_digest=sha256\ndefault_policy=1.2.3.4.1\ndigests=sha256,sha384,sha512\n"
+                              "accuracy=secs:1\nordering=no\ntsa_name=no\ness_cert_id_chain=no\n"
+                              "ess_cert_id_alg=sha256\n");
+    Write(dir / "tsa.py", R"(import http.server, os, subprocess, sys, tempfile
+cnf, portfile = sys.argv[1], sys.argv[2]
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get('Content-Length', 0)))
+        with tempfile.TemporaryDirectory() as d:
+            q, r = os.path.join(d, 'q'), os.path.join(d, 'r')
+            open(q, 'wb').write(body)
+            ok = subprocess.run(['openssl', 'ts', '-reply', '-config', cnf, '-queryfile', q, '-out', r],
+                                stderr=subprocess.DEVNULL).returncode == 0
+            data = open(r, 'rb').read() if ok else b''
+        self.send_response(200 if ok else 500)
+        self.send_header('Content-Type', 'application/timestamp-reply')
+        self.send_header('Content-Length', str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(('127.0.0.1', 0), Handler)
+open(portfile + '.tmp', 'w').write(str(server.server_address[1]))
+os.rename(portfile + '.tmp', portfile)
+server.serve_forever()
+)");
+    tsr::LaunchRequest request;
+    for (const std::string& a :
+         {std::string("python3"), (dir / "tsa.py").string(), (dir / "ts.cnf").string(), (dir / "port").string()})
+      request.argv.push_back(CString::FromUtf8(a));
+    m_pid = tsr::Launch(request).pid;
+  }
+  ~TimestampServer() {
+    if (m_pid > 0) kill(m_pid, SIGTERM);
+  }
+  std::string Pem() const { return (m_dir / "tsa.pem").string(); }
+  // Once the server listens: it names its port only then.
+  CString Url() const {
+    const fs::path port = m_dir / "port";
+    while (m_pid > 0 && !fs::exists(port) && kill(m_pid, 0) == 0) usleep(20000);
+    return L"http://127.0.0.1:" + CString::FromUtf8(ReadWholeFile(port)) + L"/tsr";
+  }
+
+private:
+  fs::path m_dir;
+  int m_pid = 0;
+};
+
+}  // namespace tsr::test
