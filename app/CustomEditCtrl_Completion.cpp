@@ -1,7 +1,7 @@
 // The completion hooks of the editor's edit control and their sample tables:
 // an expression before the caret such as "pMyClass->" picks a member list.
 #include "app/CustomEditCtrl.h"
-#include "editctrl/TsrIntelliSenseData.h"
+#include "outline/TsrIntelliSenseData.h"
 
 namespace {
 struct CompletionItem {

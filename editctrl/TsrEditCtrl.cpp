@@ -193,6 +193,8 @@ void CTsrEditCtrl::InitControl() {
 CTsrOutlineParser* CTsrEditCtrl::CreateOutlineParser() const { return new CTsrOutlineParser; }
 
 void CTsrEditCtrl::OnDestroy() {
+  // The list would outlive the control and write into it when it closes.
+  CloseIntelliSenseWnd(TRUE);
   DestroyToolTip();
   CWnd::OnDestroy();
 }

@@ -63,6 +63,7 @@ class CTsrEditCtrl : public CWnd {
   DECLARE_DYNAMIC(CTsrEditCtrl)
   friend class CTsrEditColorWalk;
   friend class CTsrTextPainter;
+  friend class CTsrIntelliSenseWnd;
 
 public:
   CTsrEditCtrl();
@@ -529,6 +530,12 @@ protected:
   void SetToolTipRect(int cx, int cy);
   // Width of a symbol's image in the symbol image list.
   int GetSymbolImageWidth(const TSR_EDIT_SYM_DEF& symbol);
+  // The completion list after a typed trigger character; nothing, not even
+  // a beep, when there is nothing to show.
+  void ShowIntelliSenseAfterChar();
+  // Closes an open completion or symbol list: at once, or once the message
+  // at hand is done with.
+  void CloseIntelliSenseWnd(BOOL bAtOnce);
   void InvalidateAll();
   BOOL HasFocusOrPopup() const;
   void MoveSystemCaret(CPoint pt);

@@ -240,7 +240,7 @@ void CTsrEditCtrl::OnChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
       pDeletion->m_bLinked = FALSE;
 
     if (m_bIntelliSenseEnabled && m_nCaretOffset > 0 && m_strIntelliSenseChars.Find(m_strText[m_nCaretOffset - 1]) >= 0)
-      InvokeIntelliSense();
+      ShowIntelliSenseAfterChar();
   }
   Default();
 }

@@ -178,6 +178,7 @@ BOOL CTsrEditCtrl::Undo(BOOL bSetCaret, BOOL bRedraw) {
   UndoCursor c{m_posUndo, m_bNothingToRedo, m_bNothingToUndo, m_bUndoPhase};
   TSR_EDIT_UNDO_ACTION* pAction = StepBack(m_lstUndo, c);
   if (pAction == nullptr) return Fail(TSR_OP_UNDO);
+  CloseIntelliSenseWnd(FALSE);
   m_posUndo = c.pos;
   m_bNothingToRedo = c.bAtTail;
   m_bNothingToUndo = c.bAtHead;
@@ -199,6 +200,7 @@ BOOL CTsrEditCtrl::Redo(BOOL bSetCaret, BOOL bRedraw) {
   UndoCursor c{m_posUndo, m_bNothingToRedo, m_bNothingToUndo, m_bUndoPhase};
   TSR_EDIT_UNDO_ACTION* pAction = StepForward(m_lstUndo, c);
   if (pAction == nullptr) return Fail(TSR_OP_REDO);
+  CloseIntelliSenseWnd(FALSE);
   m_posUndo = c.pos;
   m_bNothingToRedo = c.bAtTail;
   m_bNothingToUndo = c.bAtHead;

@@ -369,6 +369,13 @@ void CListBox::Paint() {
       const int saved = dc.SaveDC();
       ::SendMessage(::GetParent(m_hWnd), WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&dis));
       dc.RestoreDC(saved);
+      // As the system's list box does, the focus is drawn in a pass of its own.
+      if (state & ODS_FOCUS) {
+        dis.itemAction = ODA_FOCUS;
+        const int again = dc.SaveDC();
+        ::SendMessage(::GetParent(m_hWnd), WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&dis));
+        dc.RestoreDC(again);
+      }
       continue;
     }
     dc.FillSolidRect(&rc, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));

@@ -70,6 +70,11 @@ bool IsFixedPitchFace(const std::string& face) {
   return false;
 }
 
+// The system's old sans serif face comes in fixed sizes only, the smallest
+// with a 13-pixel cell: programs that ask it for less get that size, so a
+// list asking for 8 pixels stays readable.
+LONG SmallestCellOf(const LOGFONT& lf) { return wcsncmp(lf.lfFaceName, L"MS Sans Serif", LF_FACESIZE) == 0 ? 13 : 1; }
+
 PangoFontDescription* Describe(const LOGFONT& lf, int emPixels) {
   PangoFontDescription* d = pango_font_description_new();
   const std::string face = ToUtf8(lf.lfFaceName, static_cast<int>(wcsnlen(lf.lfFaceName, LF_FACESIZE)));
@@ -124,7 +129,7 @@ void FillTextMetrics(FontObj* f) {
   } else if (lf.lfHeight > 0) {
     // A positive height is the whole cell: find the em size whose line is that tall.
     const double ratio = LineHeightAt(lf, 1000) / (1000.0 * PANGO_SCALE);
-    em = std::max(1, static_cast<int>(std::lround(lf.lfHeight / ratio)));
+    em = std::max(1, static_cast<int>(std::lround(std::max<LONG>(lf.lfHeight, SmallestCellOf(lf)) / ratio)));
   } else {
     em = 12;
   }

@@ -3,7 +3,7 @@
 // way with it off.
 #include <string>
 
-#include "editctrl/TsrIntelliSenseData.h"
+#include "outline/TsrIntelliSenseData.h"
 #include "tests/app/CustomEditCtrlSupport.h"
 
 namespace {

@@ -65,6 +65,11 @@ std::string OutputDir();
 
 int BeepCount();
 
+// ---- screens -------------------------------------------------------------------------------------
+// The desktop's screens with their work areas; none gives back the one
+// 1920 by 1080 screen whose work area is all of it.
+void SetMonitors(std::vector<MonitorArea> screens);
+
 // ---- modal loops ---------------------------------------------------------------------------------
 // Nothing waits for a person: the next message box calls a one-shot handler
 // for its answer, and every box shown is logged, answered or not.

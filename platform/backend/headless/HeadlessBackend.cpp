@@ -102,6 +102,7 @@ public:
   }
   void Beep(UINT) override { ++beeps; }
   SIZE ScreenSize() override { return SIZE{1920, 1080}; }
+  std::vector<MonitorArea> Monitors() override { return monitors.empty() ? UiBackend::Monitors() : monitors; }
 
   std::uint64_t now = 1000;
   std::uint64_t nextOrder = 0;
@@ -112,6 +113,7 @@ public:
   LPCWSTR cursor = nullptr;
   std::vector<ClipFormat> clipboard;
   int beeps = 0;
+  std::vector<MonitorArea> monitors;  // empty: one screen of ScreenSize()
   std::map<int, std::function<void()>> watched;
 };
 
@@ -300,6 +302,8 @@ std::string SaveWindowPng(HWND hWnd, const std::string& name) {
 }
 
 int BeepCount() { return Headless().beeps; }
+
+void SetMonitors(std::vector<MonitorArea> screens) { Headless().monitors = std::move(screens); }
 
 Drag::Drag(std::shared_ptr<const TransferData> data, DWORD allowed)
     : m_data(data), m_allowed(allowed), m_session(std::move(data), allowed) {}
