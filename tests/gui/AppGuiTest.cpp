@@ -246,4 +246,24 @@ TEST_F(AppGuiTest, TheFrameShowsItsPanesOpensTheOpenDialogGoesFullScreenAndStart
   EXPECT_TRUE(gui::Eventually([&] { return VisibleWindowsOf(pid).size() == 1; })) << "the button goes";
 }
 
+TEST_F(AppGuiTest, InACppDocumentADotAndTheCompletionKeyOpenNoList) {
+  const fs::path file = temp.Path() / "main.cpp";
+  WriteFile(file, "int main() {\n  return 0;\n}\n");
+  const pid_t pid = Start(temp.Path(), {file.string()});
+  ASSERT_TRUE(gui::Eventually([&] { return Shown().rfind(file.string() + "\n", 0) == 0; })) << ReadFile(Report());
+  std::string window;
+  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }));
+  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", window}).exitCode, 0);
+  // A trigger character, the completion key, a letter and a save: the file
+  // shows that every key before the save has been taken, in order.
+  ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "60", "this."}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "ctrl+alt+t"}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "type", "x"}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "ctrl+s"}).exitCode, 0);
+  EXPECT_TRUE(gui::Eventually([&] { return ReadFile(file).find("this.xint main") != std::string::npos; }))
+      << ReadFile(file);
+  EXPECT_EQ(VisibleWindowsOf(pid).size(), 1u) << "no list opened over the document";
+  SaveScreen("app-cpp-no-completion-list.png");
+}
+
 }  // namespace

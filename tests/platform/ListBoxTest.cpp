@@ -39,6 +39,7 @@ public:
     CString name;
   };
   std::vector<Drawn> drawn;
+  std::vector<UINT> focusDrawn;  // items drawn again for their focus
   std::vector<int> countWhenMeasured;
   std::vector<CString> deleted;
   int doubleClicks = 0;
@@ -47,6 +48,10 @@ public:
   void DrawItem(LPDRAWITEMSTRUCT d) override {
     EXPECT_EQ(d->CtlType, static_cast<UINT>(ODT_LISTBOX));
     EXPECT_EQ(d->hwndItem, m_hWnd);
+    if (d->itemAction == ODA_FOCUS) {
+      focusDrawn.push_back(d->itemID);
+      return;
+    }
     drawn.push_back({d->itemID, d->itemState, CRect(d->rcItem), NameOf(d->itemData)});
     CDC* dc = CDC::FromHandle(d->hDC);
     dc->FillSolidRect(&d->rcItem, (d->itemState & ODS_SELECTED) ? RGB(0, 0, 200) : RGB(255, 255, 255));
@@ -121,6 +126,7 @@ protected:
     frame.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     list.ShowWindow(SW_SHOW);
     list.drawn.clear();
+    list.focusDrawn.clear();
     list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   }
 
@@ -151,6 +157,7 @@ TEST_F(ListBoxTest, OwnerSortsMeasuresAndDrawsItsItems) {
     EXPECT_EQ(list.drawn[i].name, Names()[i]);
     EXPECT_EQ(list.drawn[i].state, i == 1 ? static_cast<UINT>(ODS_SELECTED | ODS_FOCUS) : 0u);
   }
+  EXPECT_EQ(list.focusDrawn, std::vector<UINT>{1}) << "the focus item is drawn once more for its focus";
   EXPECT_EQ(list.GetScrollLimit(SB_VERT) >= 1, true) << "the rest is a scroll away";
 }
 
