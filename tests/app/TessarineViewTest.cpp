@@ -19,6 +19,7 @@
 #include "app/TessarineApp.h"
 #include "app/TessarineView.h"
 #include "editctrl/TsrEditMarker.h"
+#include "outline/TsrIntelliSenseWnd.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/base/Registry.h"
 #include "platform/framework/CommonDialogs.h"
@@ -606,6 +607,36 @@ TEST_F(TessarineViewTest, LinksAreFoundAndDrawnBlueAndCtrlTLeavesTheTooltipAlone
   EXPECT_EQ(edit->GetText(), L"see http://example.com/a_b.\n") << "the key typed nothing";
   ASSERT_NE(edit->GetToolTipCtrl(), nullptr);
   EXPECT_FALSE(edit->GetToolTipCtrl()->IsWindowVisible());
+}
+
+TEST_F(TessarineViewTest, TheCompletionKeyIsEnabledOnlyWithItemsToShow) {
+  CTessarineView* view = Open(temp.Path() / "main.cpp", "int main() {\n}\n");
+  ASSERT_NE(view, nullptr);
+  CTsrEditCtrl* edit = view->GetEditCtrl();
+  auto enabled = [&] { return tsr::QueryCommandUI(view, ID_EDIT_INTELLISENSE, TRUE).enabled; };
+  auto lists = [] {
+    int n = 0;
+    for (HWND h : tsr::TopLevelWindows())
+      if (CWnd* w = CWnd::FromHandle(h); w != nullptr && w->IsKindOf(RUNTIME_CLASS(CTsrIntelliSenseWnd))) ++n;
+    return n;
+  };
+  edit->SetFocus();
+  edit->SetCaret(edit->GetTextLength());
+  // As the program has it: completion off, so a trigger opens nothing and the
+  // key has nothing to offer.
+  tsr::headless::Type(L"this->");
+  tsr::headless::Idle();
+  EXPECT_EQ(lists(), 0);
+  EXPECT_FALSE(enabled());
+  // Switched on, the same place offers the class's members.
+  edit->SetIntelliSenseEnabled(TRUE);
+  EXPECT_TRUE(enabled());
+  view->SendMessage(WM_COMMAND, ID_EDIT_INTELLISENSE);
+  EXPECT_EQ(lists(), 1);
+  tsr::headless::PressKey(VK_ESCAPE);
+  tsr::headless::Idle();
+  EXPECT_EQ(lists(), 0);
+  EXPECT_TRUE(edit->GetText().Find(L"this->") >= 0);
 }
 
 }  // namespace
