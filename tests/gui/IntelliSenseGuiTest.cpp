@@ -119,7 +119,8 @@ TEST(GuiIntelliSense, ArrowOpensTheSortedListUnderTheCaretAndTabInsertsTheChosen
   const wchar_t* const sorted[] = {L"CMyClass", L"DoMain",   L"EnableTrace", L"GetAppName", L"m_argc",
                                    L"m_argv",   L"m_bTrace", L"m_lf",        L"OnDestroy"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(ItemName(pBox, i), CString(sorted[i])) << "item " << i;
-  EXPECT_TRUE(tsr::wx::HasNativeFocus(pBox->m_hWnd)) << "the keyboard goes to the list";
+  EXPECT_TRUE(gui::Eventually([&] { return tsr::wx::HasNativeFocus(pBox->m_hWnd); }))
+      << "the keyboard goes to the list";
 
   CPoint ptCaret;
   edit.OffsetToPoint(edit.GetCurOffset(), ptCaret);
@@ -144,10 +145,14 @@ TEST(GuiIntelliSense, ArrowOpensTheSortedListUnderTheCaretAndTabInsertsTheChosen
 
   // ---- "m_" selects m_argc ----
   ASSERT_EQ(gui::Perform({{{"xdotool", "type", "--delay", "60", "m_"},
-                           [&] { return edit.OpenListBox() == pBox && pBox->GetCurSel() == 4; },
+                           [&] {
+                             // "m" alone selects m_argc too: the underscore must be in.
+                             return edit.GetText().Right(8) == L"this->m_" && edit.OpenListBox() == pBox &&
+                                    pBox->GetCurSel() == 4;
+                           },
                            "typing m_"}}),
-            "");
-  EXPECT_EQ(edit.GetText().Right(8), CString(L"this->m_"));
+            "")
+      << edit.GetText().Right(8).ToUtf8();
   ASSERT_EQ(gui::WaitShown(pList->m_hWnd), "");
   shot = gui::ScreenShot();
   ASSERT_NE(shot, nullptr);
