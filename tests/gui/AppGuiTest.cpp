@@ -250,9 +250,11 @@ TEST_F(AppGuiTest, InACppDocumentADotAndTheCompletionKeyOpenNoList) {
   const fs::path file = temp.Path() / "main.cpp";
   WriteFile(file, "int main() {\n  return 0;\n}\n");
   const pid_t pid = Start(temp.Path(), {file.string()});
-  ASSERT_TRUE(gui::Eventually([&] { return Shown().rfind(file.string() + "\n", 0) == 0; })) << ReadFile(Report());
+  ASSERT_TRUE(gui::Eventually([&] { return Shown().rfind(file.string() + "\n", 0) == 0; }, gui::kProgramPatienceMs))
+      << ReadFile(Report());
   std::string window;
-  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }));
+  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }, gui::kProgramPatienceMs));
+  ASSERT_TRUE(gui::Eventually([&] { return Edit().shown; }, gui::kProgramPatienceMs)) << "the text is on the display";
   ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", window}).exitCode, 0);
   // A trigger character, the completion key, a letter and a save: the file
   // shows that every key before the save has been taken, in order.
@@ -260,7 +262,8 @@ TEST_F(AppGuiTest, InACppDocumentADotAndTheCompletionKeyOpenNoList) {
   ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "ctrl+alt+t"}).exitCode, 0);
   ASSERT_EQ(gui::Run({"xdotool", "type", "x"}).exitCode, 0);
   ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "ctrl+s"}).exitCode, 0);
-  EXPECT_TRUE(gui::Eventually([&] { return ReadFile(file).find("this.xint main") != std::string::npos; }))
+  EXPECT_TRUE(gui::Eventually([&] { return ReadFile(file).find("this.xint main") != std::string::npos; },
+                              gui::kProgramPatienceMs))
       << ReadFile(file);
   EXPECT_EQ(VisibleWindowsOf(pid).size(), 1u) << "no list opened over the document";
   SaveScreen("app-cpp-no-completion-list.png");
