@@ -179,23 +179,30 @@ BOOL CMainFrame::OnShowMDITabContextMenu(CPoint point, DWORD dwAllowedItems, BOO
   };
   for (const auto& [bit, id] : removals)
     if (!(dwAllowedItems & bit)) pPopup->DeleteMenu(id, MF_BYCOMMAND);
-  // Seam: the kit's pop-up menu (CTsrPopupMenu) takes over here once it exists.
-  pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+  // The pop-up sends the chosen command once the menu is gone; the menu
+  // stays ours (auto-destroy off) and goes with this function.
+  auto* pPopupMenu = new CTsrPopupMenu;
+  pPopupMenu->SetAutoDestroy(FALSE);
+  pPopupMenu->Create(this, point.x, point.y, pPopup->GetSafeHmenu(), FALSE, TRUE);
   return TRUE;
 }
 
 // ---- commands ---------------------------------------------------------------------------------------
 void CMainFrame::OnWindowManager() {
-  // Seam: the kit's windows-manager dialog (CTsrWindowsManagerDlg) opens here
-  // once it exists; until then the document list offers the windows.
+  CTsrWindowsManagerDlg dlg(this, FALSE);
+  dlg.EnableVisualManagerStyle(TRUE, TRUE);
+  dlg.DoModal();
 }
 
 void CMainFrame::OnHelpKeyboardMap() {
-  // Seam: the kit's keyboard-map dialog (CTsrKeyMapDlg) opens here once it exists.
+  CTsrKeyMapDlg dlg(this, TRUE);
+  dlg.EnableVisualManagerStyle(TRUE, TRUE);
+  dlg.DoModal();
 }
 
 void CMainFrame::OnViewCustomize() {
-  // Seam: the kit's dialog of the ribbon's shortcut keys opens here once it exists.
+  CTsrRibbonKeyboardCustomizeDlg dlg(this, &m_wndRibbonBar);
+  dlg.DoModal();
 }
 
 void CMainFrame::OnViewFullScreen() { ToggleFullScreen(); }
