@@ -37,7 +37,7 @@ constexpr int kMaxSettingLength = 4096;
 
 // ---- the single-instance guard ------------------------------------------------------------------------
 CSingleInstanceGuard::CSingleInstanceGuard(LPCTSTR lpszMarker, int /*nCmdShow*/, const tsr::HandOver& tail) {
-  m_strName.Format(L"%s%s", lpszMarker ? lpszMarker : L"", L"__WENDLEMAR__");
+  m_strName.Format(L"%s%s", lpszMarker ? lpszMarker : L"", TSR_INSTANCE_SUFFIX);
   m_instance = std::make_unique<tsr::SingleInstance>(m_strName);
   if (OpenExisting(tail)) return;
   CreateMapping();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/InstanceName.h"
 #include "app/LanguageManager.h"
 #include "platform/framework/SingleInstance.h"
 #include "platform/framework/WinApp.h"
@@ -25,8 +26,6 @@
 #define TSR_DEFAULT_TIMESTAMP_URL L"https://freetsa.org/tsr"
 // The maker's page, shown once a month.
 #define TSR_MONTHLY_PAGE_URL L"https://www.brennick.example/wendlemar/"
-// Names the lock and the socket of the running instance.
-#define TSR_INSTANCE_MARKER L"WENDLEMAR_2.0.17"
 
 // Posted to the main window for each hand-over of a later start; lParam
 // names the hand-over the application holds for it.

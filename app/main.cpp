@@ -1,4 +1,5 @@
-// Entry point of the program: a later start hands its files to the running
+// Entry point of the editor, which the program users start becomes (or which
+// runs started directly): a later start hands its files to the running
 // instance before any window system starts; the running one runs the
 // application.
 #include <clocale>
@@ -27,6 +28,9 @@ CTessarineApp theApp;
 int main(int argc, char** argv) {
   if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C.UTF-8");
   tsr::SetCommandLine(argc, argv);
+  // The editor's file lies beside the program users start, whose name it
+  // goes by: settings of earlier versions were kept under that name.
+  theApp.m_pszExeName = L"" TSR_FRONT_PROGRAM;
   g_pInstanceGuard = new CSingleInstanceGuard(TSR_INSTANCE_MARKER, SW_SHOW, CSingleInstanceGuard::CommandLineTail());
   switch (g_pInstanceGuard->GetOutcome()) {
     case CSingleInstanceGuard::HandedOver: return 0;
@@ -40,8 +44,9 @@ int main(int argc, char** argv) {
     std::fputs("tessarine: no display to show windows on\n", stderr);
     return 1;
   }
-  // Where a few ribbon buttons are and what the status bar and the tabs
-  // show, for tests that click them as a person would.
+  // Where a few ribbon buttons are, what the status bar and the tabs show
+  // and where the tab groups' rows are, for tests that click and look as a
+  // person would.
   theApp.m_fnTestReportMore = [] {
     std::string more;
     auto* pMainFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
@@ -58,6 +63,8 @@ int main(int argc, char** argv) {
       more += " [" + text.ToUtf8() + "]";
     more += "\ntabs:";
     for (const CString& text : tsr::wx::KitTabTexts(pMainFrame->m_hWndMDIClient)) more += " [" + text.ToUtf8() + "]";
+    more += "\ntab rows:";
+    for (const CRect& r : tsr::wx::KitTabRows(pMainFrame->m_hWndMDIClient)) more += " [" + Rect(r) + "]";
     more += "\n";
     // Where the active document's text is on the screen and whether the
     // display shows it as last painted.
