@@ -72,6 +72,8 @@
 #define ID_EDIT_FIND_WORD 32960
 #define ID_EDIT_LINENUMBERS 32961
 #define ID_EDIT_GOTO_LINE 32963
+// The find box of a toolbar.
+#define ID_FIND_TEXT 32948
 
 // Ribbon elements with an id of their own.
 #define IDC_FIND_COMBO 1080

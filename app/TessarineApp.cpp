@@ -12,10 +12,13 @@
 #include <thread>
 
 #include "app/ChildFrm.h"
+#include "app/FindComboButton.h"
 #include "app/MainFrm.h"
 #include "app/PlainTextDocView.h"
 #include "app/TessarineDoc.h"
 #include "app/TessarineView.h"
+#include "app/UndoButton.h"
+#include "app/UndoMenu.h"
 #include "app/Resource.h"
 #include "platform/base/Launch.h"
 #include "platform/base/PrivateProfile.h"
@@ -28,6 +31,14 @@
 IMPLEMENT_DYNAMIC(CTessarineApp, CWinApp)
 
 CSingleInstanceGuard* g_pInstanceGuard = nullptr;
+
+// Toolbar buttons and their drop-downs that the kit makes by name (from a
+// toolbar's stored state). Nothing else names them, so without these the
+// linker would leave them out of the program.
+static const AFX_CLASSINIT s_initFindComboButton(RUNTIME_CLASS(CFindComboButton));
+static const AFX_CLASSINIT s_initUndoBar(RUNTIME_CLASS(CUndoBar));
+static const AFX_CLASSINIT s_initUndoButton(RUNTIME_CLASS(CUndoButton));
+static const AFX_CLASSINIT s_initUndoMenu(RUNTIME_CLASS(CUndoMenu));
 
 namespace {
 
