@@ -8,6 +8,7 @@
 #include "app/PlainTextDocView.h"
 #include "app/TessarineView.h"
 #include "app/Resource.h"
+#include "app/SettingsDlg.h"
 #include "app/TessarineApp.h"
 #include "platform/base/ShellPaths.h"
 
@@ -277,11 +278,14 @@ CString CMainFrame::MakeFilterEntry(const CString& strMask) {
   return strName + L"|" + strPatterns + L"|";
 }
 
+void CMainFrame::AddBuiltInMasks(CStringList& lstMasks) {
+  for (const wchar_t* mask : kBuiltInMasks) lstMasks.AddTail(mask);
+}
+
 CString CMainFrame::BuildOpenFilter() {
   CStringList lstMasks;
   CTessarineApp* pApp = TheApp();
-  if (!pApp || pApp->ReadExtensionMasks(lstMasks) == 0)
-    for (const wchar_t* mask : kBuiltInMasks) lstMasks.AddTail(mask);
+  if (!pApp || pApp->ReadExtensionMasks(lstMasks) == 0) AddBuiltInMasks(lstMasks);
   CString strFilter;
   for (POSITION pos = lstMasks.GetHeadPosition(); pos;) strFilter += MakeFilterEntry(lstMasks.GetNext(pos));
   return strFilter + L"|";
@@ -316,8 +320,9 @@ void CMainFrame::OnUpdateFileSaveAll(CCmdUI* pCmdUI) {
 }
 
 void CMainFrame::OnViewSettings() {
-  // Seam: the settings dialog opens here once it exists; its OK re-applies
-  // the settings as below.
+  CSettingsDlg dlg(this);
+  dlg.EnableVisualManagerStyle(TRUE, TRUE);
+  if (dlg.DoModal() == IDOK) ReapplySettings();
 }
 
 void CMainFrame::ReapplySettings() {

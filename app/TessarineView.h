@@ -134,6 +134,7 @@ protected:
   afx_msg void OnEditAscii();
   afx_msg void OnUpdateEditAscii(CCmdUI* pCmdUI);
   afx_msg void OnFileExport();
+  afx_msg void OnEditGotoLine();
   void SetEncoding(TEXTENCODING nEncoding);
   void UpdateEncoding(CCmdUI* pCmdUI, TEXTENCODING nEncoding);
   DECLARE_MESSAGE_MAP()

@@ -13,6 +13,7 @@
 #include "app/TessarineView.h"
 #include "platform/backend/wx/WxBackend.h"
 #include "platform/framework/Framework.h"
+#include "platform/kit/PropList.h"
 #include "platform/ui/ToolTipCtrl.h"
 
 namespace {
@@ -24,6 +25,50 @@ std::string Rect(const CRect& r) {
 
 // The application object, made before main runs.
 CTessarineApp theApp;
+
+namespace {
+
+// The dialog in front of the frame, if one is: its caption, where its
+// controls are, and the rows of a property list in it with where each
+// row's value is.
+std::string DialogReport(CWnd* pMainFrame) {
+  const HWND hActive = ::GetActiveWindow();
+  if (!hActive || hActive == pMainFrame->GetSafeHwnd()) return {};
+  auto* pDlg = DYNAMIC_DOWNCAST(CDialog, CWnd::FromHandle(hActive));
+  if (!pDlg) return {};
+  CString strCaption;
+  pDlg->GetWindowText(strCaption);
+  std::string report = "dialog: " + strCaption.ToUtf8() + "\n";
+  for (CWnd* pChild = pDlg->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+    const int nID = pChild->GetDlgCtrlID();
+    if (nID <= 0 || nID == 0xFFFF || !pChild->IsWindowVisible()) continue;
+    CRect r;
+    pChild->GetWindowRect(&r);
+    CString strText;
+    // A password field's text never leaves the program.
+    wchar_t szClass[16] = L"";
+    ::GetClassName(pChild->GetSafeHwnd(), szClass, 16);
+    if (CString(szClass).CompareNoCase(WC_EDIT) != 0 || !(pChild->GetStyle() & ES_PASSWORD))
+      pChild->GetWindowText(strText);
+    report += "control " + std::to_string(nID) + ": " + Rect(r) + " | " + strText.ToUtf8() + "\n";
+    const auto rows = tsr::wx::KitPropRows(pChild->GetSafeHwnd());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      report += "row " + std::to_string(i) + ": " + rows[i].first.ToUtf8() + "=" + rows[i].second.ToUtf8();
+      if (const auto v = tsr::wx::KitPropValueScreenRect(pChild->GetSafeHwnd(), static_cast<int>(i)))
+        report += " at " + Rect(*v);
+      report += "\n";
+    }
+    if (auto* pList = DYNAMIC_DOWNCAST(CTsrPropList, pChild); pList && pList->GetCurSel())
+      report += "row selected: " + pList->GetCurSel()->GetName().ToUtf8() + "\n";
+    if (const auto editor = tsr::wx::KitPropEditorText(pChild->GetSafeHwnd()))
+      report += "row editor: " + editor->ToUtf8() + "\n";
+  }
+  return report;
+}
+
+void RefreshReport(HWND, UINT, UINT_PTR, DWORD) { theApp.RefreshTestReport(); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C.UTF-8");
@@ -51,13 +96,20 @@ int main(int argc, char** argv) {
     std::string more;
     auto* pMainFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
     if (!pMainFrame) return more;
-    for (UINT id :
-         {ID_VIEW_FULLSCREEN, ID_TOOLS_POWERSHELL, ID_TOOLS_COMMAND, ID_FILE_EXPORT, ID_FILE_CLOSE, ID_FILE_PRINT}) {
+    // A modal dialog holds the idle time that writes the report: a timer
+    // writes it meanwhile.
+    static bool s_bTimer = false;
+    if (!s_bTimer) s_bTimer = pMainFrame->SetTimer(0x7E57, 100, RefreshReport) != 0;
+    for (UINT id : {ID_VIEW_FULLSCREEN, ID_TOOLS_POWERSHELL, ID_TOOLS_COMMAND, ID_FILE_EXPORT, ID_FILE_CLOSE,
+                    ID_FILE_PRINT, ID_VIEW_SETTINGS, ID_APP_ABOUT}) {
       if (const auto r = tsr::wx::KitElementScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), id))
         more += "element " + std::to_string(id) + ": " + Rect(*r) + "\n";
     }
     if (const auto r = tsr::wx::KitRibbonPageScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), 0))
       more += "page 0: " + Rect(*r) + "\n";
+    if (CFrameWnd* pFrame = pMainFrame->GetActiveFrame())
+      if (auto* pView = DYNAMIC_DOWNCAST(CTessarineView, pFrame->GetActiveView()))
+        more += "language: " + std::to_string(pView->GetLanguageId()) + "\n";
     more += "status:";
     for (const CString& text : tsr::wx::KitStatusTexts(pMainFrame->GetStatusBar().GetSafeHwnd()))
       more += " [" + text.ToUtf8() + "]";
@@ -102,7 +154,7 @@ int main(int argc, char** argv) {
         more += "tip: asked " + std::to_string(pTip->GetShowCount()) + " shown " +
                 (pTip->IsWindowVisible() ? "yes" : "no") + "\n";
     }
-    return more;
+    return more + DialogReport(pMainFrame);
   };
   const int code = AfxWinMain(argc, argv);
   tsr::wx::FlushClipboard();

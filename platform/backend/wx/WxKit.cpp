@@ -827,7 +827,11 @@ std::optional<CRect> KitPropValueScreenRect(HWND propList, int index) {
   const wxRect r = pg->GetPropertyRect(row, row);
   const int split = pg->GetSplitterPosition();
   const wxPoint at = pg->GetScreenPosition();
-  return CRect(at.x + split, at.y + r.y, at.x + r.GetRight() + 1, at.y + r.GetBottom() + 1);
+  // The rows' rectangles are in the grid's whole height: where the grid is
+  // scrolled to counts.
+  int top = 0;
+  pg->CalcScrolledPosition(0, r.y, nullptr, &top);
+  return CRect(at.x + split, at.y + top, at.x + r.GetRight() + 1, at.y + top + r.height);
 }
 
 std::optional<CString> KitPropEditorText(HWND propList) {
