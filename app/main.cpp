@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     static bool s_bTimer = false;
     if (!s_bTimer) s_bTimer = pMainFrame->SetTimer(0x7E57, 100, RefreshReport) != 0;
     for (UINT id : {ID_VIEW_FULLSCREEN, ID_TOOLS_POWERSHELL, ID_TOOLS_COMMAND, ID_FILE_EXPORT, ID_FILE_CLOSE,
-                    ID_FILE_PRINT, ID_VIEW_SETTINGS, ID_APP_ABOUT}) {
+                    ID_FILE_PRINT, ID_VIEW_SETTINGS, ID_APP_ABOUT, IDC_SIGNSCRIPT}) {
       if (const auto r = tsr::wx::KitElementScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), id))
         more += "element " + std::to_string(id) + ": " + Rect(*r) + "\n";
     }
@@ -130,6 +130,10 @@ int main(int argc, char** argv) {
       more += "edit: " + Rect(rect) + " text " + std::to_string(rect.left + pEdit->GetTextRect().left) + " line " +
               std::to_string(pEdit->GetLineHeight()) + " hidden " + std::to_string(pEdit->GetHiddenRowCount()) +
               (tsr::wx::PendingOnScreen(pEdit->GetSafeHwnd()).empty() ? " shown" : " pending") + "\n";
+      // The last line, for commands that replace the whole text.
+      CString strText = pEdit->GetText();
+      strText.TrimRight(L"\n");
+      more += "text end: " + strText.Mid(strText.ReverseFind(L'\n') + 1).ToUtf8() + "\n";
     }
     if (tsr::wx::PopupMenuShown()) more += "popup: shown\n";
     if (const int nPages = tsr::wx::PreviewPageCount(); nPages > 0)
