@@ -1,9 +1,7 @@
 // A later start of the program handing one file over to the running
 // instance: from the second process's start to its end. This process stands
 // in for the running instance (the same lock and socket), so no display is
-// needed; the goal is a median under 100 ms for the program users start. The
-// same hand-over by the editor started directly shows what loading the
-// window system first would cost.
+// needed; the goal is a median under 100 ms.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void HandOver(benchmark::State& state, const char* name) {
-  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / name;
+void BM_HandOverToRunningInstance(benchmark::State& state) {
+  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tessarine";
   if (!fs::exists(program)) {
     state.SkipWithError("the program was not built beside the benchmark");
     return;
@@ -65,16 +63,7 @@ void HandOver(benchmark::State& state, const char* name) {
   state.counters["handed_over"] = received;
   fs::remove_all(dir);
 }
-void BM_HandOverToRunningInstance(benchmark::State& state) { HandOver(state, "tessarine"); }
-void BM_HandOverByTheEditorItself(benchmark::State& state) { HandOver(state, "tessarine-app"); }
-
 BENCHMARK(BM_HandOverToRunningInstance)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(20)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_HandOverByTheEditorItself)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
