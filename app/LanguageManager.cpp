@@ -58,6 +58,13 @@ void CLanguageManager::AddExtensions(CString& strList, const CString& strResourc
   }
 }
 
+LPCTSTR CLanguageManager::GetDefaultExtensions(LPCTSTR lpszKey) {
+  if (!lpszKey) return nullptr;
+  for (const Language& lang : kLanguages)
+    if (CString(lang.key) == lpszKey) return lang.defaultList;
+  return nullptr;
+}
+
 LANGUAGEID CLanguageManager::GetLanguageId(LPCTSTR lpszResourceName) const {
   int nId = LANGUAGE_NONE;
   if (!lpszResourceName || !m_mapLanguageIds.Lookup(lpszResourceName, nId)) return LANGUAGE_NONE;

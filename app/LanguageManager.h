@@ -28,6 +28,9 @@ public:
   // used up. Items are taken exactly as they stand.
   void AddExtensions(CString& strList, const CString& strResourceName);
   LANGUAGEID GetLanguageId(LPCTSTR lpszResourceName) const;
+  // The extension list a language has while its key is not stored; null
+  // for a key no language has.
+  static LPCTSTR GetDefaultExtensions(LPCTSTR lpszKey);
 
   // Extension without its dot, exactly as in the settings -> resource name.
   // The view looks up the lower-cased extension of a path here.

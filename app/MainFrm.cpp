@@ -8,6 +8,7 @@
 #include "app/PlainTextDocView.h"
 #include "app/TessarineView.h"
 #include "app/Resource.h"
+#include "app/SettingsDlg.h"
 #include "app/TessarineApp.h"
 #include "platform/base/ShellPaths.h"
 
@@ -179,23 +180,30 @@ BOOL CMainFrame::OnShowMDITabContextMenu(CPoint point, DWORD dwAllowedItems, BOO
   };
   for (const auto& [bit, id] : removals)
     if (!(dwAllowedItems & bit)) pPopup->DeleteMenu(id, MF_BYCOMMAND);
-  // Seam: the kit's pop-up menu (CTsrPopupMenu) takes over here once it exists.
-  pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+  // The pop-up sends the chosen command once the menu is gone; the menu
+  // stays ours (auto-destroy off) and goes with this function.
+  auto* pPopupMenu = new CTsrPopupMenu;
+  pPopupMenu->SetAutoDestroy(FALSE);
+  pPopupMenu->Create(this, point.x, point.y, pPopup->GetSafeHmenu(), FALSE, TRUE);
   return TRUE;
 }
 
 // ---- commands ---------------------------------------------------------------------------------------
 void CMainFrame::OnWindowManager() {
-  // Seam: the kit's windows-manager dialog (CTsrWindowsManagerDlg) opens here
-  // once it exists; until then the document list offers the windows.
+  CTsrWindowsManagerDlg dlg(this, FALSE);
+  dlg.EnableVisualManagerStyle(TRUE, TRUE);
+  dlg.DoModal();
 }
 
 void CMainFrame::OnHelpKeyboardMap() {
-  // Seam: the kit's keyboard-map dialog (CTsrKeyMapDlg) opens here once it exists.
+  CTsrKeyMapDlg dlg(this, TRUE);
+  dlg.EnableVisualManagerStyle(TRUE, TRUE);
+  dlg.DoModal();
 }
 
 void CMainFrame::OnViewCustomize() {
-  // Seam: the kit's dialog of the ribbon's shortcut keys opens here once it exists.
+  CTsrRibbonKeyboardCustomizeDlg dlg(this, &m_wndRibbonBar);
+  dlg.DoModal();
 }
 
 void CMainFrame::OnViewFullScreen() { ToggleFullScreen(); }
@@ -270,11 +278,14 @@ CString CMainFrame::MakeFilterEntry(const CString& strMask) {
   return strName + L"|" + strPatterns + L"|";
 }
 
+void CMainFrame::AddBuiltInMasks(CStringList& lstMasks) {
+  for (const wchar_t* mask : kBuiltInMasks) lstMasks.AddTail(mask);
+}
+
 CString CMainFrame::BuildOpenFilter() {
   CStringList lstMasks;
   CTessarineApp* pApp = TheApp();
-  if (!pApp || pApp->ReadExtensionMasks(lstMasks) == 0)
-    for (const wchar_t* mask : kBuiltInMasks) lstMasks.AddTail(mask);
+  if (!pApp || pApp->ReadExtensionMasks(lstMasks) == 0) AddBuiltInMasks(lstMasks);
   CString strFilter;
   for (POSITION pos = lstMasks.GetHeadPosition(); pos;) strFilter += MakeFilterEntry(lstMasks.GetNext(pos));
   return strFilter + L"|";
@@ -309,8 +320,9 @@ void CMainFrame::OnUpdateFileSaveAll(CCmdUI* pCmdUI) {
 }
 
 void CMainFrame::OnViewSettings() {
-  // Seam: the settings dialog opens here once it exists; its OK re-applies
-  // the settings as below.
+  CSettingsDlg dlg(this);
+  dlg.EnableVisualManagerStyle(TRUE, TRUE);
+  if (dlg.DoModal() == IDOK) ReapplySettings();
 }
 
 void CMainFrame::ReapplySettings() {

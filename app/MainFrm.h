@@ -35,6 +35,8 @@ public:
   static CString MakeFilterEntry(const CString& strMask);
   // The open dialog's filter: the stored masks, else the built-in ones.
   static CString BuildOpenFilter();
+  // The built-in masks, in their order, appended to the list.
+  static void AddBuiltInMasks(CStringList& lstMasks);
 
   // The settings have changed: every view of every document takes the font
   // and the language table anew.

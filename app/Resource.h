@@ -72,6 +72,8 @@
 #define ID_EDIT_FIND_WORD 32960
 #define ID_EDIT_LINENUMBERS 32961
 #define ID_EDIT_GOTO_LINE 32963
+// The find box of a toolbar.
+#define ID_FIND_TEXT 32948
 
 // Ribbon elements with an id of their own.
 #define IDC_FIND_COMBO 1080
@@ -83,3 +85,23 @@
 // The ribbon and the status bar of the main frame.
 #define IDR_TSR_RIBBON_BAR 59398
 #define IDR_TSR_STATUS_BAR 59393
+
+// Dialogs and their controls.
+#define IDD_ABOUTBOX 100
+#define IDB_ABOUT 154
+#define IDD_SETTINGS 156
+#define IDD_GOTO_LINE 201
+#define IDC_LINE_NUMBER 1018
+#define IDC_ABOUT_LINK 1041
+#define IDC_BROWSE_PFX 1045
+#define IDC_FONT_NAME 1048
+#define IDC_FONT_SIZE 1049
+#define IDC_EXTENSIONS 1050
+#define IDC_LANGUAGES_PLACE 1051
+#define IDC_LANGUAGES 1052
+#define IDC_ABOUT_VERSION 1052
+#define IDC_TASKBAR 1053
+#define IDC_LOCAL_CERTIFICATE 1107
+#define IDC_PFX_FILE 1108
+#define IDC_PFX_PASSWORD 1109
+#define IDC_TIMESTAMP_URL 1110

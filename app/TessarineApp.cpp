@@ -11,11 +11,16 @@
 #include <cwchar>
 #include <thread>
 
+#include "app/AboutDlg.h"
 #include "app/ChildFrm.h"
+#include "app/FindComboButton.h"
 #include "app/MainFrm.h"
+#include "app/ModuleVersion.h"
 #include "app/PlainTextDocView.h"
 #include "app/TessarineDoc.h"
 #include "app/TessarineView.h"
+#include "app/UndoButton.h"
+#include "app/UndoMenu.h"
 #include "app/Resource.h"
 #include "platform/base/Launch.h"
 #include "platform/base/PrivateProfile.h"
@@ -29,6 +34,14 @@ IMPLEMENT_DYNAMIC(CTessarineApp, CWinApp)
 
 CSingleInstanceGuard* g_pInstanceGuard = nullptr;
 
+// Toolbar buttons and their drop-downs that the kit makes by name (from a
+// toolbar's stored state). Nothing else names them, so without these the
+// linker would leave them out of the program.
+static const AFX_CLASSINIT s_initFindComboButton(RUNTIME_CLASS(CFindComboButton));
+static const AFX_CLASSINIT s_initUndoBar(RUNTIME_CLASS(CUndoBar));
+static const AFX_CLASSINIT s_initUndoButton(RUNTIME_CLASS(CUndoButton));
+static const AFX_CLASSINIT s_initUndoMenu(RUNTIME_CLASS(CUndoMenu));
+
 namespace {
 
 constexpr int kMaxSettingLength = 4096;
@@ -37,7 +50,7 @@ constexpr int kMaxSettingLength = 4096;
 
 // ---- the single-instance guard ------------------------------------------------------------------------
 CSingleInstanceGuard::CSingleInstanceGuard(LPCTSTR lpszMarker, int /*nCmdShow*/, const tsr::HandOver& tail) {
-  m_strName.Format(L"%s%s", lpszMarker ? lpszMarker : L"", L"__WENDLEMAR__");
+  m_strName.Format(L"%s%s", lpszMarker ? lpszMarker : L"", TSR_INSTANCE_SUFFIX);
   m_instance = std::make_unique<tsr::SingleInstance>(m_strName);
   if (OpenExisting(tail)) return;
   CreateMapping();
@@ -297,8 +310,22 @@ void CTessarineApp::PreLoadState() {
   }
 }
 
+CString CTessarineApp::GetAboutVersionLine() {
+  CModuleVersion ver;
+  wchar_t szPath[260];
+  const BOOL bRead = ::GetModuleFileNameW(AfxGetInstanceHandle(), szPath, 260) != 0 && ver.ReadVersionInfo(szPath);
+  return MakeAboutVersionLine(bRead ? ver.GetFileVersionText() : CString(L"Unknown file version"));
+}
+
+CString CTessarineApp::MakeAboutVersionLine(const CString& strVersion) {
+  return L"Wendlemar Version: " + strVersion + L" (64 bit)";
+}
+
 void CTessarineApp::OnAppAbout() {
-  // The about box plugs in here once it exists.
+  CAboutDlg dlg;
+  dlg.m_strVersion = GetAboutVersionLine();
+  dlg.EnableVisualManagerStyle(TRUE, TRUE);
+  dlg.DoModal();
 }
 
 void CTessarineApp::OpenRibbonLink(UINT nID) {
@@ -361,7 +388,7 @@ CString CTessarineApp::GetSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LP
   return CString(buf.data(), static_cast<int>(n));
 }
 
-void CTessarineApp::WriteSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszValue) {
+BOOL CTessarineApp::WriteSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszValue) {
   if (IsPfxPassword(lpszSection, lpszKey)) {
     ForgetPfxPassword();
     if (lpszValue) {
@@ -370,8 +397,24 @@ void CTessarineApp::WriteSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPC
     }
     lpszValue = nullptr;  // and out of the file, should one be there
   }
-  if (m_strSettingsFile.IsEmpty()) WriteProfileString(lpszSection, lpszKey, lpszValue);
-  else WritePrivateProfileStringW(lpszSection, lpszKey, lpszValue, m_strSettingsFile);
+  const BOOL bWritten = m_strSettingsFile.IsEmpty()
+                            ? WriteProfileString(lpszSection, lpszKey, lpszValue)
+                            : WritePrivateProfileStringW(lpszSection, lpszKey, lpszValue, m_strSettingsFile);
+  if (bWritten || lpszValue || !lpszKey) return bWritten;
+  // Deleting a key that is not there is no failure.
+  return !SettingExists(lpszSection, lpszKey);
+}
+
+bool CTessarineApp::SettingExists(LPCTSTR lpszSection, LPCTSTR lpszKey) {
+  // Two defaults no stored value can equal both of.
+  if (m_strSettingsFile.IsEmpty())
+    return GetProfileString(lpszSection, lpszKey, L"\x1") != L"\x1" ||
+           GetProfileString(lpszSection, lpszKey, L"\x2") != L"\x2";
+  wchar_t buf[4];
+  GetPrivateProfileStringW(lpszSection, lpszKey, L"\x1", buf, 4, m_strSettingsFile);
+  if (std::wcscmp(buf, L"\x1") != 0) return true;
+  GetPrivateProfileStringW(lpszSection, lpszKey, L"\x2", buf, 4, m_strSettingsFile);
+  return std::wcscmp(buf, L"\x2") != 0;
 }
 
 int CTessarineApp::GetSettingInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int nDefault) {
@@ -379,14 +422,11 @@ int CTessarineApp::GetSettingInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int nDefa
   return static_cast<int>(GetPrivateProfileIntW(lpszSection, lpszKey, nDefault, m_strSettingsFile));
 }
 
-void CTessarineApp::WriteSettingInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int nValue) {
-  if (m_strSettingsFile.IsEmpty()) {
-    WriteProfileInt(lpszSection, lpszKey, nValue);
-    return;
-  }
+BOOL CTessarineApp::WriteSettingInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int nValue) {
+  if (m_strSettingsFile.IsEmpty()) return WriteProfileInt(lpszSection, lpszKey, nValue);
   wchar_t buf[16];
   std::swprintf(buf, 16, L"%d", nValue);
-  WritePrivateProfileStringW(lpszSection, lpszKey, buf, m_strSettingsFile);
+  return WritePrivateProfileStringW(lpszSection, lpszKey, buf, m_strSettingsFile);
 }
 
 int CTessarineApp::ReadExtensionMasks(CStringList& lstMasks) {
@@ -402,15 +442,17 @@ int CTessarineApp::ReadExtensionMasks(CStringList& lstMasks) {
   return nCount;
 }
 
-void CTessarineApp::WriteExtensionMasks(const CStringList& lstMasks, int nStoredCount) {
+BOOL CTessarineApp::WriteExtensionMasks(const CStringList& lstMasks, int nStoredCount) {
+  BOOL bAll = TRUE;
   CString strKey;
   for (int n = 1; n <= nStoredCount + 1; ++n) {
     strKey.Format(L"Mask%d", n);
-    WriteSettingString(L"Extensions", strKey, nullptr);
+    if (!WriteSettingString(L"Extensions", strKey, nullptr)) bAll = FALSE;
   }
   int n = 1;
   for (POSITION pos = lstMasks.GetHeadPosition(); pos; ++n) {
     strKey.Format(L"Mask%d", n);
-    WriteSettingString(L"Extensions", strKey, lstMasks.GetNext(pos));
+    if (!WriteSettingString(L"Extensions", strKey, lstMasks.GetNext(pos))) bAll = FALSE;
   }
+  return bAll;
 }

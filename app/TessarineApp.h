@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/InstanceName.h"
 #include "app/LanguageManager.h"
 #include "platform/framework/SingleInstance.h"
 #include "platform/framework/WinApp.h"
@@ -25,8 +26,6 @@
 #define TSR_DEFAULT_TIMESTAMP_URL L"https://freetsa.org/tsr"
 // The maker's page, shown once a month.
 #define TSR_MONTHLY_PAGE_URL L"https://www.brennick.example/wendlemar/"
-// Names the lock and the socket of the running instance.
-#define TSR_INSTANCE_MARKER L"WENDLEMAR_2.0.17"
 
 // Posted to the main window for each hand-over of a later start; lParam
 // names the hand-over the application holds for it.
@@ -110,6 +109,9 @@ public:
   CMultiDocTemplate* m_pDocTemplate = nullptr;
   // More lines of the test report: what only the window system can tell.
   std::function<std::string()> m_fnTestReportMore;
+  // Writes the test report should it have changed; for a modal loop, which
+  // holds the idle time that writes it otherwise.
+  void RefreshTestReport() { WriteTestReport(); }
 
   // Start-up, once the maker's registry key is set: the INI file beside the
   // program is used when it exists now; otherwise the registry. A null folder
@@ -118,20 +120,27 @@ public:
   void ChooseSettingsLocation(LPCTSTR lpszProgramFolder = nullptr);
   const CString& GetSettingsFile() const { return m_strSettingsFile; }
 
-  // Reading gives the default for a missing key and nothing reports a failed
-  // write. A null value deletes the key.
+  // Reading gives the default for a missing key. A null value deletes the
+  // key. A write answers FALSE when the store did not take it (a deletion
+  // only when the key is still there); most callers need not care.
   CString GetSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszDefault);
-  void WriteSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszValue);
+  BOOL WriteSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszValue);
   int GetSettingInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int nDefault);
-  void WriteSettingInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int nValue);
+  BOOL WriteSettingInt(LPCTSTR lpszSection, LPCTSTR lpszKey, int nValue);
 
   // Extensions/Mask1, Mask2, ... up to the first empty one, appended to the list;
   // returns how many. 0 means the caller's built-in masks apply.
   int ReadExtensionMasks(CStringList& lstMasks);
-  // Deletes Mask1 to Mask(nStoredCount + 1), then stores the list from Mask1 on.
-  void WriteExtensionMasks(const CStringList& lstMasks, int nStoredCount);
+  // Deletes Mask1 to Mask(nStoredCount + 1), then stores the list from Mask1
+  // on; FALSE when any of it failed.
+  BOOL WriteExtensionMasks(const CStringList& lstMasks, int nStoredCount);
 
   CLanguageManager m_LanguageManager;
+
+  // The about box's version line: the program file's version, or that it
+  // has none.
+  static CString GetAboutVersionLine();
+  static CString MakeAboutVersionLine(const CString& strVersion);
 
 protected:
   afx_msg void OnAppAbout();
@@ -154,6 +163,8 @@ private:
   static bool IsPfxPassword(LPCTSTR lpszSection, LPCTSTR lpszKey);
   void AdoptBranchOfExecutableName();
   void ForgetPfxPassword();
+  // Whether the store holds the key, whatever its value.
+  bool SettingExists(LPCTSTR lpszSection, LPCTSTR lpszKey);
 
   // The INI file in use, or empty for the registry.
   CString m_strSettingsFile;

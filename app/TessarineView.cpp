@@ -7,6 +7,7 @@
 #include "app/TessarineDoc.h"
 #include "app/Resource.h"
 #include "app/TessarineApp.h"
+#include "app/UndoButton.h"
 #include "platform/base/Resources.h"
 #include "platform/framework/Framework.h"
 #include "platform/ui/DC.h"
@@ -300,6 +301,10 @@ void CTessarineView::FillUndoActionList(CStringList& lstActions, BOOL bUndo) {
 void CTessarineView::GetUndoActions(CStringList& lstActions) { FillUndoActionList(lstActions, TRUE); }
 
 void CTessarineView::GetRedoActions(CStringList& lstActions) { FillUndoActionList(lstActions, FALSE); }
+
+void CTessarineView::UndoRedoSteps(CUndoButton* pButton) {
+  if (pButton) UndoRedoSteps(pButton->m_nID, pButton->GetSelectedCount());
+}
 
 void CTessarineView::UndoRedoSteps(UINT nCommandID, int nSteps) {
   CTsrEditCtrl* pEdit = GetEditCtrl();

@@ -14,6 +14,7 @@
 
 class CCustomEditCtrl;
 class CTsrRibbonComboBox;
+class CUndoButton;
 
 class CTessarineView : public CTsrEditView {
   DECLARE_DYNCREATE(CTessarineView)
@@ -51,6 +52,9 @@ public:
   // Undo (ID_EDIT_UNDO) or redo (ID_EDIT_REDO) nSteps times, stopping at the
   // first that fails.
   void UndoRedoSteps(UINT nCommandID, int nSteps);
+  // As many steps as the undo drop-down's button chose, undo or redo by
+  // its command; nothing without a button.
+  void UndoRedoSteps(CUndoButton* pButton);
 
   // The find box's text becomes the last find text; a non-empty text moves
   // to the top of the box's list, once.
@@ -130,6 +134,7 @@ protected:
   afx_msg void OnEditAscii();
   afx_msg void OnUpdateEditAscii(CCmdUI* pCmdUI);
   afx_msg void OnFileExport();
+  afx_msg void OnEditGotoLine();
   void SetEncoding(TEXTENCODING nEncoding);
   void UpdateEncoding(CCmdUI* pCmdUI, TEXTENCODING nEncoding);
   DECLARE_MESSAGE_MAP()

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/CustomEditCtrl.h"
+#include "app/GotoLineDlg.h"
 #include "app/MainFrm.h"
 #include "app/Resource.h"
 #include "app/TessarineApp.h"
@@ -68,6 +69,7 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_UTF8, OnUpdateEditUtf8)
 ON_COMMAND(ID_EDIT_ASCII, OnEditAscii)
 ON_UPDATE_COMMAND_UI(ID_EDIT_ASCII, OnUpdateEditAscii)
 ON_COMMAND(ID_FILE_EXPORT, OnFileExport)
+ON_COMMAND(ID_EDIT_GOTO_LINE, OnEditGotoLine)
 END_MESSAGE_MAP()
 
 namespace {
@@ -416,3 +418,11 @@ void CTessarineView::OnEditUtf8() { SetEncoding(ENCODING_UTF8); }
 void CTessarineView::OnUpdateEditUtf8(CCmdUI* pCmdUI) { UpdateEncoding(pCmdUI, ENCODING_UTF8); }
 void CTessarineView::OnEditAscii() { SetEncoding(ENCODING_ANSI); }
 void CTessarineView::OnUpdateEditAscii(CCmdUI* pCmdUI) { UpdateEncoding(pCmdUI, ENCODING_ANSI); }
+
+void CTessarineView::OnEditGotoLine() {
+  CGotoLineDlg dlg(this);
+  dlg.EnableVisualManagerStyle(TRUE, TRUE);
+  if (dlg.DoModal() != IDOK) return;
+  // A line that is not there is refused by the control and nothing moves.
+  if (CTsrEditCtrl* pEdit = GetEditCtrl()) pEdit->GoToLine(dlg.m_nLineNumber, TRUE, TRUE);
+}

@@ -1,4 +1,5 @@
-// Entry point of the program: a later start hands its files to the running
+// Entry point of the editor, which the program users start becomes (or which
+// runs started directly): a later start hands its files to the running
 // instance before any window system starts; the running one runs the
 // application.
 #include <clocale>
@@ -12,6 +13,7 @@
 #include "app/TessarineView.h"
 #include "platform/backend/wx/WxBackend.h"
 #include "platform/framework/Framework.h"
+#include "platform/kit/PropList.h"
 #include "platform/ui/ToolTipCtrl.h"
 
 namespace {
@@ -24,9 +26,56 @@ std::string Rect(const CRect& r) {
 // The application object, made before main runs.
 CTessarineApp theApp;
 
+namespace {
+
+// The dialog in front of the frame, if one is: its caption, where its
+// controls are, and the rows of a property list in it with where each
+// row's value is.
+std::string DialogReport(CWnd* pMainFrame) {
+  const HWND hActive = ::GetActiveWindow();
+  if (!hActive || hActive == pMainFrame->GetSafeHwnd()) return {};
+  auto* pDlg = DYNAMIC_DOWNCAST(CDialog, CWnd::FromHandle(hActive));
+  if (!pDlg) return {};
+  CString strCaption;
+  pDlg->GetWindowText(strCaption);
+  std::string report = "dialog: " + strCaption.ToUtf8() + "\n";
+  for (CWnd* pChild = pDlg->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+    const int nID = pChild->GetDlgCtrlID();
+    if (nID <= 0 || nID == 0xFFFF || !pChild->IsWindowVisible()) continue;
+    CRect r;
+    pChild->GetWindowRect(&r);
+    CString strText;
+    // A password field's text never leaves the program.
+    wchar_t szClass[16] = L"";
+    ::GetClassName(pChild->GetSafeHwnd(), szClass, 16);
+    if (CString(szClass).CompareNoCase(WC_EDIT) != 0 || !(pChild->GetStyle() & ES_PASSWORD))
+      pChild->GetWindowText(strText);
+    report += "control " + std::to_string(nID) + ": " + Rect(r) + " | " + strText.ToUtf8() + "\n";
+    const auto rows = tsr::wx::KitPropRows(pChild->GetSafeHwnd());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      report += "row " + std::to_string(i) + ": " + rows[i].first.ToUtf8() + "=" + rows[i].second.ToUtf8();
+      if (const auto v = tsr::wx::KitPropValueScreenRect(pChild->GetSafeHwnd(), static_cast<int>(i)))
+        report += " at " + Rect(*v);
+      report += "\n";
+    }
+    if (auto* pList = DYNAMIC_DOWNCAST(CTsrPropList, pChild); pList && pList->GetCurSel())
+      report += "row selected: " + pList->GetCurSel()->GetName().ToUtf8() + "\n";
+    if (const auto editor = tsr::wx::KitPropEditorText(pChild->GetSafeHwnd()))
+      report += "row editor: " + editor->ToUtf8() + "\n";
+  }
+  return report;
+}
+
+void RefreshReport(HWND, UINT, UINT_PTR, DWORD) { theApp.RefreshTestReport(); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C.UTF-8");
   tsr::SetCommandLine(argc, argv);
+  // The editor's file lies beside the program users start, whose name it
+  // goes by: settings of earlier versions were kept under that name.
+  theApp.m_pszExeName = L"" TSR_FRONT_PROGRAM;
   g_pInstanceGuard = new CSingleInstanceGuard(TSR_INSTANCE_MARKER, SW_SHOW, CSingleInstanceGuard::CommandLineTail());
   switch (g_pInstanceGuard->GetOutcome()) {
     case CSingleInstanceGuard::HandedOver: return 0;
@@ -40,24 +89,34 @@ int main(int argc, char** argv) {
     std::fputs("tessarine: no display to show windows on\n", stderr);
     return 1;
   }
-  // Where a few ribbon buttons are and what the status bar and the tabs
-  // show, for tests that click them as a person would.
+  // Where a few ribbon buttons are, what the status bar and the tabs show
+  // and where the tab groups' rows are, for tests that click and look as a
+  // person would.
   theApp.m_fnTestReportMore = [] {
     std::string more;
     auto* pMainFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
     if (!pMainFrame) return more;
-    for (UINT id :
-         {ID_VIEW_FULLSCREEN, ID_TOOLS_POWERSHELL, ID_TOOLS_COMMAND, ID_FILE_EXPORT, ID_FILE_CLOSE, ID_FILE_PRINT}) {
+    // A modal dialog holds the idle time that writes the report: a timer
+    // writes it meanwhile.
+    static bool s_bTimer = false;
+    if (!s_bTimer) s_bTimer = pMainFrame->SetTimer(0x7E57, 100, RefreshReport) != 0;
+    for (UINT id : {ID_VIEW_FULLSCREEN, ID_TOOLS_POWERSHELL, ID_TOOLS_COMMAND, ID_FILE_EXPORT, ID_FILE_CLOSE,
+                    ID_FILE_PRINT, ID_VIEW_SETTINGS, ID_APP_ABOUT, IDC_SIGNSCRIPT}) {
       if (const auto r = tsr::wx::KitElementScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), id))
         more += "element " + std::to_string(id) + ": " + Rect(*r) + "\n";
     }
     if (const auto r = tsr::wx::KitRibbonPageScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), 0))
       more += "page 0: " + Rect(*r) + "\n";
+    if (CFrameWnd* pFrame = pMainFrame->GetActiveFrame())
+      if (auto* pView = DYNAMIC_DOWNCAST(CTessarineView, pFrame->GetActiveView()))
+        more += "language: " + std::to_string(pView->GetLanguageId()) + "\n";
     more += "status:";
     for (const CString& text : tsr::wx::KitStatusTexts(pMainFrame->GetStatusBar().GetSafeHwnd()))
       more += " [" + text.ToUtf8() + "]";
     more += "\ntabs:";
     for (const CString& text : tsr::wx::KitTabTexts(pMainFrame->m_hWndMDIClient)) more += " [" + text.ToUtf8() + "]";
+    more += "\ntab rows:";
+    for (const CRect& r : tsr::wx::KitTabRows(pMainFrame->m_hWndMDIClient)) more += " [" + Rect(r) + "]";
     more += "\n";
     // Where the active document's text is on the screen and whether the
     // display shows it as last painted.
@@ -71,6 +130,10 @@ int main(int argc, char** argv) {
       more += "edit: " + Rect(rect) + " text " + std::to_string(rect.left + pEdit->GetTextRect().left) + " line " +
               std::to_string(pEdit->GetLineHeight()) + " hidden " + std::to_string(pEdit->GetHiddenRowCount()) +
               (tsr::wx::PendingOnScreen(pEdit->GetSafeHwnd()).empty() ? " shown" : " pending") + "\n";
+      // The last line, for commands that replace the whole text.
+      CString strText = pEdit->GetText();
+      strText.TrimRight(L"\n");
+      more += "text end: " + strText.Mid(strText.ReverseFind(L'\n') + 1).ToUtf8() + "\n";
     }
     if (tsr::wx::PopupMenuShown()) more += "popup: shown\n";
     if (const int nPages = tsr::wx::PreviewPageCount(); nPages > 0)
@@ -95,7 +158,7 @@ int main(int argc, char** argv) {
         more += "tip: asked " + std::to_string(pTip->GetShowCount()) + " shown " +
                 (pTip->IsWindowVisible() ? "yes" : "no") + "\n";
     }
-    return more;
+    return more + DialogReport(pMainFrame);
   };
   const int code = AfxWinMain(argc, argv);
   tsr::wx::FlushClipboard();

@@ -1,7 +1,9 @@
 // A later start of the program handing one file over to the running
 // instance: from the second process's start to its end. This process stands
 // in for the running instance (the same lock and socket), so no display is
-// needed; the goal is a median under 100 ms.
+// needed; the goal is a median under 100 ms for the program users start. The
+// same hand-over by the editor started directly shows what loading the
+// window system first would cost.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void BM_HandOverToRunningInstance(benchmark::State& state) {
-  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tessarine";
+void HandOver(benchmark::State& state, const char* name) {
+  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / name;
   if (!fs::exists(program)) {
     state.SkipWithError("the program was not built beside the benchmark");
     return;
@@ -63,7 +65,16 @@ void BM_HandOverToRunningInstance(benchmark::State& state) {
   state.counters["handed_over"] = received;
   fs::remove_all(dir);
 }
+void BM_HandOverToRunningInstance(benchmark::State& state) { HandOver(state, "tessarine"); }
+void BM_HandOverByTheEditorItself(benchmark::State& state) { HandOver(state, "tessarine-app"); }
+
 BENCHMARK(BM_HandOverToRunningInstance)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_HandOverByTheEditorItself)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

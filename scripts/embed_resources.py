@@ -3,6 +3,8 @@
 
 res/resources.txt lists the raw resources, one a line: NAME TYPE FILE
 (NAME and TYPE are numbers or names; FILE is relative to res/; '#' starts a comment).
+The version record (type 16) may name values given after the output file as
+KEY=VALUE: each @KEY@ in it becomes VALUE.
 res/strings.txt is the string table, one entry a line: ID<TAB>TEXT, where TEXT may
 use the escapes \\n, \\t, \\\\ and \\".
 """
@@ -38,6 +40,7 @@ def unescape(s):
 
 def main():
     res_dir, out_path = sys.argv[1], sys.argv[2]
+    defines = dict(arg.split('=', 1) for arg in sys.argv[3:])
     entries, strings = [], []
     manifest = os.path.join(res_dir, 'resources.txt')
     if os.path.exists(manifest):
@@ -48,7 +51,13 @@ def main():
                     continue
                 name, typ, path = line.split(None, 2)
                 with open(os.path.join(res_dir, path), 'rb') as rf:
-                    entries.append((parse_key(name), parse_key(typ), rf.read()))
+                    data = rf.read()
+                if parse_key(typ) == ('num', 16):
+                    for key, value in defines.items():
+                        data = data.replace(b'@' + key.encode() + b'@', value.encode())
+                    if b'@' in data:
+                        sys.exit(f'{path}: a value to fill in was not given')
+                entries.append((parse_key(name), parse_key(typ), data))
     table = os.path.join(res_dir, 'strings.txt')
     if os.path.exists(table):
         with open(table, encoding='utf-8') as f:

@@ -273,7 +273,12 @@ CString ToolMessage(const std::string& output) {
     std::string line = output.substr(start, end - start);
     start = end + 1;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (line.empty() || line.find(":error:") != std::string::npos) continue;
+    // Progress lines and OpenSSL's coded trace say nothing a person needs.
+    static const char* const kNoise[] = {"Script file format:", "Signature position:", "Connecting to ", "Failed",
+                                         "Succeeded"};
+    bool noise = line.empty() || line.find(":error:") != std::string::npos;
+    for (const char* n : kNoise) noise = noise || line.rfind(n, 0) == 0;
+    if (noise) continue;
     if (!kept.empty()) kept += '\n';
     kept += line;
   }
@@ -552,13 +557,23 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
   struct stat signedSt {};
   const bool produced = ::stat(out.c_str(), &signedSt) == 0 && S_ISREG(signedSt.st_mode) && signedSt.st_size > 0;
   if (result.exitCode != 0 || !produced) {
-    CString message = L"The signing tool failed";
+    const DWORD code = result.exitCode != 0 ? ClassifyToolFailure(result.output) : HRESULT_SIGNING_FAILED;
+    CString message;
+    switch (code) {
+      case HRESULT_INTERNET_CANNOT_CONNECT:
+        message = L"The timestamp server " + CString(pInfo->pwszTimestampURL) + L" could not be reached.\n";
+        break;
+      case TRUST_E_TIME_STAMP: message = L"The timestamp server gave no usable timestamp.\n"; break;
+      case TRUST_E_SUBJECT_FORM_UNKNOWN: message = L"The signing tool does not sign files of this kind.\n"; break;
+      default: break;
+    }
+    message += L"The signing tool failed";
     if (result.exitCode != 0) message.AppendFormat(L" (exit code %d)", result.exitCode);
     else message += L" without writing the signed file";
     const CString said = ToolMessage(result.output);
     if (!said.IsEmpty()) message += L":\n" + said;
     else message += L".";
-    return Fail(result.exitCode != 0 ? ClassifyToolFailure(result.output) : HRESULT_SIGNING_FAILED, message);
+    return Fail(code, message);
   }
   // The signed file keeps the old one's permissions and, where allowed, owner.
   ::chmod(out.c_str(), st.st_mode & 07777);

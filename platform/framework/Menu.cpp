@@ -30,15 +30,17 @@ struct MenuData {
 
 constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MFT_RADIOCHECK | MF_DEFAULT;
 
+// Both tables outlive every static object: the application object, itself
+// static, destroys the menus it holds at the very end of the process.
 std::map<HMENU, std::unique_ptr<MenuData>>& Menus() {
-  static std::map<HMENU, std::unique_ptr<MenuData>> menus;
-  return menus;
+  static auto* menus = new std::map<HMENU, std::unique_ptr<MenuData>>;
+  return *menus;
 }
 
 // FromHandle's objects; they hold the handle without owning it.
 std::map<HMENU, std::unique_ptr<CMenu>>& Wrappers() {
-  static std::map<HMENU, std::unique_ptr<CMenu>> wrappers;
-  return wrappers;
+  static auto* wrappers = new std::map<HMENU, std::unique_ptr<CMenu>>;
+  return *wrappers;
 }
 
 MenuData* Get(HMENU h) {

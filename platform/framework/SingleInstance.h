@@ -9,16 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/base/Base.h"
+#include "platform/base/InstanceLock.h"
 
 namespace tsr {
-
-// What a later start hands over: where it was started and its arguments
-// (without the program's own name).
-struct HandOver {
-  CString folder;
-  std::vector<CString> args;
-};
 
 class SingleInstance {
 public:
@@ -29,7 +22,7 @@ public:
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   // This start holds the lock: it is the running instance.
-  bool IsFirst() const { return m_lockFd >= 0; }
+  bool IsFirst() const { return m_lock.IsFirst(); }
   // The running instance listens; every complete hand-over reaches
   // onHandOver from the message loop. FALSE when it cannot listen.
   bool Listen(std::function<void(const HandOver&)> onHandOver);
@@ -37,17 +30,17 @@ public:
   // (yet): the running instance is still starting, or gone. With
   // awaitReceipt the answer is TRUE only once the running instance has taken
   // the whole hand-over (it answers every whole one with a receipt).
-  bool Send(const HandOver& handOver, bool awaitReceipt = false) const;
+  bool Send(const HandOver& handOver, bool awaitReceipt = false) const { return m_lock.Send(handOver, awaitReceipt); }
   // Tries for the lock again, as a later start does whose running instance
   // does not listen: when that one has ended meanwhile, this one is first.
-  bool Elect();
+  bool Elect() { return m_lock.Elect(); }
 
   // The private folder: $XDG_RUNTIME_DIR when it is this user's own, else a
   // folder under /tmp made for this user alone. Empty when neither can be had.
-  static CString PrivateFolder();
+  static CString PrivateFolder() { return InstanceLock::PrivateFolder(); }
 
   // A hand-over larger than this is refused whole.
-  static constexpr size_t kMaxBytes = 256 * 1024;
+  static constexpr size_t kMaxBytes = InstanceLock::kMaxBytes;
 
 private:
   struct Connection;
@@ -55,10 +48,7 @@ private:
   void Read(int fd);
   void Drop(int fd);
 
-  CString m_name;
-  std::string m_lockPath;
-  std::string m_socketPath;
-  int m_lockFd = -1;
+  InstanceLock m_lock;
   int m_listenFd = -1;
   std::function<void(const HandOver&)> m_onHandOver;
   std::vector<std::unique_ptr<Connection>> m_connections;

@@ -50,6 +50,8 @@ HMENU CopyMenuItems(HMENU hMenu) {
 
 // ---- the bar ---------------------------------------------------------------------------------------
 BEGIN_MESSAGE_MAP(CTsrPopupMenuBar, CTsrToolBar)
+ON_WM_CREATE()
+ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
@@ -60,6 +62,13 @@ BOOL CTsrPopupMenuBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   const DWORD ws = WS_CHILD | (dwStyle & WS_VISIBLE) | WS_CLIPSIBLINGS;
   return CWnd::Create(AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW)), nullptr, ws, CRect(0, 0, 0, 0),
                       pParentWnd, nID);
+}
+
+int CTsrPopupMenuBar::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CTsrToolBar::OnCreate(lpCreateStruct); }
+
+void CTsrPopupMenuBar::OnSize(UINT nType, int cx, int cy) {
+  CTsrToolBar::OnSize(nType, cx, cy);
+  Invalidate();
 }
 
 CTsrPopupMenu* CTsrPopupMenuBar::GetPopupMenu() const { return dynamic_cast<CTsrPopupMenu*>(GetParent()); }
@@ -204,6 +213,9 @@ BOOL CTsrPopupMenu::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL, BO
   }
   RecalcLayout();
   ShowWindow(SW_SHOWNOACTIVATE);
+  // A bar made hidden for an animation shows now: pop-ups do not animate.
+  if (CTsrPopupMenuBar* bar = GetMenuBar(); bar && bar->GetSafeHwnd() && !bar->IsWindowVisible())
+    bar->ShowWindow(SW_SHOWNOACTIVATE);
   return TRUE;
 }
 
@@ -286,7 +298,10 @@ CTsrPopupMenu* CTsrToolbarMenuButton::CreatePopupMenu() {
 }
 
 void CTsrToolbarMenuButton::PopupClosed(CTsrPopupMenu* pPopup) {
-  if (m_pPopupMenu == pPopup) m_pPopupMenu = nullptr;
+  if (m_pPopupMenu != pPopup) return;
+  m_pPopupMenu = nullptr;
+  // The button no longer shows as pressed.
+  if (m_pWndParent && ::IsWindow(m_pWndParent->GetSafeHwnd())) m_pWndParent->Invalidate();
 }
 
 BOOL CTsrToolbarMenuButton::OpenPopupMenu(CWnd* pWnd, CPoint ptScreen) {

@@ -29,7 +29,7 @@ public:
   ~CTsrPopupMenuBar() override = default;
 
   // A child of the pop-up; dwStyle as the pop-up asks for it (kStyle).
-  virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = kStyle, UINT nID = 1);
+  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = kStyle, UINT nID = 1) override;
   // The size the bar needs (the pop-up takes that size).
   virtual CSize CalcSize(BOOL bVertDock);
   // Paints what lies under the items: the menu's face colour by default.
@@ -53,6 +53,8 @@ public:
   static constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | CBRS_TOOLTIPS | CBRS_FLYBY;
 
 protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -137,8 +139,7 @@ public:
   CTsrToolbarMenuButton(UINT uiID, HMENU hMenu, int iImage, LPCTSTR lpszText = nullptr);
   ~CTsrToolbarMenuButton() override;
 
-  // The button was put on a bar (or taken off: null).
-  virtual void OnChangeParentWnd(CWnd* pWndParent);
+  void OnChangeParentWnd(CWnd* pWndParent) override;
   // A new pop-up for the drop-down, not yet shown; null for none.
   virtual CTsrPopupMenu* CreatePopupMenu();
   // May the drop-down open when its menu has no items?

@@ -1,10 +1,12 @@
-// The kit's toolbars as far as the program looks into them: every toolbar
-// keeps its buttons, and the buttons of one command are found across all
-// toolbars of the process.
+// The kit's toolbars: a row of buttons at the top of a frame, drawn by our
+// own code; a click sends a button's command to the frame, or opens its
+// drop-down. The buttons of one command are found across all toolbars of
+// the process.
 #pragma once
 
 #include <vector>
 
+#include "platform/framework/AfxRes.h"
 #include "platform/ui/Ui.h"
 
 class CTsrToolbarButton : public CObject {
@@ -13,6 +15,9 @@ public:
   CTsrToolbarButton() = default;
   CTsrToolbarButton(UINT uiID, int iImage, LPCTSTR lpszText = nullptr);
   ~CTsrToolbarButton() override = default;
+
+  // The button was put on a bar (or taken off: null).
+  virtual void OnChangeParentWnd(CWnd* pWndParent);
 
   UINT m_nID = 0;
   int m_iImage = -1;
@@ -60,19 +65,38 @@ public:
   CTsrToolBar();
   ~CTsrToolBar() override;
 
+  // A bar at the top of its frame, as high as a line of the menu font with
+  // the buttons' borders.
+  virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE, UINT nID = AFX_IDW_TOOLBAR);
+
   // The toolbar owns the button from now on; the answer is its index.
   int InsertButton(CTsrToolbarButton* pButton, int iInsertAt = -1);
   int GetCount() const { return static_cast<int>(m_buttons.size()); }
   CTsrToolbarButton* GetButton(int iIndex) const;
   void RemoveAllButtons();
+  // Where a button is in the bar's client area (empty without a window).
+  CRect GetButtonRect(int iIndex) const;
+  // The part of a button that opens its drop-down (empty for none).
+  CRect GetDropDownRect(int iIndex) const;
 
   // Appends the buttons of command uiCmd on every toolbar of the process,
   // toolbars in the order they were made, to the list; the answer is how
   // many were found.
   static int GetCommandButtons(UINT uiCmd, CObList& listButtons);
-  // The kit's toolbar customisation, which this program never starts.
-  static BOOL IsCustomizeMode() { return FALSE; }
+  // While the kit's toolbar customisation runs, buttons are being arranged,
+  // not used. This program never starts it.
+  static BOOL IsCustomizeMode() { return s_bCustomizeMode; }
+  static void SetCustomizeMode(BOOL bOn) { s_bCustomizeMode = bOn; }
+
+protected:
+  afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  int ButtonWidth(int iIndex) const;
+  DECLARE_MESSAGE_MAP()
 
 private:
   std::vector<CTsrToolbarButton*> m_buttons;
+  int m_nHeight = 0;
+  static inline BOOL s_bCustomizeMode = FALSE;
 };

@@ -96,6 +96,15 @@ LRESULT ButtonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // ---- static controls ---------------------------------------------------------------------------
+// A picture takes its bitmap's size, as a template's rectangle only says
+// where it starts, unless it centres its image in the rectangle.
+void FitPictureToBitmap(HWND hWnd, HBITMAP hBitmap) {
+  WindowData* d = Data(hWnd);
+  BITMAP bm{};
+  if (!d || (d->style & SS_CENTERIMAGE) || !hBitmap || !::GetObject(hBitmap, sizeof bm, &bm)) return;
+  ::SetWindowPos(hWnd, nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT StaticProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   WindowData* d = Data(hWnd);
   ControlModel* m = ControlOf(hWnd);
@@ -107,6 +116,7 @@ LRESULT StaticProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (bitmap->LoadBitmap(d->text)) {
           m->bitmap = *bitmap;
           OwnedBitmaps()[hWnd] = std::move(bitmap);
+          FitPictureToBitmap(hWnd, m->bitmap);
           ControlModelChanged(hWnd);
         }
       }
@@ -118,6 +128,7 @@ LRESULT StaticProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!m || wParam != IMAGE_BITMAP) return 0;
       const HBITMAP old = m->bitmap;
       m->bitmap = reinterpret_cast<HBITMAP>(lParam);
+      FitPictureToBitmap(hWnd, m->bitmap);
       ControlModelChanged(hWnd);
       return reinterpret_cast<LRESULT>(old);
     }

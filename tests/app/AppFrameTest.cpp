@@ -70,6 +70,7 @@ protected:
     tsr::headless::ClearMessageBoxLog();
     tsr::headless::ClearPopupMenuLog();
     tsr::headless::ClearFileDialogLog();
+    tsr::headless::ClearModalLog();
     tsr::SetRegistryFolder(Wide(temp.Path() / "config"));
   }
 
@@ -89,6 +90,7 @@ protected:
     tsr::headless::OnNextPopupMenu(nullptr);
     tsr::headless::OnNextMessageBox(nullptr);
     tsr::headless::OnNextFileDialog(nullptr);
+    tsr::headless::OnNextModal(nullptr);
     if (app) {
       if (app->m_pMainWnd && ::IsWindow(app->m_pMainWnd->GetSafeHwnd())) app->m_pMainWnd->DestroyWindow();
       app->m_pMainWnd = nullptr;
@@ -391,7 +393,89 @@ TEST_F(AppFrameTest, TabMenusLackWhatTheKitDoesNotAllow) {
       std::vector<UINT> expected = full;
       if (id) expected.erase(std::find(expected.begin(), expected.end(), id));
       EXPECT_EQ(shown, expected) << "drop " << drop << ", cleared bit " << bit;
+      EXPECT_EQ(tsr::headless::PopupMenuLog()[0].pt, CPoint(20, 30));
     }
+  }
+
+  // The chosen item reaches the frame.
+  WriteFile(temp.Path() / "a.ps1", "a\n");
+  WriteFile(temp.Path() / "b.ps1", "b\n");
+  ASSERT_NE(Open(temp.Path() / "a.ps1"), nullptr);
+  ASSERT_NE(Open(temp.Path() / "b.ps1"), nullptr);
+  tsr::headless::OnNextPopupMenu([](const tsr::headless::PopupMenuShown&) { return UINT{ID_MDI_NEW_VERT_GROUP}; });
+  EXPECT_TRUE(main->OnShowMDITabContextMenu(CPoint(5, 5), kAll, FALSE));
+  tsr::headless::Pump();
+  EXPECT_EQ(main->GetClientArea()->GetGroupCount(), 2);
+  EXPECT_TRUE(main->GetClientArea()->IsVerticalSplit());
+}
+
+// The windows dialog, the keyboard map and the shortcut keys open over the frame.
+TEST_F(AppFrameTest, TheKitsDialogsOpenModallyOverTheFrame) {
+  ASSERT_TRUE(Start());
+  WriteFile(temp.Path() / "a.ps1", "a\n");
+  WriteFile(temp.Path() / "b.sql", "b\n");
+  ASSERT_NE(Open(temp.Path() / "a.ps1"), nullptr);
+  ASSERT_NE(Open(temp.Path() / "b.sql"), nullptr);
+  auto items = [](CListBox& list) {
+    std::vector<CString> texts;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      CString text;
+      list.GetText(i, text);
+      texts.push_back(text);
+    }
+    return texts;
+  };
+  auto shown = [](HWND hwnd, int id) { return (::GetWindowLong(::GetDlgItem(hwnd, id), GWL_STYLE) & WS_VISIBLE) != 0; };
+
+  std::vector<CString> windows;
+  bool helpShown = true, styled = false;
+  tsr::headless::OnNextModal([&](tsr::headless::ModalShown& m) {
+    auto* dlg = DYNAMIC_DOWNCAST(CTsrWindowsManagerDlg, CWnd::FromHandle(m.dialog));
+    ASSERT_NE(dlg, nullptr);
+    windows = items(dlg->GetWindowList());
+    helpShown = shown(m.dialog, IDHELP);
+    styled = dlg->IsVisualManagerStyle();
+    ::SendMessage(::GetDlgItem(m.dialog, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  main->SendMessage(WM_COMMAND, ID_WINDOW_MANAGER);
+  EXPECT_EQ(windows, (std::vector<CString>{L"a.ps1", L"b.sql"}));
+  EXPECT_FALSE(helpShown);
+  EXPECT_TRUE(styled);
+
+  std::vector<CString> keys;
+  bool printShown = false;
+  tsr::headless::OnNextModal([&](tsr::headless::ModalShown& m) {
+    auto* dlg = DYNAMIC_DOWNCAST(CTsrKeyMapDlg, CWnd::FromHandle(m.dialog));
+    ASSERT_NE(dlg, nullptr);
+    keys = items(dlg->GetList());
+    printShown = shown(m.dialog, CTsrKeyMapDlg::IDC_PRINT);
+    ::SendMessage(::GetDlgItem(m.dialog, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  main->SendMessage(WM_COMMAND, ID_HELP_KEYBOARDMAP);
+  EXPECT_TRUE(printShown);
+  EXPECT_NE(std::find_if(keys.begin(), keys.end(), [](const CString& row) { return row.Find(L"Ctrl+O") >= 0; }),
+            keys.end())
+      << "the frame's keys are listed";
+
+  std::vector<CString> categories;
+  tsr::headless::OnNextModal([&](tsr::headless::ModalShown& m) {
+    ASSERT_NE(DYNAMIC_DOWNCAST(CTsrRibbonKeyboardCustomizeDlg, CWnd::FromHandle(m.dialog)), nullptr);
+    auto* combo = static_cast<CComboBox*>(
+        CWnd::FromHandle(::GetDlgItem(m.dialog, CTsrRibbonKeyboardCustomizeDlg::IDC_CATEGORIES)));
+    for (int i = 0; i < combo->GetCount(); ++i) {
+      CString text;
+      combo->GetLBText(i, text);
+      categories.push_back(text);
+    }
+    ::SendMessage(::GetDlgItem(m.dialog, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  main->SendMessage(WM_COMMAND, ID_VIEW_CUSTOMIZE);
+  EXPECT_NE(std::find(categories.begin(), categories.end(), CString(L"Home")), categories.end());
+  ASSERT_EQ(tsr::headless::ModalLog().size(), 3u);
+  for (const tsr::headless::ModalShown& m : tsr::headless::ModalLog()) {
+    EXPECT_EQ(m.owner, main->GetSafeHwnd());
+    EXPECT_TRUE(m.ownerDisabled);
+    EXPECT_EQ(m.result, IDCANCEL);
   }
 }
 

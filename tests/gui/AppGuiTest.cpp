@@ -36,6 +36,23 @@ protected:
   // Clicks the middle of a rectangle the report gives as "left top right bottom".
   static bool ClickAt(const std::string& rect) { return gui::ClickAt(gui::ParseRect(rect)); }
 
+  // The rectangles of a report line such as "tab rows: [l t r b] [l t r b]".
+  std::vector<CRect> ReportRects(const std::string& prefix) const {
+    std::vector<CRect> rects;
+    std::istringstream in(ReportLine(prefix));
+    char open = 0, close = 0;
+    CRect r;
+    while (in >> open >> r.left >> r.top >> r.right >> r.bottom >> close) rects.push_back(r);
+    return rects;
+  }
+
+  // Stores a window placement as a run before this one left it: wide enough
+  // for the whole Home page, so that every button can be clicked.
+  void StoreWidePlacement() {
+    const std::pair<const wchar_t*, DWORD> stored[] = {{L"Left", 10}, {L"Top", 10}, {L"Right", 1270}, {L"Bottom", 710}};
+    for (const auto& [name, value] : stored) WriteSetting(L"Settings\\WindowPlacement", name, value);
+  }
+
   std::string Geometry(const std::string& window) {
     const gui::RunResult r = gui::Run({"xdotool", "getwindowgeometry", "--shell", window});
     std::string size;
@@ -163,9 +180,10 @@ TEST_F(AppGuiTest, TheMonthlyPageOpensOnceWhenItsMonthHasComeAndIsPutOff) {
   WriteSetting(L"Settings", L"NY", 2000);
 
   const pid_t pid = Start(temp.Path(), {});
-  EXPECT_TRUE(gui::Eventually([&] {
-    return ReadFile(temp.Path() / "xdg-open.log") == "https://www.brennick.example/wendlemar/\n";
-  })) << ReadFile(temp.Path() / "xdg-open.log");
+  EXPECT_TRUE(gui::Eventually(
+      [&] { return ReadFile(temp.Path() / "xdg-open.log") == "https://www.brennick.example/wendlemar/\n"; },
+      gui::kProgramPatienceMs))
+      << ReadFile(temp.Path() / "xdg-open.log");
   ASSERT_TRUE(Shows("title: Wendlemar\n"));
   ::kill(pid, SIGKILL);
   ExitCode(pid);
@@ -184,10 +202,8 @@ TEST_F(AppGuiTest, TheFrameShowsItsPanesOpensTheOpenDialogGoesFullScreenAndStart
   WriteFile(temp.Path() / "bin" / "pwsh", "#!/bin/sh\n");
   for (const char* name : {"x-terminal-emulator", "pwsh"}) ::chmod((temp.Path() / "bin" / name).c_str(), 0755);
 
-  // The window comes back where the last run left it: wide enough for the
-  // whole Home page, so that every button can be clicked.
-  const std::pair<const wchar_t*, DWORD> stored[] = {{L"Left", 10}, {L"Top", 10}, {L"Right", 1270}, {L"Bottom", 710}};
-  for (const auto& [name, value] : stored) WriteSetting(L"Settings\\WindowPlacement", name, value);
+  // The window comes back where the last run left it.
+  StoreWidePlacement();
 
   const pid_t pid = Start(temp.Path(), {});
   ASSERT_TRUE(Shows("title: Wendlemar\n"));
@@ -267,6 +283,106 @@ TEST_F(AppGuiTest, InACppDocumentADotAndTheCompletionKeyOpenNoList) {
       << ReadFile(file);
   EXPECT_EQ(VisibleWindowsOf(pid).size(), 1u) << "no list opened over the document";
   SaveScreen("app-cpp-no-completion-list.png");
+}
+
+TEST_F(AppGuiTest, TheTabMenusNewVerticalTabGroupShowsTwoOpenFilesSideBySide) {
+  const fs::path folder = temp.Path() / "two";
+  WriteFile(folder / "a.ps1", "Write-Host 'a'\n");
+  WriteFile(folder / "b.sql", "select 'b'\n");
+  const pid_t running = Start(folder, {});
+  ASSERT_TRUE(Shows("title: Wendlemar\n")) << ReadFile(Report());
+  const pid_t later = Start(folder, {"a.ps1", "b.sql"});
+  EXPECT_EQ(ExitCode(later), 0);
+  ASSERT_TRUE(Shows((folder / "a.ps1").string() + "\n" + (folder / "b.sql").string() + "\ntitle: Wendlemar - " +
+                    (folder / "b.sql").string() + "\n"))
+      << ReadFile(Report());
+  ASSERT_TRUE(gui::Eventually([&] { return ReportRects("tab rows: ").size() == 1; })) << ReadFile(Report());
+  ASSERT_EQ(VisibleWindowsOf(running).size(), 1u);
+
+  // A right click on the first tab offers the tab menu, without the moves
+  // that one group does not allow; its "New Vertical Tab Group" is chosen
+  // by its access key.
+  const CRect row = ReportRects("tab rows: ")[0];
+  const std::string x = std::to_string(row.left + 30), y = std::to_string(row.CenterPoint().y);
+  ASSERT_EQ(gui::Run({"xdotool", "mousemove", "--sync", x, y}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "click", "3"}).exitCode, 0);
+  ASSERT_TRUE(gui::Eventually([&] { return VisibleWindowsOf(running).size() > 1; }, gui::kProgramPatienceMs))
+      << "the tab menu shows";
+  SaveScreen("app-tab-context-menu.png");
+  ASSERT_EQ(gui::Run({"xdotool", "key", "v"}).exitCode, 0);
+  ASSERT_TRUE(gui::Eventually([&] { return ReportRects("tab rows: ").size() == 2; }, gui::kProgramPatienceMs))
+      << ReadFile(Report());
+  const std::vector<CRect> rows = ReportRects("tab rows: ");
+  EXPECT_EQ(rows[0].top, rows[1].top) << "side by side";
+  EXPECT_EQ(rows[0].right, rows[1].left);
+  EXPECT_EQ(rows[0].left, row.left);
+  EXPECT_EQ(rows[1].right, row.right);
+  EXPECT_GT(rows[0].Width(), row.Width() / 3);
+  EXPECT_GT(rows[1].Width(), row.Width() / 3);
+  EXPECT_EQ(::waitpid(running, nullptr, WNOHANG), 0);
+  ASSERT_TRUE(gui::Eventually([&] { return VisibleWindowsOf(running).size() == 1; })) << "the menu is gone";
+  SaveScreen("app-vertical-tab-group.png");
+}
+
+TEST_F(AppGuiTest, AMovedAndResizedWindowComesBackInPlaceAfterANormalExit) {
+  StoreWidePlacement();
+  const pid_t first = Start(temp.Path(), {});
+  ASSERT_TRUE(Shows("title: Wendlemar\n"));
+  std::string window;
+  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(first)).empty(); }));
+  ASSERT_TRUE(gui::Eventually([&] { return Geometry(window) == "X=10 Y=10 WIDTH=1260 HEIGHT=700 "; }))
+      << Geometry(window);
+  ASSERT_EQ(gui::Run({"xdotool", "windowmove", "--sync", window, "60", "40"}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "windowsize", "--sync", window, "1000", "640"}).exitCode, 0);
+  const std::string placed = "X=60 Y=40 WIDTH=1000 HEIGHT=640 ";
+  ASSERT_TRUE(gui::Eventually([&] { return Geometry(window) == placed; })) << Geometry(window);
+
+  ASSERT_TRUE(gui::AskToClose(window));
+  EXPECT_EQ(ExitCode(first), 0) << "a normal exit";
+  EXPECT_FALSE(fs::exists(temp.Path() / "runtime" / "WENDLEMAR_2.0.17__WENDLEMAR__.sock")) << "no socket left";
+
+  // The next start is the first, and its window stands where the last one was left.
+  std::remove(Report().c_str());
+  const pid_t next = Start(temp.Path(), {});
+  ASSERT_TRUE(Shows("title: Wendlemar\n"));
+  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(next)).empty(); }));
+  EXPECT_TRUE(gui::Eventually([&] { return Geometry(window) == placed; })) << Geometry(window);
+  SaveScreen("app-window-placement-kept.png");
+}
+
+// The editor's own program, started directly, is a running instance like any
+// other, and hands the consoles it starts no share of its lock.
+TEST_F(AppGuiTest, TheEditorStartedDirectlyRunsAndTakesHandOversWhileItsConsolesHoldNoLock) {
+  const fs::path fds = temp.Path() / "terminal-fds.log";
+  AddProgram("x-terminal-emulator", "#!/bin/sh\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done > \"" + fds.string() +
+                                        ".part\"\nmv \"" + fds.string() + ".part\" \"" + fds.string() + "\"\n");
+  StoreWidePlacement();
+  WriteFile(temp.Path() / "w" / "x.ps1", "x\n");
+
+  // Through the program users start: its lock is the editor's now.
+  const pid_t viaFront = Start(temp.Path(), {});
+  ASSERT_TRUE(Shows("title: Wendlemar\n"));
+  ASSERT_TRUE(gui::Eventually([&] { return !ReportLine("element 32853: ").empty(); }));
+  ASSERT_TRUE(gui::Eventually([&] { return !VisibleWindowOf(viaFront).empty(); }));
+  ASSERT_TRUE(ClickAt(ReportLine("element 32853: ")));
+  ASSERT_TRUE(gui::Eventually([&] { return fs::exists(fds); }, gui::kProgramPatienceMs));
+  const std::string opened = ReadFile(fds);
+  EXPECT_EQ(opened.find(".lock"), std::string::npos) << opened;
+  EXPECT_EQ(opened.find(".sock"), std::string::npos) << opened;
+  ::kill(viaFront, SIGKILL);
+  EXPECT_EQ(ExitCode(viaFront), 128 + SIGKILL);
+
+  std::remove(Report().c_str());
+  program = "tessarine-app";
+  const pid_t editor = Start(temp.Path(), {});
+  ASSERT_TRUE(Shows("title: Wendlemar\n"));
+  program = "tessarine";
+  const pid_t later = Start(temp.Path() / "w", {"x.ps1"});
+  EXPECT_EQ(ExitCode(later), 0);
+  EXPECT_TRUE(Shows((temp.Path() / "w" / "x.ps1").string() + "\ntitle: Wendlemar - " +
+                    (temp.Path() / "w" / "x.ps1").string() + "\n"))
+      << ReadFile(Report());
+  EXPECT_EQ(::waitpid(editor, nullptr, WNOHANG), 0);
 }
 
 }  // namespace

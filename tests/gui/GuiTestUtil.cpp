@@ -458,7 +458,7 @@ void ProgramWorld::AddProgram(const std::string& name, const std::string& script
 
 pid_t ProgramWorld::Start(const fs::path& folder, const std::vector<std::string>& args,
                           const std::vector<std::string>& extraEnv, unsigned long fileSizeLimit) {
-  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tessarine";
+  const fs::path file = fs::read_symlink("/proc/self/exe").parent_path() / program;
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -474,7 +474,7 @@ pid_t ProgramWorld::Start(const fs::path& folder, const std::vector<std::string>
   env.push_back("PATH=" + (temp.Path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
   env.push_back("TSR_TEST_REPORT=" + Report().string());
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<std::string> argv{program.string()};
+  std::vector<std::string> argv{file.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv, cenv;
   for (std::string& a : argv) cargv.push_back(a.data());

@@ -76,6 +76,10 @@ std::string WaitShown(HWND hwnd);
 // has none.
 std::string XWindowOf(HWND topLevel);
 
+// Asks a top-level window (an X window id as xdotool gives it) to close, as
+// a window manager's close button does; false when the request could not go.
+bool AskToClose(const std::string& window);
+
 // A picture of the whole screen as the display shows it now, taken while the
 // program stands still; null on failure. The caller destroys it.
 cairo_surface_t* ScreenShot();
@@ -177,6 +181,9 @@ public:
   void WriteSetting(const wchar_t* section, const wchar_t* name, unsigned long value);
 
   tsr::test::TempFolder temp;
+  // The file Start runs, beside the tests: the program users start, or the
+  // editor it becomes.
+  std::string program = "tessarine";
 
 private:
   std::vector<pid_t> m_started;

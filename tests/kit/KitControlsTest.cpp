@@ -327,7 +327,7 @@ TEST_F(LinkButtonTest, AClickOpensTheAddressAndTheDialogHearsIt) {
   const HWND button = dlg.link.GetSafeHwnd();
   EXPECT_EQ(tsr::ControlOf(button)->kind, tsr::ControlKind::Link);
   // Without an address of its own the text is the address.
-  EXPECT_EQ(dlg.link.GetURL(), L"Brennick");
+  EXPECT_EQ(dlg.link.GetURL(), L"https://www.brennick.example/wendlemar/");
   dlg.link.SetURL(L"https://www.example.com/");
   EXPECT_EQ(tsr::ControlOf(button)->url, L"https://www.example.com/");
   ::SendMessage(button, BM_CLICK, 0, 0);

@@ -30,6 +30,14 @@ public:
     return true;
   }
 
+  // What a person does counts as a message that was handled: the idle count
+  // starts again once its handler has returned, so the first idle call after
+  // a click or a key, even one whose handler ran a modal loop, is call 0.
+  void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override {
+    wxApp::CallEventHandler(handler, functor, event);
+    if (event.IsCommandEvent() || event.GetEventCategory() == wxEVT_CATEGORY_USER_INPUT) g_idleCount = 0;
+  }
+
 private:
   // The application's idle work runs once the toolkit has nothing to do;
   // it asks for more while it wants it, up to a bound that keeps a handler

@@ -462,9 +462,20 @@ private:
     const int n = bar->GetCount();
     if (n == 0) return;
     if (m_height > 0) bar->SetBarHeight(m_height);
+    // The kit measures a pane by its sample text in its own font; the bar
+    // draws in the desktop's, which can be wider, so a pane also takes the
+    // widest text it has shown (it never narrows, so digits do not jiggle it).
+    if (m_shown.size() != static_cast<size_t>(n)) m_shown.assign(static_cast<size_t>(n), 0);
     std::vector<int> widths(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-      widths[static_cast<size_t>(i)] = bar->GetPaneStyle(i) & SBPS_STRETCH ? -1 : bar->GetPaneWidth(i) + 12;
+    for (int i = 0; i < n; ++i) {
+      if (bar->GetPaneStyle(i) & SBPS_STRETCH) {
+        widths[static_cast<size_t>(i)] = -1;
+        continue;
+      }
+      int& shown = m_shown[static_cast<size_t>(i)];
+      shown = std::max(shown, m_status->GetTextExtent(Wx(bar->GetShownText(i))).x);
+      widths[static_cast<size_t>(i)] = std::max(bar->GetPaneWidth(i), shown) + 12;
+    }
     if (m_status->GetFieldsCount() != n || m_widths != widths) {
       m_status->SetFieldsCount(n, widths.data());
       m_widths = widths;
@@ -477,6 +488,7 @@ private:
 
   wxWeakRef<wxStatusBar> m_status;
   std::vector<int> m_widths;
+  std::vector<int> m_shown;
   int m_height = 0;
 };
 
@@ -827,7 +839,11 @@ std::optional<CRect> KitPropValueScreenRect(HWND propList, int index) {
   const wxRect r = pg->GetPropertyRect(row, row);
   const int split = pg->GetSplitterPosition();
   const wxPoint at = pg->GetScreenPosition();
-  return CRect(at.x + split, at.y + r.y, at.x + r.GetRight() + 1, at.y + r.GetBottom() + 1);
+  // The rows' rectangles are in the grid's whole height: where the grid is
+  // scrolled to counts.
+  int top = 0;
+  pg->CalcScrolledPosition(0, r.y, nullptr, &top);
+  return CRect(at.x + split, at.y + top, at.x + r.GetRight() + 1, at.y + top + r.height);
 }
 
 std::optional<CString> KitPropEditorText(HWND propList) {

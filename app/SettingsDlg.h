@@ -1,0 +1,54 @@
+// The Settings dialog of the Options command: the editor font and size, the
+// taskbar option, the open dialog's masks, the extensions of eight languages
+// and the signing fields. OK writes them all to the settings store; Cancel
+// and closing write nothing. The caller re-applies them after OK.
+#pragma once
+
+#include "platform/base/Variant.h"
+#include "platform/kit/EditListBox.h"
+#include "platform/kit/FontComboBox.h"
+#include "platform/kit/PropList.h"
+#include "platform/kit/TsrDialog.h"
+
+class CSettingsDlg : public CTsrDialog {
+  DECLARE_DYNAMIC(CSettingsDlg)
+public:
+  explicit CSettingsDlg(CWnd* pParent = nullptr);
+  ~CSettingsDlg() override;
+
+  static constexpr int kLanguageRows = 8;
+  // A grid row: the name shown and its key in section Languages.
+  struct LanguageRow {
+    LPCTSTR name;
+    LPCTSTR key;
+  };
+  static const LanguageRow s_languageRows[kLanguageRows];
+
+  CTsrFontComboBox m_wndFontCombo;
+  CString m_strFontSize;
+  CTsrEditListBox m_wndMaskList;
+  CStatic m_wndGridPlace;
+  _variant_t m_varLanguages[kLanguageRows];
+  CTsrPropList m_wndLanguageGrid;
+  CComboBox m_wndFontSizeCombo;
+  CString m_strFontName;
+  BOOL m_bTaskBar = TRUE;
+  CString m_strLocalCertificate;
+  CString m_strPfxFile;
+  CString m_strPfxPassword;
+  CString m_strTimestampUrl;
+  int m_nMaskCount = 0;
+  CTsrProp* m_pLanguageRows[kLanguageRows] = {};
+
+protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  afx_msg void OnBrowsePfxFile();
+  DECLARE_MESSAGE_MAP()
+
+private:
+  // The face the settings named when the dialog opened: it stays when the
+  // machine lacks it and no other face was chosen.
+  CString m_strFontNameRead;
+};

@@ -1,0 +1,233 @@
+// Sign Script in the real program on a virtual display: a saved .ps1 signed
+// through the ribbon with a PFX file whose password the program asks for,
+// stamped by a time-stamp service on 127.0.0.1, the signature block shown
+// in the view; then a time-stamp URL nobody answers, whose failure is put
+// on screen with the file left as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/Registry.h"
+#include "tests/gui/GuiTestUtil.h"
+#include "tests/support/SigningFixtures.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tsr::test::ReadWholeFile;
+using tsr::test::Write;
+
+const char kPassword[] = "pa ss\"word";
+
+class SignScriptGuiTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* dir : {"runtime", "config", "home", "docs"}) fs::create_directories(temp.Path() / dir);
+    ::chmod((temp.Path() / "runtime").c_str(), 0700);
+  }
+  void TearDown() override {
+    if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+
+  void Start(const fs::path& file) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME" && name != "XDG_DATA_HOME" && name != "HOME" &&
+          name != "TSR_TEST_REPORT")
+        env.push_back(entry);
+    }
+    env.push_back("XDG_RUNTIME_DIR=" + (temp.Path() / "runtime").string());
+    env.push_back("XDG_CONFIG_HOME=" + (temp.Path() / "config").string());
+    env.push_back("XDG_DATA_HOME=" + (temp.Path() / "home" / "data").string());
+    env.push_back("HOME=" + (temp.Path() / "home").string());
+    env.push_back("TSR_TEST_REPORT=" + Report().string());
+    std::vector<std::string> argv{(fs::read_symlink("/proc/self/exe").parent_path() / "tessarine").string(),
+                                  file.string()};
+    std::vector<char*> cargv, cenv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    for (std::string& e : env) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+    pid = ::fork();
+    if (pid == 0) {
+      ::execve(cargv[0], cargv.data(), cenv.data());
+      ::_exit(127);
+    }
+  }
+
+  fs::path Report() const { return temp.Path() / "report.txt"; }
+  std::string ReportLine(const std::string& prefix) const {
+    std::istringstream in(ReadWholeFile(Report()));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+    return std::string();
+  }
+  bool ClickAt(const std::string& rect) {
+    std::istringstream in(rect);
+    int l = 0, t = 0, r = 0, b = 0;
+    if (!(in >> l >> t >> r >> b)) return false;
+    return gui::Run({"xdotool", "mousemove", "--sync", std::to_string((l + r) / 2), std::to_string((t + b) / 2)})
+                   .exitCode == 0 &&
+           gui::Run({"xdotool", "click", "1"}).exitCode == 0;
+  }
+  std::vector<std::string> VisibleWindows() {
+    const gui::RunResult r = gui::Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+    std::vector<std::string> ids;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) ids.push_back(line);
+    return ids;
+  }
+  void SaveScreen(const std::string& name) {
+    cairo_surface_t* screen = gui::ScreenShot();
+    ASSERT_NE(screen, nullptr);
+    cairo_surface_write_to_png(screen, (gui::OutputDir() + "/" + name).c_str());
+    cairo_surface_destroy(screen);
+  }
+  // A value in the program's registry branch, as the settings dialog or an
+  // earlier run would have left it.
+  void WriteSetting(const wchar_t* section, const wchar_t* name, DWORD type, const void* data, DWORD size) {
+    ::setenv("XDG_CONFIG_HOME", (temp.Path() / "config").c_str(), 1);
+    tsr::SetRegistryOwner(L"Brennick", L"Wendlemar");
+    HKEY key = nullptr;
+    const CString path = CString(L"Software\\Brennick\\Wendlemar\\") + section;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  void WriteSigning(const wchar_t* name, const CString& value) {
+    WriteSetting(L"Signing", name, REG_SZ, static_cast<LPCWSTR>(value),
+                 static_cast<DWORD>((value.GetLength() + 1) * sizeof(wchar_t)));
+  }
+  // Whether less than half of the window's area on screen is white.
+  bool MostlyNotWhite(const std::string& window) {
+    const gui::RunResult place = gui::Run({"xdotool", "getwindowgeometry", "--shell", window});
+    int x = 0, y = 0, w = 0, h = 0;
+    std::istringstream in(place.out);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+      if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+      if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+      if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+    }
+    if (w <= 0 || h <= 0) return false;
+    cairo_surface_t* screen = gui::ScreenShot();
+    if (screen == nullptr) return false;
+    cairo_surface_flush(screen);
+    const unsigned char* data = cairo_image_surface_get_data(screen);
+    const int stride = cairo_image_surface_get_stride(screen);
+    const int sw = cairo_image_surface_get_width(screen), sh = cairo_image_surface_get_height(screen);
+    long white = 0, all = 0;
+    for (int py = std::max(0, y); py < std::min(sh, y + h); ++py) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + py * stride);
+      for (int px = std::max(0, x); px < std::min(sw, x + w); ++px, ++all)
+        if ((row[px] & 0xFFFFFF) == 0xFFFFFF) ++white;
+    }
+    cairo_surface_destroy(screen);
+    return all > 0 && white * 2 < all;
+  }
+  bool Verifies(const fs::path& file, const std::string& ca, const std::string& tsaCa) {
+    return gui::Run({"osslsigncode", "verify", "-CAfile", ca, "-TSA-CAfile", tsaCa, "-in", file.string()}).exitCode ==
+           0;
+  }
+
+  tsr::test::TempFolder temp{"tsr-signgui"};
+  pid_t pid = 0;
+};
+
+TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
+  const fs::path certs = temp.Path() / "certs";
+  fs::create_directories(certs);
+  Write(certs / "code.cnf",
+        "[req]\ndistinguished_name=dn\nprompt=no\nx509_extensions=ext\n[dn]\nCN=Gui Test Signer\n[ext]\n"
+        "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=codeSigning\n");
+  const std::string key = (certs / "code.key").string(), pem = (certs / "code.pem").string();
+  const fs::path pfx = certs / "code.pfx";
+  tsr::test::MustRun({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", pem, "-days",
+                      "3", "-config", (certs / "code.cnf").string()});
+  tsr::test::MustRun({"openssl", "pkcs12", "-export", "-inkey", key, "-in", pem, "-out", pfx.string(), "-passout",
+                      std::string("pass:") + kPassword});
+  tsr::test::TimestampServer tsa(certs);
+  const CString tsaUrl = tsa.Url();
+  ASSERT_EQ(tsaUrl.Find(L":/tsr"), -1) << "the time-stamp service did not start";
+
+  const fs::path script = temp.Path() / "docs" / "hello.ps1";
+  Write(script, "# Says hello.\r\nWrite-Host \"Hello\"\r\n");
+  WriteSigning(L"PFXFile", CString::FromUtf8(pfx.string()));
+  WriteSigning(L"TimestampURL", tsaUrl);
+  // A window wide enough for the whole Home page, Sign Script included.
+  const std::pair<const wchar_t*, DWORD> placement[] = {
+      {L"Left", 10}, {L"Top", 10}, {L"Right", 1270}, {L"Bottom", 710}};
+  for (const auto& [name, value] : placement)
+    WriteSetting(L"Settings\\WindowPlacement", name, REG_DWORD, &value, sizeof value);
+
+  Start(script);
+  ASSERT_TRUE(gui::Eventually([&] { return ReportLine("text end: ") == "Write-Host \"Hello\""; }, 120000))
+      << ReadWholeFile(Report());
+  ASSERT_TRUE(gui::Eventually([&] { return !ReportLine("element 1083: ").empty(); }));
+
+  // The program holds no password yet: it asks for it.
+  ASSERT_TRUE(ClickAt(ReportLine("element 1083: ")));
+  std::string prompt;
+  ASSERT_TRUE(gui::Eventually([&] {
+    const auto windows = VisibleWindows();
+    if (windows.size() < 2) return false;
+    prompt = windows.back();
+    return true;
+  })) << "the password prompt shows";
+  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", prompt}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "type", kPassword}).exitCode, 0);
+  SaveScreen("sign-script-password.png");
+  ASSERT_EQ(gui::Run({"xdotool", "key", "Return"}).exitCode, 0);
+
+  const bool reloaded =
+      gui::Eventually([&] { return ReportLine("text end: ") == "# SIG # End signature block"; }, 120000);
+  if (!reloaded) SaveScreen("sign-script-not-signed.png");
+  ASSERT_TRUE(reloaded) << ReadWholeFile(Report());
+  ASSERT_TRUE(gui::Eventually([&] { return VisibleWindows().size() == 1; }));
+  EXPECT_TRUE(Verifies(script, pem, tsa.Pem()));
+  EXPECT_EQ(ReportLine("title: ").find('*'), std::string::npos) << "not modified";
+  SaveScreen("sign-script-signed.png");
+
+  // A time-stamp URL nobody answers: the reason on screen, the file kept.
+  const std::string signedBytes = ReadWholeFile(script);
+  tsr::test::ClosedPort closed;
+  WriteSigning(L"TimestampURL", closed.Url());
+  ASSERT_TRUE(ClickAt(ReportLine("element 1083: ")));
+  std::string box;
+  ASSERT_TRUE(gui::Eventually([&] {
+    const auto windows = VisibleWindows();
+    if (windows.size() < 2) return false;
+    box = windows.back();
+    return true;
+  })) << "the failure is shown";
+  // The box is mapped before it is drawn: its grey face over the white
+  // text area is what a person sees once it is there.
+  EXPECT_TRUE(gui::Eventually([&] { return MostlyNotWhite(box); })) << "the failure message is drawn";
+  SaveScreen("sign-script-failure.png");
+  EXPECT_EQ(ReadWholeFile(script), signedBytes);
+  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", box}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "key", "Return"}).exitCode, 0);
+  EXPECT_TRUE(gui::Eventually([&] { return VisibleWindows().size() == 1; }));
+  EXPECT_EQ(ReportLine("text end: "), "# SIG # End signature block");
+}
+
+}  // namespace
