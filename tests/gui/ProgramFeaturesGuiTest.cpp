@@ -186,11 +186,23 @@ TEST_F(ProgramFeaturesGuiTest, ExportToHtmlFromTheFilePageWritesTheTextInItsColo
       << "the dialog shows at " << place.left << " " << place.top << " " << place.right << " " << place.bottom;
   cairo_surface_destroy(before);
   ASSERT_TRUE(gui::SaveScreen("program-export-dialog.png"));
-  // The dialog's name field takes a whole path.
-  const fs::path target = folder / "greeting.htm";
+  // The dialog opens in the folder the program started in, and takes a
+  // name relative to it. It drops a Return that comes before it has read
+  // the folder for its completions, which it starts on the first key typed:
+  // "./colour" matches two folders, so its pop-up of completions shows that
+  // the folder is read; the rest of the name matches nothing, and the pop-up,
+  // which would take the Return for itself, goes away.
+  fs::create_directories(folder / "colour-a");
+  fs::create_directories(folder / "colour-b");
+  const fs::path target = folder / "colours.htm";
+  const auto windows = [&] { return VisibleWindowsOf(pid).size(); };
+  const size_t shown = windows();
   ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", dialog}).exitCode, 0);
   ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "ctrl+a"}).exitCode, 0);
-  ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", target.string()}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", "./colour"}).exitCode, 0);
+  ASSERT_TRUE(gui::Eventually([&] { return windows() > shown; }, gui::kProgramPatienceMs)) << "the completions";
+  ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", "s.htm"}).exitCode, 0);
+  ASSERT_TRUE(gui::Eventually([&] { return windows() == shown; }, gui::kProgramPatienceMs)) << "no completion";
   ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "Return"}).exitCode, 0);
   ASSERT_TRUE(
       gui::Eventually([&] { return fs::exists(target) && OtherWindow(pid, window).empty(); }, gui::kProgramPatienceMs))
