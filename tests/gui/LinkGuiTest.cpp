@@ -2,7 +2,8 @@
 // switched on shows a collapsed block's text and a link's hint in a tip
 // window under the pointer, and none once they are off. The real program
 // draws a link of a PowerShell file blue and underlined, opens it with Ctrl
-// and a click through the xdg-open first on PATH and shows no tip.
+// and a click through the xdg-open first on PATH, only moves the caret on a
+// plain click and shows no tip.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -96,14 +97,17 @@ TEST(GuiLinkTips, ATipShowsACollapsedBlocksTextAndALinksHintUnderThePointer) {
       {"block", ptBox, strBlock},
       {"link", ptLink + CPoint(2, edit.GetLineHeight() / 2), L"http://example.com/a_b\nCTRL + click to follow link"},
   };
+  CRect rectFrame;
+  frame.GetWindowRect(&rectFrame);
+  const CPoint ptOutside(rectFrame.right + 40, rectFrame.bottom + 40);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CPoint screen = c.client;
     edit.ClientToScreen(&screen);
     CString shown;
-    // A jump of the pointer into a window reaches it as an entry only; the
-    // step after it is a move.
-    ASSERT_EQ(gui::Perform({gui::PointerTo(screen + CPoint(3, 0)),
+    // The pointer jumps onto the spot from outside the window, as a quick
+    // hand does: the tip starts from where it came in.
+    ASSERT_EQ(gui::Perform({gui::PointerTo(ptOutside),
                             gui::PointerTo(screen),
                             {{},
                              [&] {
@@ -119,8 +123,6 @@ TEST(GuiLinkTips, ATipShowsACollapsedBlocksTextAndALinksHintUnderThePointer) {
     ASSERT_NE(shot, nullptr);
     CRect rectTip;
     pTip->GetWindowRect(&rectTip);
-    CRect rectFrame;
-    frame.GetWindowRect(&rectFrame);
     CRect rectBoth;
     rectBoth.UnionRect(&rectTip, &rectFrame);
     const std::string path = gui::OutputDir() + "/gui-tip-" + c.name + ".png";
@@ -287,7 +289,7 @@ TEST_F(LinkAppGuiTest, ALinkIsBlueAndUnderlinedAndOpensWithCtrlAndAClick) {
   EXPECT_FALSE(seen.periodBlue) << "but not as part of the link";
 
   const CPoint ptLink(rectLink.left + 6 * nCell + nCell / 4, rectLink.CenterPoint().y);
-  ASSERT_EQ(gui::Perform({gui::PointerTo(ptLink + CPoint(3, 0)), gui::PointerTo(ptLink)}), "");
+  ASSERT_EQ(gui::Perform({gui::PointerTo(ptLink)}), "");
 
   // Ctrl and a click: the opener gets the link as its one argument.
   ASSERT_EQ(gui::Perform({{{"xdotool", "keydown", "ctrl"}, {}, "Ctrl down"},
@@ -297,6 +299,22 @@ TEST_F(LinkAppGuiTest, ALinkIsBlueAndUnderlinedAndOpensWithCtrlAndAClick) {
       << ReadFile(Report());
   EXPECT_EQ(Opened(), "http://example.com/a_b\n");
   EXPECT_EQ(ReportLine("caret: "), "0") << "the caret stayed";
+
+  // A plain click on the second letter of "see" only places the caret
+  // before it; the status pane follows.
+  const CPoint ptWord(rectLink.left - 3 * nCell + nCell / 4, rectLink.CenterPoint().y);
+  ASSERT_EQ(gui::Perform({gui::PointerTo(ptWord),
+                          {{"xdotool", "click", "1"},
+                           [&] {
+                             return ReportLine("caret: ") == "1" &&
+                                    ReportLine("status: ").find("[Ln    1, Col    2]") != std::string::npos;
+                           },
+                           "a click places the caret"}},
+                         gui::kProgramPatienceMs),
+            "")
+      << ReadFile(Report());
+  EXPECT_TRUE(gui::SaveScreen("gui-link-program-click.png"));
+  EXPECT_EQ(Opened(), "http://example.com/a_b\n") << "nothing more opened";
 
   EXPECT_NE(ReportLine("tip: asked ").find("shown no"), std::string::npos);
 }

@@ -65,6 +65,9 @@ public:
 private:
   HWND m_hwnd;
   int m_wheelRest[2]{0, 0};  // parts of a notch a smooth wheel has turned
+  // Where the pointer came in, while no other mouse event has followed: the
+  // entry was delivered as a move there already.
+  std::optional<POINT> m_entry;
   unsigned m_presented = 0;  // counts requests to show pixels
   unsigned m_shown = 0;      // the count the last paint of the canvas took in
 };

@@ -185,8 +185,9 @@ Canvas::Canvas(wxWindow* parent, HWND hwnd, const wxPoint& pos, const wxSize& si
   Bind(wxEVT_KEY_DOWN, &Canvas::OnKeyDown, this);
   Bind(wxEVT_KEY_UP, &Canvas::OnKeyUp, this);
   Bind(wxEVT_CHAR, &Canvas::OnChar, this);
-  for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
-                    wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK, wxEVT_MOTION})
+  for (auto type :
+       {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK,
+        wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK, wxEVT_MOTION, wxEVT_ENTER_WINDOW})
     Bind(type, &Canvas::OnMouse, this);
   Bind(wxEVT_MOUSEWHEEL, &Canvas::OnWheel, this);
   Bind(wxEVT_SET_FOCUS, &Canvas::OnFocus, this);
@@ -298,7 +299,11 @@ void Canvas::OnMouse(wxMouseEvent& e) {
     message = msg;
     flags &= ~bit;
   };
-  if (type == wxEVT_MOTION) message = WM_MOUSEMOVE;
+  // A pointer that jumps into the window (warped, or the window appeared
+  // under it) comes as an entry with no motion after it; the window must
+  // still hear where the pointer is, to set its cursor and start a tip.
+  const bool entry = type == wxEVT_ENTER_WINDOW;
+  if (type == wxEVT_MOTION || entry) message = WM_MOUSEMOVE;
   else if (type == wxEVT_LEFT_DOWN) pressed(WM_LBUTTONDOWN, MK_LBUTTON);
   else if (type == wxEVT_LEFT_DCLICK) pressed(WM_LBUTTONDBLCLK, MK_LBUTTON);
   else if (type == wxEVT_LEFT_UP) released(WM_LBUTTONUP, MK_LBUTTON);
@@ -314,7 +319,12 @@ void Canvas::OnMouse(wxMouseEvent& e) {
   state.SetRightDown((flags & MK_RBUTTON) != 0);
   state.SetMiddleDown((flags & MK_MBUTTON) != 0);
   NoteMouseButtons(state);
-  DeliverMouse(m_hwnd, message, ScreenPoint(e), flags);
+  const POINT at = ScreenPoint(e);
+  // A motion to the very point of the entry says nothing new.
+  const std::optional<POINT> entered = std::exchange(m_entry, std::nullopt);
+  if (type == wxEVT_MOTION && entered && entered->x == at.x && entered->y == at.y) return;
+  if (entry) m_entry = at;
+  DeliverMouse(m_hwnd, message, at, flags);
 }
 
 void Canvas::OnWheel(wxMouseEvent& e) {
