@@ -210,24 +210,34 @@ std::vector<CString> CToolTipCtrl::Lines(CDC& dc) const {
   const int room = std::max(1, m_maxWidth - 2 * (kMargin + 1));
   std::vector<CString> lines;
   for (const CString& para : paragraphs) {
-    CString line;
+    // A line's own indentation stays in front of its first word, as the
+    // lines of a block of code need it; only the blanks where a line is
+    // broken go.
     int pos = 0;
+    while (pos < para.GetLength() && (para[pos] == L' ' || para[pos] == L'\t')) ++pos;
+    CString line = para.Left(pos);
+    bool atStart = true;  // nothing but indentation on the line yet
     while (pos <= para.GetLength()) {
       int end = para.Find(L' ', pos);
       if (end < 0) end = para.GetLength();
       const CString word = para.Mid(pos, end - pos);
-      const CString candidate = line.IsEmpty() ? word : line + L" " + word;
-      if (!line.IsEmpty() && dc.GetTextExtent(candidate).cx > room) {
+      const CString candidate = atStart ? line + word : line + L" " + word;
+      if (!atStart && TextWidth(dc, candidate) > room) {
         lines.push_back(line);
         line = word;
       } else {
         line = candidate;
       }
+      atStart = line.IsEmpty();
       pos = end + 1;
     }
     lines.push_back(line);
   }
   return lines;
+}
+
+int CToolTipCtrl::TextWidth(CDC& dc, const CString& line) {
+  return static_cast<int>(dc.GetTabbedTextExtent(line, 0, nullptr).cx);
 }
 
 void CToolTipCtrl::Wait(UINT ms) {
@@ -250,7 +260,7 @@ void CToolTipCtrl::ShowTip() {
   CGdiObject* old = font ? dc.SelectObject(font) : dc.SelectStockObject(DEFAULT_GUI_FONT);
   int width = 0;
   const std::vector<CString> lines = Lines(dc);
-  for (const CString& line : lines) width = std::max(width, static_cast<int>(dc.GetTextExtent(line).cx));
+  for (const CString& line : lines) width = std::max(width, TextWidth(dc, line));
   TEXTMETRIC tm{};
   dc.GetTextMetrics(&tm);
   dc.SelectObject(old);
@@ -288,7 +298,8 @@ void CToolTipCtrl::DrawTip(CDC* pDC, const CRect& rect) {
   pDC->GetTextMetrics(&tm);
   int y = rect.top + kMargin + 1;
   for (const CString& line : Lines(*pDC)) {
-    pDC->TextOut(rect.left + kMargin + 1, y, line);
+    const int x = rect.left + kMargin + 1;
+    pDC->TabbedTextOut(x, y, line, 0, nullptr, x);
     y += tm.tmHeight;
   }
   pDC->SelectObject(old);

@@ -139,6 +139,8 @@ private:
   void HideTip();
   CString TextOf(Tool& tool);
   std::vector<CString> Lines(CDC& dc) const;
+  // A line's width as it is drawn: tabs go to the next default stop.
+  static int TextWidth(CDC& dc, const CString& line);
 
   std::vector<Tool> m_tools;
   HWND m_curHwnd = nullptr;  // the tool under the pointer

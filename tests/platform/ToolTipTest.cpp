@@ -169,6 +169,76 @@ TEST_F(ToolTipTest, LinesWrapAtTheMaximumWidth) {
   EXPECT_EQ(tip->GetMaxTipWidth(), 120);
 }
 
+// Lines of code in a tip keep their indentation, blanks or tabs, whether or
+// not the tip also wraps them; the blanks where a line breaks do not start
+// the next one. Every line starts with an x, so that the ink of each starts
+// exactly its indentation further right than that of an unindented one.
+TEST_F(ToolTipTest, WrappedLinesKeepTheirIndentation) {
+  CClientDC dc(tip);
+  CGdiObject* old = tip->GetFont() ? dc.SelectObject(tip->GetFont()) : dc.SelectStockObject(DEFAULT_GUI_FONT);
+  auto width = [&](const CString& s) { return static_cast<int>(dc.GetTabbedTextExtent(s, 0, nullptr).cx); };
+  TEXTMETRIC tm{};
+  dc.GetTextMetrics(&tm);
+  // The tip's frame and margins around its text, as the unlimited width shows them.
+  owner.tip = L"x";
+  tip->SetMaxTipWidth(32767);
+  Relay(WM_MOUSEMOVE, CPoint(40, 30));
+  tsr::headless::AdvanceClock(1000);
+  CRect r;
+  tip->GetWindowRect(&r);
+  const int nAround = r.Width() - width(L"x");
+
+  struct Case {
+    const char* what;
+    CString text;
+    CString widest;  // the tip is just wide enough for it; empty: no limit
+    std::vector<CString> lines;
+  };
+  const Case cases[] = {
+      {"blanks and tabs",
+       L"x {\n    x = 1\n\tx = 2\n\t    x = 3\nx }",
+       L"",
+       {L"x {", L"    x = 1", L"\tx = 2", L"\t    x = 3", L"x }"}},
+      {"an indented line that wraps", L"x\n    xx xx xx", L"    xx xx", {L"x", L"    xx xx", L"xx"}},
+      {"a break at two blanks", L"x\n  xx  xx", L"  xx", {L"x", L"  xx", L"xx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tip->Pop();
+    Relay(WM_MOUSEMOVE, CPoint(299, 199));
+    owner.tip = c.text;
+    tip->SetMaxTipWidth(c.widest.IsEmpty() ? 32767 : width(c.widest) + nAround);
+    Relay(WM_MOUSEMOVE, CPoint(40, 30));
+    tsr::headless::AdvanceClock(1000);
+    ASSERT_TRUE(Shown());
+    tip->UpdateWindow();
+    tsr::headless::Pump();
+    tip->GetWindowRect(&r);
+    EXPECT_EQ(r.Height(), static_cast<int>(c.lines.size()) * tm.tmHeight + nAround) << "one row per line";
+    // Where each row's ink starts.
+    const COLORREF back = tsr::test::WindowPixel(*tip, 2, 2);
+    const int top = nAround / 2;
+    std::vector<int> inkLeft;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      int left = -1;
+      for (int x = 2; x < r.Width() - 2 && left < 0; ++x)
+        for (int y = top + static_cast<int>(i) * tm.tmHeight; y < top + static_cast<int>(i + 1) * tm.tmHeight; ++y)
+          if (tsr::test::WindowPixel(*tip, x, y) != back) {
+            left = x;
+            break;
+          }
+      inkLeft.push_back(left);
+    }
+    ASSERT_GT(inkLeft[0], 0);
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      const CString& line = c.lines[i];
+      const CString indent = line.Left(line.GetLength() - CString(line).TrimLeft(L" \t").GetLength());
+      EXPECT_NEAR(inkLeft[i] - inkLeft[0], width(indent), 1) << "line " << i << ": " << line.ToUtf8();
+    }
+  }
+  dc.SelectObject(old);
+}
+
 TEST_F(ToolTipTest, ManagerMakesEachKindsClassAndTellsEveryWindowOfChanges) {
   EXPECT_EQ(tip->GetRuntimeClass(), RUNTIME_CLASS(CToolTipCtrl)) << "nothing set up yet: the plain control";
   CTsrToolTipParams params;
