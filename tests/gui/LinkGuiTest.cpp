@@ -22,6 +22,7 @@
 #include "editctrl/TsrEditCtrl.h"
 #include "platform/backend/wx/WxBackend.h"
 #include "platform/ui/ToolTipCtrl.h"
+#include "platform/ui/WindowSystem.h"
 #include "tests/gui/GuiTestUtil.h"
 #include "tests/support/TempFolder.h"
 
@@ -164,6 +165,17 @@ TEST(GuiLinkTips, ATipShowsACollapsedBlocksTextAndALinksHintUnderThePointer) {
                           {{}, [&] { return pTip->GetShowCount() > nAsked; }, "the tooltip came to show"}}),
             "");
   EXPECT_FALSE(pTip->IsWindowVisible());
+
+  // Ctrl held while the pointer jumps onto the link from outside: the hand
+  // shows as it comes in. The word first, so that no link is hot before.
+  ASSERT_EQ(gui::Perform({gui::PointerTo(ptWord),
+                          {{}, [] { return tsr::CurrentCursor() == IDC_IBEAM; }, "the text's cursor"},
+                          gui::PointerTo(ptOutside),
+                          {{"xdotool", "keydown", "ctrl"}, {}, "Ctrl down"},
+                          gui::PointerTo(ptOnLink),
+                          {{}, [] { return tsr::CurrentCursor() == IDC_HAND; }, "the hand"},
+                          {{"xdotool", "keyup", "ctrl"}, {}, "Ctrl up"}}),
+            "");
   frame.DestroyWindow();
 }
 

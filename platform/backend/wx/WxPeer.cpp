@@ -287,8 +287,14 @@ void Canvas::OnMouse(wxMouseEvent& e) {
   if (!m_hwnd) return;
   g_hover = this;
   UINT message = 0;
-  WPARAM flags = MouseKeyFlags(e);
   const auto type = e.GetEventType();
+  // A pointer that jumps into the window (warped, or the window appeared
+  // under it) comes as an entry with no motion after it; the window must
+  // still hear where the pointer is, to set its cursor and start a tip. The
+  // toolkit leaves the keys held out of an entry: the display knows them.
+  const bool entry = type == wxEVT_ENTER_WINDOW;
+  const wxMouseState held = entry ? wxGetMouseState() : static_cast<const wxMouseState&>(e);
+  WPARAM flags = MouseKeyFlags(held);
   // The button of the event counts as down for a press and up for a release,
   // whatever the toolkit's state says at this moment.
   auto pressed = [&](UINT msg, WPARAM bit) {
@@ -299,10 +305,6 @@ void Canvas::OnMouse(wxMouseEvent& e) {
     message = msg;
     flags &= ~bit;
   };
-  // A pointer that jumps into the window (warped, or the window appeared
-  // under it) comes as an entry with no motion after it; the window must
-  // still hear where the pointer is, to set its cursor and start a tip.
-  const bool entry = type == wxEVT_ENTER_WINDOW;
   if (type == wxEVT_MOTION || entry) message = WM_MOUSEMOVE;
   else if (type == wxEVT_LEFT_DOWN) pressed(WM_LBUTTONDOWN, MK_LBUTTON);
   else if (type == wxEVT_LEFT_DCLICK) pressed(WM_LBUTTONDBLCLK, MK_LBUTTON);
@@ -314,7 +316,7 @@ void Canvas::OnMouse(wxMouseEvent& e) {
   else if (type == wxEVT_MIDDLE_DCLICK) pressed(WM_MBUTTONDBLCLK, MK_MBUTTON);
   else if (type == wxEVT_MIDDLE_UP) released(WM_MBUTTONUP, MK_MBUTTON);
   if (!message) return;
-  wxMouseState state = e;
+  wxMouseState state = held;
   state.SetLeftDown((flags & MK_LBUTTON) != 0);
   state.SetRightDown((flags & MK_RBUTTON) != 0);
   state.SetMiddleDown((flags & MK_MBUTTON) != 0);
