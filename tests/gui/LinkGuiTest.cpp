@@ -135,13 +135,21 @@ TEST(GuiLinkTips, ATipShowsACollapsedBlocksTextAndALinksHintUnderThePointer) {
     EXPECT_EQ(ScreenColor(shot, rectTip.left, rectTip.top), ::GetSysColor(COLOR_INFOTEXT));
     EXPECT_EQ(ScreenColor(shot, rectTip.left + 2, rectTip.top + 2), ::GetSysColor(COLOR_INFOBK));
     TEXTMETRIC tm{};
+    int nIndent = 0;  // the width of the text's leading blanks
     {
       CClientDC dc(pTip);
       CGdiObject* pOld = dc.SelectStockObject(DEFAULT_GUI_FONT);
       dc.GetTextMetrics(&tm);
+      nIndent = dc.GetTextExtent(c.text.Left(c.text.GetLength() - CString(c.text).TrimLeft(L' ').GetLength())).cx;
       dc.SelectObject(pOld);
     }
     EXPECT_GE(rectTip.Height(), (c.text.Find(L'\n') >= 0 ? 2 : 1) * tm.tmHeight) << "a line feed starts a line";
+    // The block's lines keep their indentation: no ink in front of it.
+    int nInkLeft = rectTip.right;
+    for (int y = rectTip.top + 1; y < rectTip.bottom - 1; ++y)
+      for (int x = rectTip.left + 1; x < nInkLeft; ++x)
+        if (ScreenColor(shot, x, y) != ::GetSysColor(COLOR_INFOBK)) nInkLeft = x;
+    EXPECT_GT(nInkLeft - rectTip.left, nIndent);
     EXPECT_EQ(pTip->GetMaxTipWidth(), 32767);
     cairo_surface_destroy(shot);
   }
