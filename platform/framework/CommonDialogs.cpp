@@ -166,6 +166,7 @@ bool CPrintDialog::Take(const std::optional<tsr::PrintTarget>& answer) {
   // to and a range of pages do not.
   tsr::PrintTarget kept = *answer;
   kept.pdfPath.Empty();
+  kept.fileFormat = tsr::PrintFileFormat::Pdf;
   kept.allPages = true;
   kept.fromPage = 1;
   kept.toPage = 0xFFFF;

@@ -182,10 +182,15 @@ struct PrintDialogRequest {
   DWORD flags = 0;  // PD_ bits
 };
 
+// What a file printed to holds.
+enum class PrintFileFormat { Pdf, PostScript, Svg };
+
 // Where a print goes and on what paper. An empty pdfPath means the
-// backend's printer as chosen last.
+// backend's printer as chosen last; else the pages go to that file, as PDF
+// unless the print dialog asked for another format.
 struct PrintTarget {
   CString pdfPath;
+  PrintFileFormat fileFormat = PrintFileFormat::Pdf;
   CString printerName;
   SIZE paperPoints{595, 842};  // 1/72 inch
   bool landscape = false;

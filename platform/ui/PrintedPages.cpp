@@ -1,6 +1,8 @@
 #include "platform/ui/PrintedPages.h"
 
 #include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <sys/stat.h>
@@ -93,30 +95,42 @@ cairo_surface_t* PrintedPages::Render(int index, int widthPx) const {
   return image;
 }
 
-bool PrintedPages::WritePdf(const CString& path, const CString& title) const {
+bool PrintedPages::WriteFile(const CString& path, PrintFileFormat format, const CString& title) const {
   // The pages go to a new file beside the target, which takes the target's
   // place only once it is whole: a failed print leaves an old file as it was.
   const std::string target = path.ToUtf8();
+  if (target.empty()) return false;
   std::string file = target + ".XXXXXX";
   const int fd = ::mkstemp(file.data());
   if (fd < 0) return false;
   ::close(fd);
-  cairo_surface_t* pdf = cairo_pdf_surface_create(file.c_str(), m_paper.cx, m_paper.cy);
-  if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(pdf);
+  cairo_surface_t* out = nullptr;
+  switch (format) {
+    case PrintFileFormat::Pdf: out = cairo_pdf_surface_create(file.c_str(), m_paper.cx, m_paper.cy); break;
+    case PrintFileFormat::PostScript: out = cairo_ps_surface_create(file.c_str(), m_paper.cx, m_paper.cy); break;
+    case PrintFileFormat::Svg:
+      out = cairo_svg_surface_create(file.c_str(), m_paper.cx, m_paper.cy);
+      // Plain SVG is one picture, which would keep only the last page; a
+      // longer print takes the form of SVG that has pages.
+      if (PageCount() > 1) cairo_svg_surface_restrict_to_version(out, CAIRO_SVG_VERSION_1_2);
+      break;
+  }
+  if (!out || cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) {
+    if (out) cairo_surface_destroy(out);
     std::remove(file.c_str());
     return false;
   }
-  if (!title.IsEmpty()) cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, title.ToUtf8().c_str());
-  cairo_t* cr = cairo_create(pdf);
+  if (format == PrintFileFormat::Pdf && !title.IsEmpty())
+    cairo_pdf_surface_set_metadata(out, CAIRO_PDF_METADATA_TITLE, title.ToUtf8().c_str());
+  cairo_t* cr = cairo_create(out);
   for (int i = 0; i < PageCount(); ++i) {
     Replay(i, cr, 72.0 / m_dpi);
     cairo_show_page(cr);
   }
   cairo_destroy(cr);
-  cairo_surface_finish(pdf);
-  bool ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(pdf);
+  cairo_surface_finish(out);
+  bool ok = cairo_surface_status(out) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(out);
   // mkstemp made the file for this user only; a printed file is an ordinary one.
   const mode_t mask = ::umask(0);
   ::umask(mask);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/Backend.h"
 #include "platform/ui/DC.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -47,9 +48,12 @@ public:
   void Replay(int index, cairo_t* cr, double scale) const;
   // The page as an image widthPx pixels wide; the caller destroys it.
   cairo_surface_t* Render(int index, int widthPx) const;
-  // Writes all pages to a PDF file; a file that could not be written whole
-  // is removed.
-  bool WritePdf(const CString& path, const CString& title) const;
+  // Writes all pages to a file; a file that could not be written whole is
+  // removed, and a file it was to replace is left as it was.
+  bool WriteFile(const CString& path, PrintFileFormat format, const CString& title) const;
+  bool WritePdf(const CString& path, const CString& title) const {
+    return WriteFile(path, PrintFileFormat::Pdf, title);
+  }
 
 private:
   SIZE m_paper;

@@ -192,6 +192,37 @@ TEST_F(PrintLoopTest, CancelledOrFailedPrintsAndTheDirectPrint) {
   EXPECT_EQ(PdfPageCount(asked), 3);
 }
 
+TEST_F(PrintLoopTest, AFileTakesTheFormatTheDialogChoseWithEveryPage) {
+  struct Case {
+    tsr::PrintFileFormat format;
+    const char* name;
+    const char* starts;  // what the file begins with
+    std::regex page;     // one match per page
+  };
+  const Case cases[] = {
+      {tsr::PrintFileFormat::Pdf, "out.pdf", "%PDF-", std::regex("/Type\\s*/Page[^s]")},
+      {tsr::PrintFileFormat::PostScript, "out.ps", "%!PS-Adobe", std::regex("%%Page: ")},
+      // One picture would hold only the last page.
+      {tsr::PrintFileFormat::Svg, "out.svg", "<?xml", std::regex("<page>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = temp.Path() / c.name;
+    tsr::headless::OnNextPrintDialog([&](const tsr::PrintDialogRequest&) -> std::optional<tsr::PrintTarget> {
+      tsr::PrintTarget t;
+      t.pdfPath = CString::FromUtf8(file.string());
+      t.fileFormat = c.format;
+      return t;
+    });
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.rfind(c.starts, 0), 0u) << bytes.substr(0, 40);
+    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), c.page), std::sregex_iterator()), 3);
+  }
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty());
+}
+
 TEST_F(PrintLoopTest, PreviewDrawsThePagesOnTheChosenPaperAndPrintsFromThem) {
   // The paper chosen in the print set-up is the preview's too.
   tsr::headless::OnNextPrintDialog([](const tsr::PrintDialogRequest& r) -> std::optional<tsr::PrintTarget> {

@@ -188,7 +188,7 @@ void SetDefaultPrinterPdf(const CString& path) { DefaultPrinterPdf() = path; }
 
 bool PrintPages(const PrintTarget& target, const PrintedPages& pages, const CString& title) {
   PrintedShown shown{target, title, pages.PageCount(), false};
-  shown.ok = !target.pdfPath.IsEmpty() && pages.WritePdf(target.pdfPath, title);
+  shown.ok = !target.pdfPath.IsEmpty() && pages.WriteFile(target.pdfPath, target.fileFormat, title);
   Printed().push_back(shown);
   return shown.ok;
 }

@@ -3,10 +3,14 @@
 #include "platform/backend/wx/WxInternal.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
+#include <glib.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include <wx/graphics.h>
+#include <wx/gtk/print.h>
 #include <wx/paper.h>
 
 #include "platform/backend/wx/WxBackend.h"
@@ -45,6 +49,215 @@ PrintTarget TargetOf(wxPrintDialogData& dialog) {
   t.toPage = static_cast<UINT>(std::max(dialog.GetFromPage(), dialog.GetToPage()));
   t.copies = std::max(1, dialog.GetNoCopies());
   return t;
+}
+
+// The desktop's print dialog, run here rather than through the toolkit's,
+// whose dialog alone prints nothing and answers as if cancelled: we hold
+// the settings it was left with. GTK is in the process already (the
+// toolkit runs on it); its functions are looked up there.
+struct GtkPrinting {
+  void* (*dialogNew)(const char* title, void* parent) = nullptr;
+  void (*setSettings)(void* dialog, void* settings) = nullptr;
+  void* (*getSettings)(void* dialog) = nullptr;
+  void (*setPageSetup)(void* dialog, void* pageSetup) = nullptr;
+  void* (*getPageSetup)(void* dialog) = nullptr;
+  void (*embedPageSetup)(void* dialog, int embed) = nullptr;
+  int (*run)(void* dialog) = nullptr;
+  void (*setModal)(void* window, int modal) = nullptr;
+  void (*destroy)(void* widget) = nullptr;
+  void (*unref)(void* object) = nullptr;
+  const char* (*setting)(void* settings, const char* key) = nullptr;
+  void (*unset)(void* settings, const char* key) = nullptr;
+  void* (*copySettings)(void* settings) = nullptr;
+  int (*printPages)(void* settings) = nullptr;
+  void* (*pageRanges)(void* settings, int* count) = nullptr;
+  int (*copies)(void* settings) = nullptr;
+  void* (*settingsPaper)(void* settings) = nullptr;
+  int (*settingsOrientation)(void* settings) = nullptr;
+  void* (*pageSetupNew)() = nullptr;
+  void (*setupSetPaper)(void* pageSetup, void* paper) = nullptr;
+  void (*setupSetOrientation)(void* pageSetup, int orientation) = nullptr;
+  void* (*setupPaper)(void* pageSetup) = nullptr;
+  int (*setupOrientation)(void* pageSetup) = nullptr;
+  double (*setupWidth)(void* pageSetup, int unit) = nullptr;
+  double (*setupHeight)(void* pageSetup, int unit) = nullptr;
+  void (*settingsSetPaper)(void* settings, void* paper) = nullptr;
+  void (*settingsSetOrientation)(void* settings, int orientation) = nullptr;
+  void (*paperFree)(void* paper) = nullptr;
+
+  GtkPrinting() {
+    Find(dialogNew, "gtk_print_unix_dialog_new");
+    Find(setSettings, "gtk_print_unix_dialog_set_settings");
+    Find(getSettings, "gtk_print_unix_dialog_get_settings");
+    Find(setPageSetup, "gtk_print_unix_dialog_set_page_setup");
+    Find(getPageSetup, "gtk_print_unix_dialog_get_page_setup");
+    Find(embedPageSetup, "gtk_print_unix_dialog_set_embed_page_setup");
+    Find(run, "gtk_dialog_run");
+    Find(setModal, "gtk_window_set_modal");
+    Find(destroy, "gtk_widget_destroy");
+    Find(unref, "g_object_unref");
+    Find(setting, "gtk_print_settings_get");
+    Find(unset, "gtk_print_settings_unset");
+    Find(copySettings, "gtk_print_settings_copy");
+    Find(printPages, "gtk_print_settings_get_print_pages");
+    Find(pageRanges, "gtk_print_settings_get_page_ranges");
+    Find(copies, "gtk_print_settings_get_n_copies");
+    Find(settingsPaper, "gtk_print_settings_get_paper_size");
+    Find(settingsOrientation, "gtk_print_settings_get_orientation");
+    Find(pageSetupNew, "gtk_page_setup_new");
+    Find(setupSetPaper, "gtk_page_setup_set_paper_size");
+    Find(setupSetOrientation, "gtk_page_setup_set_orientation");
+    Find(setupPaper, "gtk_page_setup_get_paper_size");
+    Find(setupOrientation, "gtk_page_setup_get_orientation");
+    Find(setupWidth, "gtk_page_setup_get_paper_width");
+    Find(setupHeight, "gtk_page_setup_get_paper_height");
+    Find(settingsSetPaper, "gtk_print_settings_set_paper_size");
+    Find(settingsSetOrientation, "gtk_print_settings_set_orientation");
+    Find(paperFree, "gtk_paper_size_free");
+  }
+  bool Usable() const {
+    return dialogNew && setSettings && getSettings && setPageSetup && getPageSetup && embedPageSetup && run &&
+           setModal && destroy && unref && setting && unset && copySettings && printPages && pageRanges && copies &&
+           settingsPaper && settingsOrientation && pageSetupNew && setupSetPaper && setupSetOrientation && setupPaper &&
+           setupOrientation && setupWidth && setupHeight && settingsSetPaper && settingsSetOrientation && paperFree;
+  }
+
+  template <typename F>
+  static void Find(F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+};
+
+const GtkPrinting& Gtk() {
+  static const GtkPrinting gtk;
+  return gtk;
+}
+
+// GTK's values of the few enumerations read here.
+constexpr int kResponseOk = -5;
+constexpr int kPrintPagesRanges = 2;
+constexpr int kOrientationLandscape = 1;
+constexpr int kOrientationReverseLandscape = 3;
+constexpr int kUnitPoints = 1;
+
+struct PageRange {
+  int start, end;  // from 0, both in
+};
+
+// The toolkit's own print settings, which its printing of the pages takes.
+wxGtkPrintNativeData* NativeOf(wxPrintData& data) { return dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData()); }
+
+// A file chosen in the dialog is written by our own writer, in the format
+// the dialog chose; the toolkit would write it only by drawing the pages
+// again inside a print of its own.
+void TakeFileChosen(void* config, PrintTarget& t) {
+  const GtkPrinting& gtk = Gtk();
+  // The file printer is named in the desktop's language, by GTK's own
+  // translation; the settings of a real printer may still hold the file
+  // chosen for an earlier print.
+  const char* printer = gtk.setting(config, "printer");
+  if (!printer || std::strcmp(printer, g_dgettext("gtk30", "Print to File")) != 0) return;
+  const char* format = gtk.setting(config, "output-file-format");
+  const char* extension = "pdf";
+  if (format && std::strcmp(format, "ps") == 0) {
+    t.fileFormat = PrintFileFormat::PostScript;
+    extension = "ps";
+  } else if (format && std::strcmp(format, "svg") == 0) {
+    t.fileFormat = PrintFileFormat::Svg;
+    extension = "svg";
+  }
+  const char* uri = gtk.setting(config, "output-uri");
+  if (!uri || !*uri) {
+    // The dialog's own default, as its file button shows it.
+    gchar* folder = g_get_current_dir();
+    gchar* name = g_strconcat("output.", extension, nullptr);
+    gchar* path = g_build_filename(folder, name, nullptr);
+    t.pdfPath = CString::FromUtf8(path);
+    g_free(path);
+    g_free(name);
+    g_free(folder);
+    return;
+  }
+  // A place that is no local file (a remote folder) cannot be written
+  // here; its address as the path makes the write fail, and the failure is
+  // reported as any failed print is.
+  gchar* path = g_filename_from_uri(uri, nullptr, nullptr);
+  t.pdfPath = CString::FromUtf8(path ? path : uri);
+  g_free(path);
+}
+
+// Shows the desktop's print dialog over the owner with the settings of the
+// last print; keeps what was chosen for the next one. Nothing when it was
+// cancelled, or when GTK's printing is not there to ask.
+std::optional<PrintTarget> RunGtkPrintDialog(HWND owner) {
+  const GtkPrinting& gtk = Gtk();
+  wxPrintData& data = Settings().GetPrintData();
+  data.ConvertToNative();
+  wxGtkPrintNativeData* native = NativeOf(data);
+  if (!gtk.Usable() || !native || !native->GetPrintConfig()) return std::nullopt;
+  wxWindow* frame = FrameOf(owner);
+  void* dialog = gtk.dialogNew(nullptr, frame ? frame->GetHandle() : nullptr);
+  if (!dialog) return std::nullopt;
+  gtk.setModal(dialog, 1);
+  gtk.embedPageSetup(dialog, 1);
+  void* config = gtk.copySettings(native->GetPrintConfig());
+  // GTK's file printer reads freed memory while it builds its options from
+  // settings that name PostScript; such a file starts from the dialog's own
+  // default instead.
+  if (const char* format = gtk.setting(config, "output-file-format"); format && std::strcmp(format, "ps") == 0) {
+    gtk.unset(config, "output-file-format");
+    gtk.unset(config, "output-uri");
+  }
+  gtk.setSettings(dialog, config);
+  // The paper chosen last (in the page set-up too) is the dialog's first.
+  void* setup = gtk.pageSetupNew();
+  if (void* paper = gtk.settingsPaper(config)) {
+    gtk.setupSetPaper(setup, paper);
+    gtk.paperFree(paper);
+  }
+  gtk.setupSetOrientation(setup, gtk.settingsOrientation(config));
+  gtk.setPageSetup(dialog, setup);
+  gtk.unref(setup);
+  gtk.unref(config);
+  SchedulePump();
+  const int response = gtk.run(dialog);
+  std::optional<PrintTarget> target;
+  if (response == kResponseOk) {
+    void* chosen = gtk.getSettings(dialog);
+    void* page = gtk.getPageSetup(dialog);
+    gtk.settingsSetPaper(chosen, gtk.setupPaper(page));
+    gtk.settingsSetOrientation(chosen, gtk.setupOrientation(page));
+    native->SetPrintConfig(static_cast<GtkPrintSettings*>(chosen));
+    data.ConvertFromNative();
+    // The print loop takes one range of pages: several print as the one
+    // from the first of them to the last, so that none is left out.
+    int count = 0;
+    auto* ranges =
+        static_cast<PageRange*>(gtk.printPages(chosen) == kPrintPagesRanges ? gtk.pageRanges(chosen, &count) : nullptr);
+    Settings().SetAllPages(!ranges || count <= 0);
+    if (ranges && count > 0) {
+      int first = ranges[0].start, last = ranges[0].end;
+      for (int i = 1; i < count; ++i) {
+        first = std::min(first, ranges[i].start);
+        last = std::max(last, ranges[i].end);
+      }
+      Settings().SetFromPage(first + 1);
+      Settings().SetToPage(last + 1);
+    }
+    g_free(ranges);
+    Settings().SetNoCopies(std::max(1, gtk.copies(chosen)));
+    target = TargetOf(Settings());
+    // The paper as GTK measures it, custom sizes too.
+    const int orientation = gtk.setupOrientation(page);
+    target->landscape = orientation == kOrientationLandscape || orientation == kOrientationReverseLandscape;
+    const double width = gtk.setupWidth(page, kUnitPoints), height = gtk.setupHeight(page, kUnitPoints);
+    if (width > 0 && height > 0)
+      target->paperPoints = SIZE{static_cast<LONG>(width + 0.5), static_cast<LONG>(height + 0.5)};
+    TakeFileChosen(chosen, *target);
+    gtk.unref(chosen);
+  }
+  gtk.destroy(dialog);
+  return target;
 }
 
 // The page the preview drew into its picture last; the canvas shows it from
@@ -154,24 +367,24 @@ std::optional<PrintTarget> ShowPrintDialog(const PrintDialogRequest& r) {
     settings.SetPrintData(dlg.GetPageSetupDialogData().GetPrintData());
     return TargetOf(settings);
   }
-  if (r.direct) return TargetOf(settings);
+  if (r.direct) {
+    // A print that asks nobody goes where the last one went, a file too.
+    PrintTarget target = TargetOf(settings);
+    settings.GetPrintData().ConvertToNative();
+    wxGtkPrintNativeData* native = NativeOf(settings.GetPrintData());
+    if (Gtk().Usable() && native && native->GetPrintConfig()) TakeFileChosen(native->GetPrintConfig(), target);
+    return target;
+  }
   settings.SetMinPage(static_cast<int>(r.minPage));
   settings.SetMaxPage(static_cast<int>(std::min<UINT>(r.maxPage, 0xFFFF)));
   settings.SetAllPages(true);
-  settings.EnablePageNumbers(!(r.flags & PD_NOPAGENUMS));
-  settings.EnableSelection(!(r.flags & PD_NOSELECTION));
-  settings.EnablePrintToFile(!(r.flags & PD_DISABLEPRINTTOFILE));
-  wxPrintDialog dlg(FrameOf(r.owner), &settings);
-  SchedulePump();
-  if (dlg.ShowModal() != wxID_OK) return std::nullopt;
-  settings = dlg.GetPrintDialogData();
-  return TargetOf(settings);
+  return RunGtkPrintDialog(r.owner);
 }
 
 bool PrintPages(const PrintTarget& target, const PrintedPages& pages, const CString& title) {
-  // A PDF file asked for by name is written here; everything else goes to
-  // the printer chosen last, which may itself be a file.
-  if (!target.pdfPath.IsEmpty()) return pages.WritePdf(target.pdfPath, title);
+  // A file asked for by name is written here; everything else goes to the
+  // printer chosen last, through the toolkit.
+  if (!target.pdfPath.IsEmpty()) return pages.WriteFile(target.pdfPath, target.fileFormat, title);
   // The printout outlives nothing: the pages are the caller's for the call.
   std::shared_ptr<const PrintedPages> borrowed(&pages, [](const PrintedPages*) {});
   PagesPrintout printout(borrowed, title);
