@@ -368,7 +368,9 @@ std::optional<PrintTarget> ShowPrintDialog(const PrintDialogRequest& r) {
     return TargetOf(settings);
   }
   if (r.direct) {
-    // A print that asks nobody goes where the last one went, a file too.
+    // A print that asks nobody goes where the last one went, a file too;
+    // before any print there is no printer to go to, and the dialog asks.
+    if (settings.GetPrintData().GetPrinterName().empty()) return std::nullopt;
     PrintTarget target = TargetOf(settings);
     settings.GetPrintData().ConvertToNative();
     wxGtkPrintNativeData* native = NativeOf(settings.GetPrintData());
