@@ -778,6 +778,9 @@ private:
   // whole tree; a deletion that reaches into a span leaves them to be remade.
   void ShiftSpansOnInsert(int nPos, int nCount);
   void ShiftSpansOnDelete(int nFrom, int nTo);
+  // A re-read of part of the text sets again only the spans where the tree
+  // changed.
+  void UpdateSpansOnReparse(const TSR_EDIT_OUTLINE_CHANGES& changes);
   int HiddenLineFeedsInTree();
   // Sets the hidden row count from the tree; TRUE when it changed.
   BOOL SyncHiddenRows();

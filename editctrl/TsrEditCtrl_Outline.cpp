@@ -93,6 +93,38 @@ void CTsrEditCtrl::ShiftSpansOnDelete(int nFrom, int nTo) {
   m_nSpansTextVersion = Lines().Version() + 1;
 }
 
+void CTsrEditCtrl::UpdateSpansOnReparse(const TSR_EDIT_OUTLINE_CHANGES& changes) {
+  // The tree changed only where the parser read and where the nodes it added
+  // or removed lie: an outermost collapsed block elsewhere keeps its place,
+  // as any block made or taken away around it would lie in that range too.
+  int nFrom = changes.m_nStart;
+  int nTo = changes.m_nEnd;
+  auto cover = [&](const CObList& list) {
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+      const CTsrOutlineNode* pNode = AsNode(list.GetNext(pos));
+      nFrom = std::min({nFrom, pNode->m_nStart, pNode->GetHeaderStart()});
+      nTo = std::max(nTo, pNode->m_nEnd);
+    }
+  };
+  cover(changes.m_lstAdded);
+  cover(changes.m_lstRemoved);
+  CObList lstCollapsed;
+  m_OutlineRoot.GetNodesInRangeByState(nFrom, nTo, lstCollapsed, TRUE, FALSE, TRUE);
+  std::vector<VisibleRows::Span> fresh;
+  const int nLast = m_strText.GetLength() - 1;
+  for (POSITION pos = lstCollapsed.GetHeadPosition(); pos != nullptr;) {
+    CTsrOutlineNode* pNode = AsNode(lstCollapsed.GetNext(pos));
+    // A block reaching past the text is cut by a walk over the whole tree.
+    if (pNode->m_nStart < 0 || pNode->m_nEnd > nLast) {
+      m_bSpansBuilt = FALSE;
+      return;
+    }
+    if (pNode->m_nStart <= pNode->m_nEnd) fresh.push_back({pNode->m_nStart, pNode->m_nEnd, pNode, 0});
+  }
+  m_visibleRows.ReplaceMeeting(nFrom, nTo, fresh);
+  m_nSpansTreeVersion = m_OutlineCache.GetInvalidationCount();
+}
+
 int CTsrEditCtrl::HiddenLineFeedsInTree() { return ShownRows(TRUE).HiddenCount(); }
 
 BOOL CTsrEditCtrl::HasCollapsedBlocks() { return m_bOutlining && m_OutlineRoot.GetChildCount() > 0; }
@@ -231,7 +263,9 @@ BOOL CTsrEditCtrl::CanReparse(int nOffset, int nCount) const {
 
 void CTsrEditCtrl::ReparseOutline(int nOffset, int nCount, BOOL bRedraw) {
   TSR_EDIT_OUTLINE_CHANGES changes(nOffset, nOffset + nCount + 1);
+  const BOOL bFollow = SpansInStep(0);
   m_pOutlineParser->UpdateOutlining(m_strText.View(), nOffset, nCount, &m_OutlineRoot, &changes);
+  if (bFollow) UpdateSpansOnReparse(changes);
   RecalcHiddenRows(changes);
   OnOutlineChanges(changes, bRedraw);
   CheckVisibleRows();

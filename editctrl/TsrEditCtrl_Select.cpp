@@ -460,21 +460,27 @@ int CTsrEditCtrl::UnindentRow(int nRowStart, int nPos, int nIndex, CStringArray&
       strRemoved = strStored;
     }
   } else if (m_bKeepTabs) {
+    // The blanks go from the row's text backwards while the budget of
+    // columns lasts; they are taken away in one deletion, which re-reads the
+    // outline once for the row.
     int nBudget = m_nIndentSize;
-    while (nBudget > 0 && nPos > nRowStart) {
-      const wchar_t ch = m_strText[nPos - 1];
+    int nFrom = nPos;
+    while (nBudget > 0 && nFrom > nRowStart) {
+      const wchar_t ch = m_strText[nFrom - 1];
       int nCost = 1;
       if (ch == L'\t') {
         int nColumn = 0;
-        for (int i = nRowStart; i < nPos - 1; ++i)
+        for (int i = nRowStart; i < nFrom - 1; ++i)
           nColumn = m_strText[i] == L'\t' && m_nTabSize > 0 ? nColumn + m_nTabSize - nColumn % m_nTabSize : nColumn + 1;
         nCost = m_nTabSize > 0 ? m_nTabSize - nColumn % m_nTabSize : 1;
       }
       if (nBudget - nCost < 0) break;
       nBudget -= nCost;
-      DeleteIndentChars(nPos - 1, 1);
-      strRemoved.Insert(0, ch);
-      --nPos;
+      --nFrom;
+    }
+    if (nFrom < nPos) {
+      strRemoved = m_strText.Mid(nFrom, nPos - nFrom);
+      DeleteIndentChars(nFrom, nPos - nFrom);
     }
   } else {
     const int n = std::min(m_nIndentSize, nPos - nRowStart);

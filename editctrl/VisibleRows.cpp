@@ -41,6 +41,26 @@ bool VisibleRows::ShiftOnDelete(int nFrom, int nTo) {
   return true;
 }
 
+void VisibleRows::ReplaceMeeting(int nFrom, int nTo, const std::vector<Span>& fresh) {
+  auto first =
+      std::partition_point(m_spans.begin(), m_spans.end(), [&](const Span& span) { return span.nEnd < nFrom; });
+  auto last = std::partition_point(first, m_spans.end(), [&](const Span& span) { return span.nStart <= nTo; });
+  const int nHiddenBefore = first == m_spans.end() ? m_nHidden : first->nHiddenBefore;
+  int nOldHidden = 0;
+  for (auto it = first; it != last; ++it) nOldHidden += LineFeedsIn(it->nStart, it->nEnd);
+  auto it = m_spans.insert(m_spans.erase(first, last), fresh.begin(), fresh.end());
+  int nHidden = nHiddenBefore;
+  for (size_t i = 0; i < fresh.size(); ++i, ++it) {
+    it->nHiddenBefore = nHidden;
+    nHidden += LineFeedsIn(it->nStart, it->nEnd);
+  }
+  // The spans behind keep their line feeds; only those hidden before them change.
+  const int nDelta = nHidden - nHiddenBefore - nOldHidden;
+  if (nDelta != 0)
+    for (; it != m_spans.end(); ++it) it->nHiddenBefore += nDelta;
+  m_nHidden += nDelta;
+}
+
 const VisibleRows::Span* VisibleRows::SpanAt(int nOffset) const noexcept {
   // The last span starting at or before nOffset; those before it end before it starts.
   auto it = std::upper_bound(m_spans.begin(), m_spans.end(), nOffset,

@@ -48,6 +48,10 @@ public:
   // leaves whole move with it and keep their hidden line feeds. false, and
   // nothing changed, when it reaches into a span: they must be set again.
   bool ShiftOnDelete(int nFrom, int nTo);
+  // A change of the tree inside [nFrom, nTo]: the spans meeting that range
+  // give way to fresh ones, which meet it, are in text order and keep apart
+  // from the spans outside it. Those outside keep their places.
+  void ReplaceMeeting(int nFrom, int nTo, const std::vector<Span>& fresh);
 
   bool IsEmpty() const noexcept { return m_spans.empty(); }
   const std::vector<Span>& Spans() const noexcept { return m_spans; }

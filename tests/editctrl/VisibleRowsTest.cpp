@@ -231,6 +231,44 @@ TEST(VisibleRowsShiftTest, EditsMoveTheSpansAsTheyMoveTheBlocks) {
   }
 }
 
+// A re-read of part of the text sets the spans meeting that part again and
+// leaves the others; the hidden counts then equal those of spans set afresh.
+TEST(VisibleRowsShiftTest, ReplacingTheSpansOfARangeKeepsTheOthersAndTheirCounts) {
+  // Rows of two characters: line feeds at 1, 3, 5, ..., 19.
+  const std::wstring text = L"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n";
+  const Spans before = {{0, 3}, {6, 9}, {14, 17}};
+  struct ReplaceCase {
+    const char* pszName;
+    int nFrom, nTo;
+    Spans fresh;
+    Spans after;
+  };
+  const ReplaceCase cases[] = {
+      {"one span gone", 6, 9, {}, {{0, 3}, {14, 17}}},
+      {"one span grown", 6, 9, {{5, 12}}, {{0, 3}, {5, 12}, {14, 17}}},
+      {"two spans become one", 0, 9, {{0, 11}}, {{0, 11}, {14, 17}}},
+      {"a span where there was none", 10, 12, {{10, 12}}, {{0, 3}, {6, 9}, {10, 12}, {14, 17}}},
+      {"the last span split", 14, 17, {{14, 15}, {16, 17}}, {{0, 3}, {6, 9}, {14, 15}, {16, 17}}},
+      {"nothing in the range", 4, 5, {}, before},
+  };
+  for (const ReplaceCase& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    Rows rows(text, before);
+    std::vector<VisibleRows::Span> fresh;
+    for (auto [nStart, nEnd] : c.fresh) fresh.push_back({nStart, nEnd, nullptr, 0});
+    rows.Get().ReplaceMeeting(c.nFrom, c.nTo, fresh);
+    ASSERT_NO_THROW(rows.Get().Check());
+    const Rows expected(text, c.after);
+    ASSERT_EQ(rows.Get().Spans().size(), c.after.size());
+    for (size_t i = 0; i < c.after.size(); ++i) {
+      EXPECT_EQ(rows.Get().Spans()[i].nStart, c.after[i].first);
+      EXPECT_EQ(rows.Get().Spans()[i].nEnd, c.after[i].second);
+      EXPECT_EQ(rows.Get().Spans()[i].nHiddenBefore, expected.Get().Spans()[i].nHiddenBefore);
+    }
+    EXPECT_EQ(rows.Get().HiddenCount(), expected.Get().HiddenCount());
+  }
+}
+
 // ---- the row-piece walk ----------------------------------------------------------------
 
 struct Piece {
