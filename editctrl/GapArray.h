@@ -92,8 +92,8 @@ public:
   // p must not point into this array.
   void Insert(int nPos, const T* p, int n) {
     if (n <= 0) return;
-    MoveGapTo(nPos);
-    if (n > GapLength()) Grow(n);
+    if (n > GapLength()) GrowAt(nPos, n);
+    else MoveGapTo(nPos);
     CopyElements(m_pData + m_nGapStart, p, n);
     m_nGapStart += n;
   }
@@ -102,8 +102,8 @@ public:
   template <class Fill>
   void InsertFilled(int nPos, int n, Fill&& fill) {
     if (n <= 0) return;
-    MoveGapTo(nPos);
-    if (n > GapLength()) Grow(n);
+    if (n > GapLength()) GrowAt(nPos, n);
+    else MoveGapTo(nPos);
     fill(m_pData + m_nGapStart);
     m_nGapStart += n;
   }
@@ -165,8 +165,10 @@ private:
 
   // The allocation grows where it stands: a large one is remapped rather
   // than copied, so growing a long text touches only the new room and the
-  // elements after the gap, which move to the new end.
-  void Grow(int nNeeded) {
+  // elements that have to move. The gap opens at nPos as it grows: each
+  // element behind nPos moves once, straight to the new end, rather than to
+  // the old end first.
+  void GrowAt(int nPos, int nNeeded) {
     const int nSize = Size();
     // Offsets are ints: what does not fit them cannot be held, whatever the room.
     if (static_cast<long long>(nSize) + nNeeded > INT_MAX) throw std::length_error("text too long");
@@ -175,10 +177,23 @@ private:
     void* pNew = tsr::ReallocateGrowable(m_pData, Bytes(m_nCapacity), Bytes(nCapacity));
     if (pNew == nullptr) throw std::bad_alloc();
     m_pData = static_cast<T*>(pNew);
+    T* p = m_pData;
+    // What lies between the gap and nPos closes up in front of the gap.
+    if (nPos > m_nGapStart) {
+      const int n = nPos - m_nGapStart;
+      std::memmove(p + m_nGapStart, p + m_nGapEnd, Bytes(n));
+      m_nGapStart += n;
+      m_nGapEnd += n;
+    }
+    // The part behind the gap goes to the new end, then the part from nPos
+    // to the gap moves up against it.
     const int nTail = m_nCapacity - m_nGapEnd;
-    if (nTail > 0) std::memmove(m_pData + nCapacity - nTail, m_pData + m_nGapEnd, Bytes(nTail));
+    if (nTail > 0) std::memmove(p + nCapacity - nTail, p + m_nGapEnd, Bytes(nTail));
+    const int nBefore = m_nGapStart - nPos;
+    if (nBefore > 0) std::memmove(p + nCapacity - nTail - nBefore, p + nPos, Bytes(nBefore));
     m_nCapacity = nCapacity;
-    m_nGapEnd = nCapacity - nTail;
+    m_nGapStart = nPos;
+    m_nGapEnd = nCapacity - nTail - nBefore;
   }
 
   // A new, uninitialised allocation; the caller sets the gap.

@@ -31,8 +31,9 @@ std::vector<T> CopyOnLargePages(const std::vector<T>& v) {
 void AssignOnLargePages(std::wstring& s, std::wstring_view text);
 
 // Memory for an array that grows in place. A large one gets a mapping of its
-// own, on large pages where the kernel has them, which a growth moves rather
-// than copies: only the new part is touched. Sizes are in bytes; the caller
+// own, on large pages where the kernel has them, with room behind it to grow
+// into; a growth beyond that room moves the mapping rather than copying it.
+// Either way only the new part is touched. Sizes are in bytes; the caller
 // keeps them. Both allocating calls answer null when memory runs out, the
 // old block then unchanged.
 void* AllocateGrowable(size_t bytes);

@@ -128,6 +128,32 @@ TEST(GapBufferTest, GrowingKeepsTheCharactersOnBothSidesOfTheGap) {
   }
 }
 
+// A text of several megabytes has a mapping of its own with room behind it:
+// it grows inside that room, then past it, and is freed and made again, with
+// the gap on either side of the insertions.
+TEST(GapBufferTest, ALargeTextGrowsInsideItsMappingAndPastIt) {
+  std::wstring expected;
+  for (int i = 0; i < (3 << 19); ++i) expected += static_cast<wchar_t>(L'a' + i % 26);
+  GapBuffer buffer(expected);
+  struct Growth {
+    int nAt;  // a share of the length, in percent
+    int nCount;
+    wchar_t ch;
+  };
+  const Growth growths[] = {{50, 1 << 20, L'#'}, {10, 1 << 20, L'+'}, {90, 3 << 20, L'*'}, {0, 1 << 19, L'-'}};
+  for (const Growth& g : growths) {
+    const int nAt = static_cast<int>(static_cast<long long>(buffer.GetLength()) * g.nAt / 100);
+    const std::wstring piece(static_cast<size_t>(g.nCount), g.ch);
+    buffer.Insert(nAt, piece);
+    expected.insert(static_cast<size_t>(nAt), piece);
+    ASSERT_EQ(buffer.GetLength(), static_cast<int>(expected.size()));
+    ASSERT_TRUE(buffer.ToString() == CString(expected)) << "after inserting '" << static_cast<char>(g.ch) << "'";
+  }
+  buffer.Assign(L"short");
+  buffer.Assign(expected);
+  EXPECT_TRUE(buffer.ToString() == CString(expected));
+}
+
 TEST(GapBufferTest, TheGapStaysASmallShareOfALargeText) {
   GapBuffer buffer;
   const std::wstring piece(1000, L'a');
