@@ -95,8 +95,6 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
-  // The window text set as the window system would set it.
-  void SetWholeText(LPCTSTR lpszText);
   // Reads the whole file; FALSE when it cannot be read or held whole.
   static BOOL ReadFileText(CFile* pFile, CString& strText, TEXTENCODING& encoding);
   // Whether offset nOffset lies between a '<' and the next '>', with the two

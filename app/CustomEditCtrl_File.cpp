@@ -16,11 +16,6 @@ namespace {
 constexpr ULONGLONG kMaxFileLength = INT_MAX;
 }  // namespace
 
-void CCustomEditCtrl::SetWholeText(LPCTSTR lpszText) {
-  if (m_hWnd != nullptr) SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszText));
-  else OnSetText(0, reinterpret_cast<LPARAM>(lpszText));
-}
-
 BOOL CCustomEditCtrl::ReadFileText(CFile* pFile, CString& strText, TEXTENCODING& encoding) {
   if (pFile == nullptr) return FALSE;
   const ULONGLONG nLength = pFile->GetLength();
@@ -42,7 +37,7 @@ BOOL CCustomEditCtrl::LoadFromFile(CFile* pFile) {
   CString strText;
   TEXTENCODING encoding = m_nEncoding;
   if (!ReadFileText(pFile, strText, encoding)) return FALSE;
-  SetWholeText(strText);
+  SetTakenText(std::move(strText));
   m_nEncoding = encoding;
   return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "outline/TsrOutlineParser.h"
+#include "platform/base/LargePages.h"
 
 IMPLEMENT_DYNAMIC(CTsrEditCtrl, CWnd)
 
@@ -202,6 +203,14 @@ void CTsrEditCtrl::OnDestroy() {
 // ---- window text and dialog messages ---------------------------------------------------------
 
 LRESULT CTsrEditCtrl::OnSetText(WPARAM /*wParam*/, LPARAM lParam) {
+  const auto* pszText = reinterpret_cast<LPCTSTR>(lParam);
+  CString strText;
+  if (pszText != nullptr) tsr::AssignOnLargePages(strText.str(), pszText);
+  SetTakenText(std::move(strText), pszText != nullptr);
+  return TRUE;
+}
+
+void CTsrEditCtrl::SetTakenText(CString strText, BOOL bInsert) {
   m_nCaretOffset = 0;
   m_nRowCount = 0;
   m_nHiddenRowCount = 0;
@@ -217,15 +226,13 @@ LRESULT CTsrEditCtrl::OnSetText(WPARAM /*wParam*/, LPARAM lParam) {
   const BOOL bWidthChanged = UpdateLineNumbersWidth(nullptr);
   TextAssign(CString());
 
-  const auto* pszText = reinterpret_cast<LPCTSTR>(lParam);
-  if (pszText != nullptr) InsertText(pszText, m_nCaretOffset, FALSE, TRUE, FALSE, FALSE);
+  if (bInsert) InsertTakenText(std::move(strText), m_nCaretOffset, FALSE, TRUE, FALSE, FALSE);
   EmptyUndoList();
   m_posUndo = nullptr;
 
   if (bWidthChanged) RecalcLayout();
   SetCaret(0, TRUE, TRUE);
   if (m_hWnd != nullptr) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  return TRUE;
 }
 
 LRESULT CTsrEditCtrl::OnGetText(WPARAM wParam, LPARAM lParam) {

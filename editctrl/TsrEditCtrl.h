@@ -509,6 +509,12 @@ protected:
   void TextDelete(int nPos, int nCount);
   void TextSetAt(int nPos, wchar_t ch);
   void TextAssign(const CString& strText);
+  // InsertText and WM_SETTEXT on a string the caller gives away: a file's
+  // text is the largest string the control ever gets, and a copy of it
+  // costs more than the rest of the insertion.
+  BOOL InsertTakenText(CString strText, int nOffset, BOOL bRedraw, BOOL bEmptyUndo, BOOL bShiftMarkers, BOOL bLinkNext);
+  // Without bInsert the text is emptied only, as by a null WM_SETTEXT.
+  void SetTakenText(CString strText, BOOL bInsert = TRUE);
   // The line-feed index, re-made when the text changed behind its back.
   const LineStartIndex& Lines();
   // The rows as shown: with bSkipHidden and outlining on, the line feeds of

@@ -135,9 +135,14 @@ BOOL CTsrEditCtrl::PrepareTextForInsert(CString& strText) {
 
 BOOL CTsrEditCtrl::InsertText(LPCTSTR lpszText, int nOffset, BOOL bRedraw, BOOL bEmptyUndo, BOOL bShiftMarkers,
                               BOOL bLinkNext) {
-  const int nPos = nOffset < 0 ? m_nCaretOffset : std::min(nOffset, m_strText.GetLength());
   CString strText;
   if (lpszText != nullptr) tsr::AssignOnLargePages(strText.str(), lpszText);
+  return InsertTakenText(std::move(strText), nOffset, bRedraw, bEmptyUndo, bShiftMarkers, bLinkNext);
+}
+
+BOOL CTsrEditCtrl::InsertTakenText(CString strText, int nOffset, BOOL bRedraw, BOOL bEmptyUndo, BOOL bShiftMarkers,
+                                   BOOL bLinkNext) {
+  const int nPos = nOffset < 0 ? m_nCaretOffset : std::min(nOffset, m_strText.GetLength());
   PrepareTextForInsert(strText);
   if (!CanInsertText(strText, nPos)) return FALSE;
 
