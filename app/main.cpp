@@ -4,9 +4,11 @@
 // application.
 #include <clocale>
 #include <cstdio>
-
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "app/InstanceName.h"
 #include "app/MainFrm.h"
 #include "app/Resource.h"
 #include "app/TessarineApp.h"
@@ -71,6 +73,10 @@ void RefreshReport(HWND, UINT, UINT_PTR, DWORD) { theApp.RefreshTestReport(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Read by the C library as this process started; not for what it starts.
+  if (const char* pszHeap = std::getenv(TSR_EDITOR_HEAP_SWITCH_NAME);
+      pszHeap && std::strcmp(pszHeap, TSR_EDITOR_HEAP_SWITCH) == 0)
+    ::unsetenv(TSR_EDITOR_HEAP_SWITCH_NAME);
   if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C.UTF-8");
   tsr::SetCommandLine(argc, argv);
   // The editor's file lies beside the program users start, whose name it
@@ -130,10 +136,15 @@ int main(int argc, char** argv) {
       more += "edit: " + Rect(rect) + " text " + std::to_string(rect.left + pEdit->GetTextRect().left) + " line " +
               std::to_string(pEdit->GetLineHeight()) + " hidden " + std::to_string(pEdit->GetHiddenRowCount()) +
               (tsr::wx::PendingOnScreen(pEdit->GetSafeHwnd()).empty() ? " shown" : " pending") + "\n";
-      // The last line, for commands that replace the whole text.
-      CString strText = pEdit->GetText();
-      strText.TrimRight(L"\n");
-      more += "text end: " + strText.Mid(strText.ReverseFind(L'\n') + 1).ToUtf8() + "\n";
+      // The last line, for commands that replace the whole text. Read in
+      // place: a copy of a large text every idle turn would hold the program
+      // up long after its first paint.
+      const TextView text = pEdit->GetTextView();
+      int nEnd = text.GetLength();
+      while (nEnd > 0 && text[nEnd - 1] == L'\n') --nEnd;
+      int nStart = nEnd;
+      while (nStart > 0 && text[nStart - 1] != L'\n') --nStart;
+      more += "text end: " + text.Mid(nStart, nEnd - nStart).ToUtf8() + "\n";
     }
     if (tsr::wx::PopupMenuShown()) more += "popup: shown\n";
     if (const int nPages = tsr::wx::PreviewPageCount(); nPages > 0)

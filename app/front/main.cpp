@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
       // for it anew.
       (void)lock.PassOnAcrossExec();
     }
+    // A switch of the user's own is left as it is.
+    (void)::setenv(TSR_EDITOR_HEAP_SWITCH_NAME, TSR_EDITOR_HEAP_SWITCH, 0);
     ::execv(editor.c_str(), argv);
     const int error = errno;
     std::fprintf(stderr, TSR_FRONT_PROGRAM ": the editor %s cannot be started: %s\n", editor.c_str(),

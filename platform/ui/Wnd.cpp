@@ -94,7 +94,14 @@ void RemoveQueued(HWND hWnd, UINT message, WPARAM wParam, bool anyWParam) {
 
 namespace {
 
-thread_local std::vector<MSG> t_currentMessages;
+// A message's cursor position is asked of the display only when someone
+// reads it: a round trip to the display server for every message sent would
+// cost more than most handlers, and few ever look.
+struct CurrentMessage {
+  MSG msg;
+  bool bPointKnown;
+};
+thread_local std::vector<CurrentMessage> t_currentMessages;
 
 struct CurrentMessageScope {
   CurrentMessageScope(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -104,8 +111,7 @@ struct CurrentMessageScope {
     msg.wParam = w;
     msg.lParam = l;
     msg.time = static_cast<DWORD>(GetBackend().Now());
-    msg.pt = GetBackend().GetCursorPos();
-    t_currentMessages.push_back(msg);
+    t_currentMessages.push_back(CurrentMessage{msg, false});
   }
   ~CurrentMessageScope() { t_currentMessages.pop_back(); }
 };
@@ -681,13 +687,20 @@ BOOL CWnd::Attach(HWND hWndNew) { return SubclassWindow(hWndNew); }
 HWND CWnd::Detach() { return UnsubclassWindow(); }
 
 LRESULT CWnd::Default() {
-  const MSG* msg = GetCurrentMessage();
-  return DefWindowProc(msg->message, msg->wParam, msg->lParam);
+  if (t_currentMessages.empty()) return DefWindowProc(0, 0, 0);
+  const MSG& msg = t_currentMessages.back().msg;
+  return DefWindowProc(msg.message, msg.wParam, msg.lParam);
 }
 
 const MSG* CWnd::GetCurrentMessage() {
   static const MSG none{};
-  return t_currentMessages.empty() ? &none : &t_currentMessages.back();
+  if (t_currentMessages.empty()) return &none;
+  CurrentMessage& current = t_currentMessages.back();
+  if (!current.bPointKnown) {
+    current.msg.pt = GetBackend().GetCursorPos();
+    current.bPointKnown = true;
+  }
+  return &current.msg;
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -326,7 +326,15 @@ bool Start(int& argc, char** argv) {
   if (wxb::g_started) return true;
   wxSetAssertHandler(&wxb::PrintAssert);
   wxApp::SetInstance(new wxb::App);
-  if (!wxEntryStart(argc, argv)) return false;
+  // Nothing here draws with OpenGL, yet opening the display would load a GL
+  // driver to pick visuals for it: on a machine without a graphics card
+  // that is a software renderer, a large part of a start's time. The
+  // toolkit reads the switch once, while it starts; programs started from
+  // here later must not inherit it.
+  const bool bGlSwitchOurs = std::getenv("GDK_GL") == nullptr && ::setenv("GDK_GL", "disable", 0) == 0;
+  const bool bEntered = wxEntryStart(argc, argv);
+  if (bGlSwitchOurs) ::unsetenv("GDK_GL");
+  if (!bEntered) return false;
   if (!wxTheApp->CallOnInit()) return false;
   wxTheApp->SetExitOnFrameDelete(false);
   wxb::g_started = true;
