@@ -190,6 +190,10 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXTLENGTH: return d->text.GetLength();
     case WM_SETFONT:
       d->font = reinterpret_cast<HFONT>(wParam);
+      // A native control shows its text in the font itself; a dialog sets the
+      // font after its controls are made and shown, and a label or a button
+      // may never change again to pick it up.
+      if (d->control) ControlModelChanged(hWnd);
       if (LOWORD(lParam)) InvalidateWindowRect(d, nullptr, true);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(d->font);

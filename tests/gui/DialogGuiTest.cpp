@@ -1,10 +1,12 @@
 // A dialog from the program's template on a real display: shown modally, it
 // holds its owner still (a click on the owner goes nowhere), and a key typed
-// into its edit field reaches the data exchange when Enter closes it.
+// into its edit field reaches the data exchange when Enter closes it. Its
+// labels and buttons show their texts whole, in the dialog's font.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/backend/wx/WxBackend.h"
@@ -128,6 +130,48 @@ TEST(GuiDialog, ModalDialogHoldsItsOwnerAndTypedKeysReachTheDataExchange) {
   // Once the dialog is gone the owner takes the same click.
   EXPECT_TRUE(owner.IsWindowEnabled());
   ASSERT_EQ(gui::Perform({{{"xdotool", "click", "1"}, [&] { return owner.clicks == 1; }, "a click on the owner"}}), "");
+  owner.DestroyWindow();
+  EXPECT_TRUE(gui::Eventually([] { return tsr::wx::NativeTopLevelWindows() == 0; }));
+}
+
+// The settings dialog's template (156) has labels as long as their text in
+// the dialog's font: a label shown in another, larger font is cut.
+TEST(GuiDialog, LabelsAndButtonsShowTheirTextsWholeInTheDialogsFont) {
+  LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, cls, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 900, 800), nullptr, 0));
+  CDialog dlg(156, &owner);
+  ASSERT_TRUE(dlg.Create(156, &owner));
+  dlg.ShowWindow(SW_SHOW);
+  ASSERT_EQ(gui::WaitShown(dlg.m_hWnd), "");
+  CRect dialogRect;
+  dlg.GetWindowRect(&dialogRect);
+  if (cairo_surface_t* screen = gui::ScreenShot()) {
+    gui::SaveCrop(screen, dialogRect, gui::OutputDir() + "/gui-dialog-labels.png");
+    cairo_surface_destroy(screen);
+  }
+
+  int checked = 0;
+  for (CWnd* child = dlg.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+    wchar_t cls[16] = L"";
+    ::GetClassName(child->m_hWnd, cls, 16);
+    const DWORD type = child->GetStyle() & BS_TYPEMASK;
+    const bool label = CString(cls).CompareNoCase(WC_STATIC) == 0;
+    const bool button = CString(cls).CompareNoCase(WC_BUTTON) == 0 &&
+                        (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_AUTOCHECKBOX);
+    if (!child->IsWindowVisible() || (!label && !button)) continue;
+    CString text;
+    child->GetWindowText(text);
+    CRect r;
+    child->GetClientRect(&r);
+    const std::optional<CSize> extent = tsr::wx::NativeTextExtent(child->m_hWnd);
+    ASSERT_TRUE(extent) << text.ToUtf8();
+    EXPECT_LE(extent->cx, r.Width()) << "\"" << text.ToUtf8() << "\" is cut";
+    EXPECT_LE(extent->cy, r.Height()) << "\"" << text.ToUtf8() << "\" is cut";
+    ++checked;
+  }
+  EXPECT_EQ(checked, 11) << "seven labels, a check box and three buttons";
+  dlg.DestroyWindow();
   owner.DestroyWindow();
   EXPECT_TRUE(gui::Eventually([] { return tsr::wx::NativeTopLevelWindows() == 0; }));
 }

@@ -52,6 +52,9 @@ void SyncWithDisplay();
 int NativeTopLevelWindows();
 // A pop-up menu is on the display and takes the keyboard.
 bool PopupMenuShown();
+// The size a native control's text takes in the font its widget shows it
+// in (a label's without its mnemonic marks); none for other windows.
+std::optional<CSize> NativeTextExtent(HWND control);
 
 // ---- what the kit's bars show, for tests (a person reads it on the screen)
 // Where the ribbon's element of a command is on the screen.

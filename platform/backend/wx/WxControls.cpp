@@ -502,6 +502,12 @@ std::unique_ptr<WindowPeer> CreateControlPeer(HWND hwnd) {
   return std::make_unique<WxControlPeer>(hwnd);
 }
 
+wxWindow* WidgetOf(HWND hwnd) {
+  for (const auto& [w, h] : Widgets())
+    if (h == hwnd) return w;
+  return nullptr;
+}
+
 HWND HwndOfNative(wxWindow* w) {
   if (!w) return nullptr;
   if (auto* canvas = dynamic_cast<Canvas*>(w)) return canvas->Hwnd();
@@ -510,3 +516,15 @@ HWND HwndOfNative(wxWindow* w) {
 }
 
 }  // namespace tsr::wxb
+
+namespace tsr::wx {
+
+std::optional<CSize> NativeTextExtent(HWND control) {
+  const wxWindow* w = wxb::WidgetOf(control);
+  if (!w) return std::nullopt;
+  const auto* label = dynamic_cast<const wxStaticText*>(w);
+  const wxSize size = w->GetTextExtent(label ? label->GetLabelText() : wxControl::RemoveMnemonics(w->GetLabel()));
+  return CSize(size.x, size.y);
+}
+
+}  // namespace tsr::wx

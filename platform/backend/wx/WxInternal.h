@@ -205,6 +205,8 @@ wxFrame* CurrentPreview();
 std::unique_ptr<WindowPeer> CreateControlPeer(HWND hwnd);
 // The window whose native window (canvas or control) it is; null for none.
 HWND HwndOfNative(wxWindow* w);
+// The widget of a native control's window; null for other windows.
+wxWindow* WidgetOf(HWND hwnd);
 // The native focus moved to or from a native window of the program's.
 void NativeFocusEvent(wxWindow* w, bool gained);
 // Keeps the controls of a dialog as compact as dialog units lay them out.
