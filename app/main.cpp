@@ -15,6 +15,7 @@
 #include "app/TessarineView.h"
 #include "platform/backend/wx/WxBackend.h"
 #include "platform/framework/Framework.h"
+#include "platform/kit/EditListBox.h"
 #include "platform/kit/PropList.h"
 #include "platform/ui/ToolTipCtrl.h"
 
@@ -43,6 +44,19 @@ std::string DialogReport(CWnd* pMainFrame) {
   std::string report = "dialog: " + strCaption.ToUtf8() + "\n";
   for (CWnd* pChild = pDlg->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
     const int nID = pChild->GetDlgCtrlID();
+    // An editable list shows in a window of its own in its frame's place.
+    if (auto* pList = DYNAMIC_DOWNCAST(CTsrEditListBox, pChild); pList && pList->GetView()) {
+      CRect rNew = pList->GetButtonRect(TSR_VSLISTBOX_BTN_NEW);
+      pList->GetView()->ClientToScreen(&rNew);
+      report += "list " + std::to_string(nID) + ": new " + Rect(rNew);
+      for (int i = 0; i < pList->GetCount(); ++i) report += " | " + pList->GetItemText(i).ToUtf8();
+      report += "\n";
+      if (CEdit* pEdit = pList->GetEditCtrl()) {
+        CString strText;
+        pEdit->GetWindowText(strText);
+        report += "list editor: " + strText.ToUtf8() + "\n";
+      }
+    }
     if (nID <= 0 || nID == 0xFFFF || !pChild->IsWindowVisible()) continue;
     CRect r;
     pChild->GetWindowRect(&r);

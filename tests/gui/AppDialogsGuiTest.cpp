@@ -1,9 +1,12 @@
 // The program's dialogs in the real program on a virtual display: Options
-// from the backstage, a language's extensions changed in its grid and taken
-// by OK, a file of the new extension opening coloured; the about box with
-// its version line and its link run through a recording xdg-open; Ctrl+G
-// showing the go-to-line dialog with 1 in its field, and its Close. Where things are and what they show is
-// read from the program's test report; screenshots are kept.
+// from the backstage, its grid's rows walked with the arrow keys, a
+// language's extensions changed, a file mask added to its list with Enter
+// ending the item's edit, all taken by OK, a file of the new extension
+// opening coloured; the about box with its version line and its link run
+// through a recording xdg-open; Ctrl+G showing the go-to-line dialog with 1
+// in its field, closed by its Close button, by Enter after a number (the
+// caret goes there) and by Escape (nothing moves). Where things are and what
+// they show is read from the program's test report; screenshots are kept.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -115,12 +118,13 @@ protected:
   }
   bool WaitFor(const std::function<bool()>& state) { return gui::Eventually(state, 120000); }
 
-  // Clicks the middle of a rectangle the report gives as "left top right bottom ...".
-  static bool ClickAt(const std::string& rect) {
+  // Clicks the middle of a rectangle the report gives as "left top right bottom ...",
+  // or left of it by -dx when dx is negative.
+  static bool ClickAt(const std::string& rect, int dx = 0) {
     std::istringstream in(rect);
     int l = 0, t = 0, r = 0, b = 0;
     if (!(in >> l >> t >> r >> b)) return false;
-    const std::string x = std::to_string((l + r) / 2), y = std::to_string((t + b) / 2);
+    const std::string x = std::to_string(dx < 0 ? l + dx : (l + r) / 2), y = std::to_string((t + b) / 2);
     return gui::Run({"xdotool", "mousemove", "--sync", x, y}).exitCode == 0 &&
            gui::Run({"xdotool", "click", "1"}).exitCode == 0;
   }
@@ -184,30 +188,52 @@ TEST_F(AppDialogsGuiTest, OptionsGoToLineAndTheAboutBoxInTheRunningProgram) {
   ASSERT_EQ(gui::Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Settings$"}).exitCode, 0);
   SaveScreen("app-settings-dialog.png");
 
-  // The grid shows its first rows above its description: VBScript's value
-  // is edited to take .psd1 files as well.
-  const std::string value = ReportLine("row 0: VBScript=vbs at ");
-  ASSERT_FALSE(value.empty()) << ReadFile(Report());
+  // The grid shows its first rows above its description. A click on
+  // VBScript's name selects its row, and the arrow keys walk down to
+  // PowerShell, which the grid scrolls into view; its value is edited to take
+  // .psd1 files as well.
+  const std::string first = ReportLine("row 0: VBScript=vbs at ");
+  ASSERT_FALSE(first.empty()) << ReadFile(Report());
   ASSERT_TRUE(FocusWindowNamed("Settings"));
+  ASSERT_TRUE(ClickAt(first, -20));
+  ASSERT_TRUE(WaitFor([&] { return ReportHas("row selected: VBScript"); })) << ReadFile(Report());
+  ASSERT_TRUE(Keys({"Down"}));
+  ASSERT_TRUE(WaitFor([&] { return ReportHas("row selected: JScript"); })) << ReadFile(Report());
+  ASSERT_TRUE(Keys({"Down"}));
+  ASSERT_TRUE(WaitFor([&] { return ReportHas("row selected: PowerShell"); })) << ReadFile(Report());
+  const std::string value = ReportLine("row 2: PowerShell=ps1,psm1 at ");
+  ASSERT_FALSE(value.empty()) << ReadFile(Report());
   ASSERT_TRUE(ClickAt(value));
-  ASSERT_TRUE(WaitFor([&] { return ReportHas("row editor: vbs"); }))
+  ASSERT_TRUE(WaitFor([&] { return ReportHas("row editor: ps1,psm1"); }))
       << "the value's editor opens: " << ReadFile(Report());
   ASSERT_TRUE(Keys({"End"}));
   ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", ",psd1"}).exitCode, 0);
-  ASSERT_TRUE(WaitFor([&] { return ReportHas("row editor: vbs,psd1"); })) << ReadFile(Report());
+  ASSERT_TRUE(WaitFor([&] { return ReportHas("row editor: ps1,psm1,psd1"); })) << ReadFile(Report());
   ASSERT_TRUE(Keys({"Return"}));
-  ASSERT_TRUE(WaitFor([&] { return ReportLine("row 0: VBScript=").rfind("vbs,psd1 ", 0) == 0; })) << ReadFile(Report());
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("row 2: PowerShell=").rfind("ps1,psm1,psd1 ", 0) == 0; }))
+      << ReadFile(Report());
+  // A new mask typed into the list: Enter ends its edit, not the dialog.
+  ASSERT_TRUE(ClickAt(ReportLine("list 1050: new ")));
+  ASSERT_TRUE(WaitFor([&] { return ReportHas("list editor: "); })) << ReadFile(Report());
+  ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", "*.psd1"}).exitCode, 0);
+  ASSERT_TRUE(WaitFor([&] { return ReportHas("list editor: *.psd1"); })) << ReadFile(Report());
+  ASSERT_TRUE(Keys({"Return"}));
+  ASSERT_TRUE(WaitFor([&] {
+    return ReportLine("list editor: ").empty() && EndsWith(ReportLine("list 1050: "), " | *.psd1");
+  })) << ReadFile(Report());
+  EXPECT_TRUE(ReportHas("dialog: Settings")) << ReadFile(Report());
   SaveScreen("app-settings-dialog-edited.png");
   ASSERT_TRUE(ClickAt(ReportLine("control 1: ")));
   ASSERT_TRUE(WaitFor([&] { return ReportLine("dialog: ").empty(); })) << "OK closes the dialog";
-  EXPECT_EQ(StoredSetting(L"Languages", L"VBScript"), L"vbs,psd1");
-  EXPECT_EQ(StoredSetting(L"Languages", L"PowerShell"), L"ps1,psm1") << "the rows not touched are written as shown";
+  EXPECT_EQ(StoredSetting(L"Languages", L"PowerShell"), L"ps1,psm1,psd1");
+  EXPECT_EQ(StoredSetting(L"Languages", L"VBScript"), L"vbs") << "the rows not touched are written as shown";
+  EXPECT_EQ(StoredSetting(L"Extensions", L"Mask10"), L"*.psd1") << "after the nine masks there were";
 
   // A later start hands over a .psd1 file: it opens in the language now named for it.
   const pid_t later = Start(folder, {"module.psd1"});
   EXPECT_EQ(ExitCode(later), 0);
   ASSERT_TRUE(WaitFor([&] {
-    return ReportLine("title: ") == "Wendlemar - " + (folder / "module.psd1").string() && ReportHas("language: 1");
+    return ReportLine("title: ") == "Wendlemar - " + (folder / "module.psd1").string() && ReportHas("language: 3");
   })) << ReadFile(Report());
   SaveScreen("app-psd1-coloured.png");
 
@@ -239,6 +265,29 @@ TEST_F(AppDialogsGuiTest, OptionsGoToLineAndTheAboutBoxInTheRunningProgram) {
   SaveScreen("app-goto-dialog.png");
   ASSERT_TRUE(ClickAt(ReportLine("control 2: ")));
   ASSERT_TRUE(WaitFor([&] { return ReportLine("dialog: ").empty(); })) << "Close closes it";
+
+  // Typed into, Enter takes the number: the caret goes to line 30.
+  ASSERT_TRUE(Keys({"ctrl+g"}));
+  ASSERT_TRUE(WaitFor([&] { return ReportHas("dialog: Go To") && EndsWith(ReportLine("control 1018: "), "| 1"); }))
+      << ReadFile(Report());
+  ASSERT_TRUE(FocusWindowNamed("Go To"));
+  ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", "30"}).exitCode, 0);
+  ASSERT_TRUE(WaitFor([&] { return EndsWith(ReportLine("control 1018: "), "| 30"); })) << ReadFile(Report());
+  ASSERT_TRUE(Keys({"Return"}));
+  ASSERT_TRUE(WaitFor([&] {
+    return ReportLine("dialog: ").empty() && ReportLine("status: ").find("[Ln   30, Col    1]") != std::string::npos;
+  })) << ReadFile(Report());
+  SaveScreen("app-goto-line-30.png");
+
+  // Escape closes it and nothing moves.
+  ASSERT_TRUE(Keys({"ctrl+g"}));
+  ASSERT_TRUE(WaitFor([&] { return ReportHas("dialog: Go To"); })) << ReadFile(Report());
+  ASSERT_TRUE(FocusWindowNamed("Go To"));
+  ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", "5"}).exitCode, 0);
+  ASSERT_TRUE(WaitFor([&] { return EndsWith(ReportLine("control 1018: "), "| 5"); })) << ReadFile(Report());
+  ASSERT_TRUE(Keys({"Escape"}));
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("dialog: ").empty(); })) << "Escape closes it: " << ReadFile(Report());
+  EXPECT_NE(ReportLine("status: ").find("[Ln   30, Col    1]"), std::string::npos) << ReadFile(Report());
   EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the program runs on";
 }
 

@@ -1,8 +1,8 @@
 // The kit's dialog controls on a real display, in the settings dialog's
 // template: the property list shows its rows on the toolkit's grid and takes
-// a typed value; the editable list adds an item through its New button; the
-// link opens its address; the font list shows the machine's families. A
-// screenshot of the dialog is kept.
+// a typed value; the editable list adds an item through its New button and
+// takes the text typed into it; the link opens its address; the font list
+// shows the machine's families. A screenshot of the dialog is kept.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -121,10 +121,26 @@ TEST(GuiKitDialogs, TheSettingsControlsShowAndTakeWhatAPersonDoes) {
       {ClickAt(firstRow.CenterPoint()),
        [&] { return dlg.masks.GetEditCtrl() == nullptr && dlg.masks.GetSelItem() == 0; },
        "a click on the first row ends the edit"},
+      // New again: what is typed goes into the new item, and Enter ends the
+      // edit, not the dialog.
+      {ClickAt(newButton.CenterPoint()),
+       [&] { return dlg.masks.GetCount() == 4 && dlg.masks.GetEditCtrl() && dlg.masks.GetSelItem() == 1; },
+       "New adds an item after the selected one"},
+      {{"xdotool", "type", "--delay", "20", "*.foo"},
+       [&] {
+         CString text;
+         if (CEdit* edit = dlg.masks.GetEditCtrl()) edit->GetWindowText(text);
+         return text == L"*.foo";
+       },
+       "typing into the new item"},
+      {{"xdotool", "key", "Return"},
+       [&] { return !dlg.masks.GetEditCtrl() && dlg.masks.GetItemText(1) == L"*.foo"; },
+       "Enter takes the item's text"},
       {ClickAt(link.CenterPoint()), [&] { return !launches.requests.empty(); }, "click the link"},
   });
   ASSERT_EQ(done, "");
-  EXPECT_EQ(dlg.masks.GetCount(), 3);
+  EXPECT_EQ(dlg.masks.GetCount(), 4);
+  EXPECT_TRUE(dlg.IsWindowVisible()) << "Enter in the list's field leaves the dialog open";
   EXPECT_EQ(launches.requests[0].argv, (std::vector<CString>{L"xdg-open", L"https://www.example.com/"}));
   ASSERT_TRUE(gui::Eventually([&] {
     return tsr::wx::KitPropRows(dlg.grid.m_hWnd) == Rows{{L"VBScript", L"vbs"}, {L"PowerShell", L"ps1,psm1"}};

@@ -89,6 +89,23 @@ protected:
   wxCoord OnMeasureItem(size_t) const override { return GetCharHeight() + 8; }
 };
 
+// The keys a control's widget hands to the window system instead of
+// handling them: plain Enter and Escape. A field of many lines keeps Enter,
+// which starts a new line there.
+bool RoutedKey(HWND hwnd, const wxKeyEvent& e) {
+  if (e.HasAnyModifiers()) return false;
+  switch (e.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: {
+      const ControlModel* m = ControlOf(hwnd);
+      const WindowData* d = Data(hwnd);
+      return m && d && !(m->kind == ControlKind::Edit && (d->style & ES_MULTILINE));
+    }
+    case WXK_ESCAPE: return true;
+    default: return false;
+  }
+}
+
 // ---- controls ------------------------------------------------------------------------------
 class WxControlPeer : public NativePeer {
 public:
@@ -250,6 +267,30 @@ private:
     m_madeKind = m->kind;
     m_madeOwnFont = m->ownFontItems;
     Widgets()[w] = m_hwnd;
+    // Enter and Escape belong to the window system: the dialog presses its
+    // default or Cancel button with them, unless the control asks for them
+    // itself (an item being edited in a list ends its edit). The toolkit's
+    // own handling would press a button of its choosing, or nothing.
+    w->Bind(wxEVT_KEY_DOWN, [hwnd = m_hwnd, w](wxKeyEvent& e) {
+      if (!For(hwnd, w) || !RoutedKey(hwnd, e)) {
+        e.Skip();
+        return;
+      }
+      const int vk = VirtualKey(e);
+      const LPARAM flags = KeyFlags(e, vk, false);
+      NoteKey(vk, e, true);
+      // The toolkit tells of the focus late: the key is this control's.
+      if (::GetFocus() != hwnd) NativeFocusChanged(hwnd);
+      DeliverKey(WM_KEYDOWN, static_cast<WPARAM>(vk), flags, vk == VK_RETURN ? L'\r' : L'\x1b');
+    });
+    w->Bind(wxEVT_KEY_UP, [hwnd = m_hwnd, w](wxKeyEvent& e) {
+      e.Skip();
+      if (!For(hwnd, w) || !RoutedKey(hwnd, e)) return;
+      const int vk = VirtualKey(e);
+      const LPARAM flags = KeyFlags(e, vk, true);
+      NoteKey(vk, e, false);
+      DeliverKey(WM_KEYUP, static_cast<WPARAM>(vk), flags);
+    });
     w->Bind(wxEVT_SET_FOCUS, [w](wxFocusEvent& e) {
       e.Skip();
       NativeFocusEvent(w, true);

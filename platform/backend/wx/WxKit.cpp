@@ -690,6 +690,14 @@ public:
           l->SetCurSel(l->GetProperty(index));
       });
     });
+    // A click on a row takes the keyboard, as the list does itself: the grid
+    // leaves it where it was, and the arrow keys then went to another control.
+    grid->GetGrid()->Bind(wxEVT_LEFT_DOWN, [](wxMouseEvent& e) {
+      e.Skip();
+      auto* pg = static_cast<wxWindow*>(e.GetEventObject());
+      const wxWindow* focus = wxWindow::FindFocus();
+      if (focus != pg && !pg->IsDescendant(const_cast<wxWindow*>(focus))) pg->SetFocus();
+    });
     Fit();
     KitWidgetChanged();
   }
