@@ -9,6 +9,7 @@
 #include "app/TessarineView.h"
 #include "app/Resource.h"
 #include "app/SettingsDlg.h"
+#include "app/TessarineDoc.h"
 #include "app/TessarineApp.h"
 #include "platform/base/ShellPaths.h"
 
@@ -264,19 +265,8 @@ void CMainFrame::OnToolsPowerShell() {
 }
 
 // ---- files ------------------------------------------------------------------------------------------
-CString CMainFrame::MakeFilterEntry(const CString& strMask) {
-  // A '|' would end the entry early and shift every entry after it.
-  CString strName = strMask;
-  strName.Replace(L"|", L" ");
-  CString strPatterns;
-  const int nOpen = strName.Find(L'(');
-  const int nClose = strName.ReverseFind(L')');
-  if (nOpen >= 0 && nClose > nOpen) {
-    strPatterns = strName.Mid(nOpen + 1, nClose - nOpen - 1);
-    strPatterns.Replace(L",", L";");
-  }
-  return strName + L"|" + strPatterns + L"|";
-}
+// The open dialog's entries follow the same rule as the save dialog's.
+CString CMainFrame::MakeFilterEntry(const CString& strMask) { return CTessarineDoc::MakeFilterEntry(strMask); }
 
 void CMainFrame::AddBuiltInMasks(CStringList& lstMasks) {
   for (const wchar_t* mask : kBuiltInMasks) lstMasks.AddTail(mask);

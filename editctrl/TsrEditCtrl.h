@@ -542,6 +542,10 @@ protected:
   // Closes an open completion or symbol list: at once, or once the message
   // at hand is done with.
   void CloseIntelliSenseWnd(BOOL bAtOnce);
+  // The caret's place on the screen, where both lists open.
+  CPoint CaretScreenPoint();
+  // The list pop-up both lists share, with their own pictures and list class.
+  BOOL ShowListWnd(CObList& lstItems, CPoint ptScreen, CImageList* pImages, const CRuntimeClass* pListClass);
   void InvalidateAll();
   BOOL HasFocusOrPopup() const;
   void MoveSystemCaret(CPoint pt);

@@ -34,10 +34,7 @@ void CTsrEditCtrl::ShowIntelliSenseAfterChar() {
     return;
   }
   if (nOffset != m_nCaretOffset) SetCaret(nOffset, TRUE, FALSE);
-  CPoint pt;
-  OffsetToPoint(m_nCaretOffset, pt);
-  ClientToScreen(&pt);
-  ShowIntelliSenseWnd(lstItems, pt);
+  ShowIntelliSenseWnd(lstItems, CaretScreenPoint());
 }
 
 BOOL CTsrEditCtrl::InvokeIntelliSense() {
@@ -47,22 +44,31 @@ BOOL CTsrEditCtrl::InvokeIntelliSense() {
     DeleteItems(lstItems);
     return Fail(TSR_OP_INTELLISENSE);
   }
+  return ShowIntelliSenseWnd(lstItems, CaretScreenPoint());
+}
+
+CPoint CTsrEditCtrl::CaretScreenPoint() {
   CPoint pt;
   OffsetToPoint(m_nCaretOffset, pt);
   ClientToScreen(&pt);
-  return ShowIntelliSenseWnd(lstItems, pt);
+  return pt;
 }
 
-BOOL CTsrEditCtrl::ShowIntelliSenseWnd(CObList& lstItems, CPoint ptScreen) {
+BOOL CTsrEditCtrl::ShowListWnd(CObList& lstItems, CPoint ptScreen, CImageList* pImages,
+                               const CRuntimeClass* pListClass) {
   if (lstItems.IsEmpty()) return FALSE;
   CloseIntelliSenseWnd(TRUE);
   auto* pWnd = new CTsrIntelliSenseWnd;
-  if (!pWnd->Create(lstItems, kPopupStyle, ptScreen, this, m_pIntelliSenseFont, m_pIntelliSenseImageList, nullptr)) {
+  if (!pWnd->Create(lstItems, kPopupStyle, ptScreen, this, m_pIntelliSenseFont, pImages, pListClass)) {
     delete pWnd;
     DeleteItems(lstItems);
     return FALSE;
   }
   return TRUE;
+}
+
+BOOL CTsrEditCtrl::ShowIntelliSenseWnd(CObList& lstItems, CPoint ptScreen) {
+  return ShowListWnd(lstItems, ptScreen, m_pIntelliSenseImageList, nullptr);
 }
 
 void CTsrEditCtrl::CloseIntelliSenseWnd(BOOL bAtOnce) {
@@ -99,23 +105,11 @@ BOOL CTsrEditCtrl::InvokeSymbolList() {
     DeleteItems(lstItems);
     return Fail(TSR_OP_INTELLISENSE);
   }
-  CPoint pt;
-  OffsetToPoint(m_nCaretOffset, pt);
-  ClientToScreen(&pt);
-  return ShowSymbolWnd(lstItems, pt);
+  return ShowSymbolWnd(lstItems, CaretScreenPoint());
 }
 
 BOOL CTsrEditCtrl::ShowSymbolWnd(CObList& lstItems, CPoint ptScreen) {
-  if (lstItems.IsEmpty()) return FALSE;
-  CloseIntelliSenseWnd(TRUE);
-  auto* pWnd = new CTsrIntelliSenseWnd;
-  if (!pWnd->Create(lstItems, kPopupStyle, ptScreen, this, m_pIntelliSenseFont, m_pSymbolImageList,
-                    RUNTIME_CLASS(CTsrSymImagesLB))) {
-    delete pWnd;
-    DeleteItems(lstItems);
-    return FALSE;
-  }
-  return TRUE;
+  return ShowListWnd(lstItems, ptScreen, m_pSymbolImageList, RUNTIME_CLASS(CTsrSymImagesLB));
 }
 
 BOOL CTsrEditCtrl::LookupSymbol(const CString& strText, int nOffset, int nTextLength, wchar_t ch,

@@ -53,6 +53,21 @@ void CTsrBaseIntelliSenseLB::ClosePopup() {
   if (CWnd* pFrame = GetParent()) pFrame->PostMessage(WM_CLOSE);
 }
 
+void CTsrBaseIntelliSenseLB::AcceptByKey(CTsrEditCtrl* pEdit, UINT nChar, LPARAM lKey) {
+  // The edit control or the insertion may close the pop-up under us.
+  const HWND hSelf = m_hWnd;
+  if (GetCurSel() == LB_ERR) {
+    if (nChar != VK_TAB) {
+      pEdit->SendMessage(WM_KEYDOWN, nChar, lKey);
+      if (::IsWindow(hSelf)) ClosePopup();
+      return;
+    }
+    SetCurSel(0);
+  }
+  InsertSelection();
+  if (::IsWindow(hSelf)) ClosePopup();
+}
+
 // ---- measuring and drawing -------------------------------------------------------------------------
 
 CSize CTsrBaseIntelliSenseLB::GetMaxItemSize() { return m_sizeMaxItem; }

@@ -53,6 +53,10 @@ public:
 protected:
   // Asks the pop-up to close once the message at hand is done with.
   void ClosePopup();
+  // Tab, Return or Space: the selected item goes in, Tab taking the first
+  // when none is; Return and Space with nothing selected go to the edit
+  // control as typed. The pop-up closes either way.
+  void AcceptByKey(CTsrEditCtrl* pEdit, UINT nChar, LPARAM lKey);
 
   void PostNcDestroy() override;
 

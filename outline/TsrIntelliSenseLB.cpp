@@ -169,18 +169,7 @@ void CTsrIntelliSenseLB::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     }
     case VK_TAB:
     case VK_RETURN:
-    case VK_SPACE:
-      if (GetCurSel() == LB_ERR) {
-        if (nChar != VK_TAB) {
-          pEdit->SendMessage(WM_KEYDOWN, nChar, lKey);
-          if (::IsWindow(hSelf)) ClosePopup();
-          return;
-        }
-        SetCurSel(0);
-      }
-      InsertSelection();
-      if (::IsWindow(hSelf)) ClosePopup();
-      return;
+    case VK_SPACE: AcceptByKey(pEdit, nChar, lKey); return;
     case VK_ESCAPE: ClosePopup(); return;
     case VK_DELETE:
       pEdit->SendMessage(WM_KEYDOWN, nChar, lKey);

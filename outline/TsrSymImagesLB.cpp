@@ -40,22 +40,12 @@ void CTsrSymImagesLB::OnChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
 
 void CTsrSymImagesLB::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CTsrEditCtrl* pEdit = GetOwnerEditCtrl();
-  const HWND hSelf = m_hWnd;
   switch (nChar) {
     case VK_TAB:
     case VK_RETURN:
     case VK_SPACE:
       if (pEdit == nullptr) break;
-      if (GetCurSel() == LB_ERR) {
-        if (nChar != VK_TAB) {
-          pEdit->SendMessage(WM_KEYDOWN, nChar, MAKELPARAM(nRepCnt, nFlags));
-          if (::IsWindow(hSelf)) ClosePopup();
-          return;
-        }
-        SetCurSel(0);
-      }
-      InsertSelection();
-      if (::IsWindow(hSelf)) ClosePopup();
+      AcceptByKey(pEdit, nChar, MAKELPARAM(nRepCnt, nFlags));
       return;
     case VK_ESCAPE: ClosePopup(); return;
     default: break;
