@@ -161,6 +161,10 @@ Colored ReadExport(const std::string& html) {
 TEST_F(ProgramFeaturesGuiTest, ExportToHtmlFromTheFilePageWritesTheTextInItsColours) {
   const fs::path folder = temp.Path() / "export";
   Open(folder / "greeting.ps1", kScript);
+  // Made before the dialog reads the folder: news of them coming while it
+  // takes the name also makes it drop the Return.
+  fs::create_directories(folder / "colour-a");
+  fs::create_directories(folder / "colour-b");
   cairo_surface_t* before = gui::ScreenShot();
   ASSERT_NE(before, nullptr);
   ClickOnFilePage(32849);
@@ -192,8 +196,6 @@ TEST_F(ProgramFeaturesGuiTest, ExportToHtmlFromTheFilePageWritesTheTextInItsColo
   // "./colour" matches two folders, so its pop-up of completions shows that
   // the folder is read; the rest of the name matches nothing, and the pop-up,
   // which would take the Return for itself, goes away.
-  fs::create_directories(folder / "colour-a");
-  fs::create_directories(folder / "colour-b");
   const fs::path target = folder / "colours.htm";
   const auto windows = [&] { return VisibleWindowsOf(pid).size(); };
   const size_t shown = windows();
