@@ -197,14 +197,55 @@ TEST_F(ProgramFeaturesGuiTest, ExportToHtmlFromTheFilePageWritesTheTextInItsColo
   // the folder is read; the rest of the name matches nothing, and the pop-up,
   // which would take the Return for itself, goes away.
   const fs::path target = folder / "colours.htm";
-  const auto windows = [&] { return VisibleWindowsOf(pid).size(); };
-  const size_t shown = windows();
+  // The pop-up is the new window just under the name field at the dialog's
+  // top; another one (a tip, say) shows nothing of the completions.
+  const std::vector<std::string> earlier = VisibleWindowsOf(pid);
+  const auto shown = [&](const std::string& w) {
+    const std::vector<std::string> now = VisibleWindowsOf(pid);
+    return std::find(now.begin(), now.end(), w) != now.end();
+  };
+  const auto completions = [&] {
+    for (const std::string& w : VisibleWindowsOf(pid)) {
+      if (std::find(earlier.begin(), earlier.end(), w) != earlier.end()) continue;
+      const CRect r = WindowPlace(w);
+      if (!r.IsRectEmpty() && r.left >= place.left && r.top > place.top && r.top < place.top + 120) return w;
+    }
+    return std::string();
+  };
+  std::string popup;
   ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", dialog}).exitCode, 0);
   ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "ctrl+a"}).exitCode, 0);
   ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", "./colour"}).exitCode, 0);
-  ASSERT_TRUE(gui::Eventually([&] { return windows() > shown; }, gui::kProgramPatienceMs)) << "the completions";
+  ASSERT_TRUE(gui::Eventually([&] { return !(popup = completions()).empty(); }, gui::kProgramPatienceMs))
+      << "the completions";
   ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", "s.htm"}).exitCode, 0);
-  ASSERT_TRUE(gui::Eventually([&] { return windows() == shown; }, gui::kProgramPatienceMs)) << "no completion";
+  ASSERT_TRUE(gui::Eventually([&] { return !shown(popup); }, gui::kProgramPatienceMs)) << "no completion";
+  // The dialog also drops a Return that comes soon after the name changed,
+  // before its own timers have run. The caret's blinking is one of them:
+  // once the name's row shows again a picture it showed before another,
+  // typing is drawn and a blink has gone by.
+  const auto nameRow = [&] {
+    std::string row;
+    cairo_surface_t* now = gui::ScreenShot();
+    if (!now) return row;
+    const int top = std::max<int>(place.top, 0);
+    const int right = std::min<int>(place.right, cairo_image_surface_get_width(now));
+    for (int y = top; y < top + 40; ++y)
+      for (int x = std::max<int>(place.left, 0); x < right; ++x) row += std::to_string(gui::Pixel(now, x, y)) + ",";
+    cairo_surface_destroy(now);
+    return row;
+  };
+  std::vector<std::string> rows{nameRow()};
+  ASSERT_TRUE(gui::Eventually(
+      [&] {
+        const std::string row = nameRow();
+        if (row == rows.back()) return false;
+        if (std::find(rows.begin(), rows.end(), row) != rows.end()) return true;
+        rows.push_back(row);
+        return false;
+      },
+      gui::kProgramPatienceMs))
+      << "the caret blinks";
   ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "Return"}).exitCode, 0);
   ASSERT_TRUE(
       gui::Eventually([&] { return fs::exists(target) && OtherWindow(pid, window).empty(); }, gui::kProgramPatienceMs))
