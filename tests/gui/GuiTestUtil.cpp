@@ -1,5 +1,6 @@
 #include "tests/gui/GuiTestUtil.h"
 
+#include <algorithm>
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -426,6 +427,30 @@ bool ClickAt(const CRect& rect) {
   const CPoint centre = rect.CenterPoint();
   return Run({"xdotool", "mousemove", "--sync", std::to_string(centre.x), std::to_string(centre.y)}).exitCode == 0 &&
          Run({"xdotool", "click", "1"}).exitCode == 0;
+}
+
+bool WaitForBlink(const CRect& area, int patienceMs) {
+  const auto picture = [&] {
+    std::string seen;
+    cairo_surface_t* now = ScreenShot();
+    if (!now) return seen;
+    const int right = std::min<int>(area.right, cairo_image_surface_get_width(now));
+    const int bottom = std::min<int>(area.bottom, cairo_image_surface_get_height(now));
+    for (int y = std::max<int>(area.top, 0); y < bottom; ++y)
+      for (int x = std::max<int>(area.left, 0); x < right; ++x) seen += std::to_string(Pixel(now, x, y)) + ",";
+    cairo_surface_destroy(now);
+    return seen;
+  };
+  std::vector<std::string> seen{picture()};
+  return Eventually(
+      [&] {
+        const std::string now = picture();
+        if (now == seen.back()) return false;
+        if (std::find(seen.begin(), seen.end(), now) != seen.end()) return true;
+        seen.push_back(now);
+        return false;
+      },
+      patienceMs);
 }
 
 bool SaveScreen(const std::string& name) {

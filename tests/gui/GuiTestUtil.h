@@ -110,6 +110,11 @@ bool ClickAt(const CRect& rect);
 // The whole screen as a PNG in OutputDir(); false on failure.
 bool SaveScreen(const std::string& name);
 
+// Waits until the screen's rectangle (clipped to the screen) shows again a
+// picture it showed before another: a caret in it has blinked, so typing is
+// drawn and the toolkit's timers have run since.
+bool WaitForBlink(const CRect& area, int patienceMs);
+
 // Starts of the program (built beside the tests) in a private world of
 // their own: runtime, settings and home folders, a folder first on PATH for
 // recording stand-ins of the programs it starts (an xdg-open that notes its

@@ -221,30 +221,10 @@ TEST_F(ProgramFeaturesGuiTest, ExportToHtmlFromTheFilePageWritesTheTextInItsColo
   ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", "s.htm"}).exitCode, 0);
   ASSERT_TRUE(gui::Eventually([&] { return !shown(popup); }, gui::kProgramPatienceMs)) << "no completion";
   // The dialog also drops a Return that comes soon after the name changed,
-  // before its own timers have run. The caret's blinking is one of them:
-  // once the name's row shows again a picture it showed before another,
-  // typing is drawn and a blink has gone by.
-  const auto nameRow = [&] {
-    std::string row;
-    cairo_surface_t* now = gui::ScreenShot();
-    if (!now) return row;
-    const int top = std::max<int>(place.top, 0);
-    const int right = std::min<int>(place.right, cairo_image_surface_get_width(now));
-    for (int y = top; y < top + 40; ++y)
-      for (int x = std::max<int>(place.left, 0); x < right; ++x) row += std::to_string(gui::Pixel(now, x, y)) + ",";
-    cairo_surface_destroy(now);
-    return row;
-  };
-  std::vector<std::string> rows{nameRow()};
-  ASSERT_TRUE(gui::Eventually(
-      [&] {
-        const std::string row = nameRow();
-        if (row == rows.back()) return false;
-        if (std::find(rows.begin(), rows.end(), row) != rows.end()) return true;
-        rows.push_back(row);
-        return false;
-      },
-      gui::kProgramPatienceMs))
+  // before its own timers have run; the caret's blinking is one of them.
+  ASSERT_TRUE(
+      gui::WaitForBlink(CRect(place.left, std::max<int>(place.top, 0), place.right, std::max<int>(place.top, 0) + 40),
+                        gui::kProgramPatienceMs))
       << "the caret blinks";
   ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "Return"}).exitCode, 0);
   ASSERT_TRUE(

@@ -165,6 +165,13 @@ TEST_F(ProgramPrintGuiTest, CtrlPToTheDialogsPrintToFileWritesEveryRowToTheChose
   ASSERT_TRUE(gui::Eventually([&] { return windows() > shown; }, gui::kProgramPatienceMs)) << "the completions";
   ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", "ed.pdf"}).exitCode, 0);
   ASSERT_TRUE(gui::Eventually([&] { return windows() == shown; }, gui::kProgramPatienceMs)) << "no completion";
+  // It also drops a Return that comes soon after the name changed, before
+  // its own timers have run; the caret's blinking is one of them.
+  const CRect chooserPlace = WindowPlace(chooser);
+  ASSERT_TRUE(gui::WaitForBlink(CRect(chooserPlace.left, std::max<int>(chooserPlace.top, 0), chooserPlace.right,
+                                      std::max<int>(chooserPlace.top, 0) + 60),
+                                gui::kProgramPatienceMs))
+      << "the caret blinks";
   ASSERT_EQ(gui::Run({"xdotool", "key", "--clearmodifiers", "Return"}).exitCode, 0);
   ASSERT_TRUE(gui::Eventually(
       [&] {
