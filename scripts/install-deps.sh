@@ -10,6 +10,7 @@ PACKAGES=(
   libwxgtk3.2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   xvfb xauth xdotool x11-utils imagemagick xclip libx11-dev
   libxml2-dev
+  libreoffice-writer-nogui
   xdg-utils xterm poppler-utils
   fonts-dejavu-core
   python3

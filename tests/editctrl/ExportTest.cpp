@@ -1,10 +1,18 @@
 // HTML and RTF export of the coloured text: exact output on small texts, and
-// random texts read back by an HTML parser and by a small RTF reader.
+// random texts read back by an HTML parser, by a small RTF reader and by an
+// office suite's converter.
 #include <gtest/gtest.h>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -14,6 +22,9 @@
 #include "platform/base/CodePage.h"
 #include "tests/editctrl/ColorTestSupport.h"
 #include "tests/support/EditCtrlFixture.h"
+#include "tests/support/TempFolder.h"
+
+extern char** environ;
 
 namespace {
 
@@ -230,33 +241,52 @@ bool ReadRtf(const std::wstring& rtf, std::vector<COLORREF>& table, std::vector<
   return pending.empty();
 }
 
-TEST_F(ExportTest, RandomTextsReadBackFromBothFormats) {
-  Load("cpp.xml");
-  std::mt19937 rng(3939);
+// Random texts of the pieces that matter to both formats: blanks, tabs,
+// markup and RTF specials, comment and string delimiters, characters of
+// every plane.
+std::vector<std::wstring> RandomTexts(unsigned seed, int count) {
+  std::mt19937 rng(seed);
   const std::wstring pieces[] = {L" ",      L"\t",         L"<",      L">",          L"&",      L"\"",
                                  L"'",      L"int",        L"//c",    L"/*",         L"*/",     L"\"s\"",
                                  L"{",      L"}",          L"\\",     L"\n",         L"x",      L"\x00e9",
                                  L"\x0416", L"\U0001F600", L"\x4E2D", L"\U00020000", L"#define"};
-  for (int round = 0; round < 40; ++round) {
+  std::vector<std::wstring> texts;
+  for (int round = 0; round < count; ++round) {
     std::wstring text;
     const int n = static_cast<int>(rng() % 60) + 1;
     for (int k = 0; k < n; ++k) text += pieces[rng() % std::size(pieces)];
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+// What a reader of either format must give back: tabs expanded to the next
+// multiple of four columns.
+std::wstring ExpandTabs(const std::wstring& text) {
+  std::wstring expanded;
+  int column = 0;
+  for (wchar_t c : text) {
+    if (c == L'\t') {
+      const int spaces = 4 - column % 4;
+      expanded.append(static_cast<size_t>(spaces), L' ');
+      column += spaces;
+    } else {
+      expanded += c;
+      column = c == L'\n' ? 0 : column + 1;
+    }
+  }
+  return expanded;
+}
+
+TEST_F(ExportTest, RandomTextsReadBackFromBothFormats) {
+  Load("cpp.xml");
+  const std::vector<std::wstring> texts = RandomTexts(3939, 40);
+  for (size_t round = 0; round < texts.size(); ++round) {
+    const std::wstring& text = texts[round];
     SCOPED_TRACE(testing::Message() << "round " << round);
     Set(text);
-    // What each reader must give back: tabs expanded, and from HTML the
-    // blanks as no-break spaces.
-    std::wstring expanded;
-    int column = 0;
-    for (wchar_t c : text) {
-      if (c == L'\t') {
-        const int spaces = 4 - column % 4;
-        expanded.append(static_cast<size_t>(spaces), L' ');
-        column += spaces;
-      } else {
-        expanded += c;
-        column = c == L'\n' ? 0 : column + 1;
-      }
-    }
+    // From HTML the blanks come back as no-break spaces.
+    const std::wstring expanded = ExpandTabs(text);
     std::wstring fromHtml = expanded;
     for (auto& c : fromHtml)
       if (c == L' ') c = L'\x00a0';
@@ -296,3 +326,52 @@ TEST_F(ExportTest, RandomTextsReadBackFromBothFormats) {
 }
 
 }  // namespace
+
+// Runs a program with its arguments (no shell) and waits for it; its exit
+// code, or -1 when it could not start or did not end normally.
+int RunAndWait(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Another program's RTF reader: an office suite's converter, started once
+// for all the texts, turns each exported file into UTF-8 text, which must be
+// the text exactly (tabs expanded; each line feed written as a line break).
+TEST_F(ExportTest, RandomTextsReadBackByAnOfficeConverter) {
+  Load("cpp.xml");
+  const std::vector<std::wstring> texts = RandomTexts(7171, 40);
+  tsr::test::TempFolder folder("tsr-rtf");
+  std::vector<std::string> argv = {
+      "soffice",      "-env:UserInstallation=file://" + (folder.Path() / "profile").string(),
+      "--headless",   "--norestore",
+      "--convert-to", "txt:Text (encoded):UTF8,LF",
+      "--outdir",     (folder.Path() / "out").string()};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    Set(texts[i]);
+    const std::wstring rtf = Rtf();
+    // Everything above ASCII is written as \u escapes, so the file is ASCII.
+    ASSERT_TRUE(std::all_of(rtf.begin(), rtf.end(), [](wchar_t c) { return c < 0x80; }));
+    const std::filesystem::path file = folder.Path() / ("text" + std::to_string(i) + ".rtf");
+    std::ofstream(file, std::ios::binary) << std::string(rtf.begin(), rtf.end());
+    argv.push_back(file.string());
+  }
+  ASSERT_EQ(RunAndWait(argv), 0) << "soffice could not convert the files";
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "text " << i);
+    std::string utf8 = tsr::test::ReadWholeFile(folder.Path() / "out" / ("text" + std::to_string(i) + ".txt"));
+    // The converter starts with a byte-order mark and ends the paragraph with
+    // a line end of its own.
+    ASSERT_EQ(utf8.rfind("\xEF\xBB\xBF", 0), 0u);
+    ASSERT_FALSE(utf8.empty());
+    ASSERT_EQ(utf8.back(), '\n');
+    utf8 = utf8.substr(3, utf8.size() - 4);
+    EXPECT_EQ(tsr::Utf8ToWide(utf8), ExpandTabs(texts[i]));
+  }
+}
