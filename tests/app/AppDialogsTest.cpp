@@ -3,11 +3,6 @@
 // caret of the view it was asked in, and the about box shows the program's
 // version and opens the maker's page.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <optional>
 
 #include "app/AboutDlg.h"
 #include "app/CustomEditCtrl.h"
@@ -18,11 +13,8 @@
 #include "app/TessarineApp.h"
 #include "app/TessarineView.h"
 #include "platform/backend/headless/Headless.h"
-#include "platform/base/Registry.h"
 #include "platform/ui/ControlsInternal.h"
-#include "platform/ui/WindowSystem.h"
-#include "tests/support/LaunchRecorder.h"
-#include "tests/support/TempFolder.h"
+#include "tests/app/AppFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -30,80 +22,24 @@ namespace {
 
 using tsr::headless::ModalShown;
 
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (m_old) ::setenv(m_name, m_old->c_str(), 1);
-    else ::unsetenv(m_name);
-  }
-
-private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
-
-CString Wide(const fs::path& path) { return CString::FromUtf8(path.string()); }
-
-class AppDialogsTest : public ::testing::Test {
+class AppDialogsTest : public tsr::test::StartedAppFixture {
 protected:
-  void SetUp() override {
-    fs::create_directories(temp.Path() / "runtime");
-    ::chmod((temp.Path() / "runtime").c_str(), 0700);
-    tsr::ResetQuit();
-    tsr::headless::ClearMessageBoxLog();
-    tsr::headless::ClearModalLog();
-    tsr::SetRegistryFolder(Wide(temp.Path() / "config"));
-    char name[] = "tessarine";
-    char* argv[] = {name};
-    tsr::SetCommandLine(1, argv);
-    app = std::make_unique<CTessarineApp>();
-    ASSERT_TRUE(app->InitInstance());
-    main = DYNAMIC_DOWNCAST(CMainFrame, app->m_pMainWnd);
-    ASSERT_NE(main, nullptr);
-  }
+  AppDialogsTest() : StartedAppFixture("tsr-app-dialogs") {}
 
   void TearDown() override {
-    tsr::headless::OnNextModal(nullptr);
-    tsr::headless::OnNextMessageBox(nullptr);
-    if (app) {
-      if (app->m_pMainWnd && ::IsWindow(app->m_pMainWnd->GetSafeHwnd())) app->m_pMainWnd->DestroyWindow();
-      app->m_pMainWnd = nullptr;
-      app->ExitInstance();
-      app.reset();
-    }
-    tsr::headless::Pump();
-    tsr::ResetQuit();
-    tsr::SetRegistryFolder(CString());
+    StartedAppFixture::TearDown();
     CTsrFontComboBox::m_bDrawUsingFont = FALSE;
   }
 
-  CTessarineView* Open(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-    CDocument* doc = app->OpenDocumentFile(Wide(path));
-    POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
-    return pos ? DYNAMIC_DOWNCAST(CTessarineView, doc->GetNextView(pos)) : nullptr;
-  }
   static CString Text(CWnd* wnd) {
     CString s;
     if (wnd) wnd->GetWindowText(s);
     return s;
   }
-
-  tsr::test::TempFolder temp{"tsr-app-dialogs"};
-  ScopedEnv runtime{"XDG_RUNTIME_DIR", (temp.Path() / "runtime").string()};
-  ScopedEnv home{"HOME", temp.Path().string()};
-  ScopedEnv config{"XDG_CONFIG_HOME", (temp.Path() / "config").string()};
-  tsr::test::LaunchRecorder launches;
-  std::unique_ptr<CTessarineApp> app;
-  CMainFrame* main = nullptr;
 };
 
 TEST_F(AppDialogsTest, OptionsOKReappliesTheNewExtensionsToOpenViewsAndCancelLeavesThem) {
-  CTessarineView* view = Open(temp.Path() / "module.psd1", "function f {\n}\n");
+  CTessarineView* view = OpenView(temp.Path() / "module.psd1", "function f {\n}\n");
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->GetLanguageId(), LANGUAGE_NONE);
 
@@ -141,7 +77,7 @@ TEST_F(AppDialogsTest, GoToLineMovesTheCaretToTheLinesStartOpeningCollapsedBlock
     else if (i == 15) text += "}\n";
     else text += "  line " + std::to_string(i) + "\n";
   }
-  CTessarineView* view = Open(temp.Path() / "script.ps1", text);
+  CTessarineView* view = OpenView(temp.Path() / "script.ps1", text);
   ASSERT_NE(view, nullptr);
   CTsrEditCtrl* edit = view->GetEditCtrl();
   auto lineStart = [&](int line) {

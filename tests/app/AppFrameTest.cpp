@@ -10,9 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "app/MainFrm.h"
 #include "app/PlainTextDocView.h"
@@ -23,84 +21,20 @@
 #include "platform/base/Registry.h"
 #include "platform/base/ShellPaths.h"
 #include "platform/ui/DropFiles.h"
-#include "platform/ui/WindowSystem.h"
-#include "tests/support/LaunchRecorder.h"
-#include "tests/support/TempFolder.h"
+#include "tests/app/AppFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (m_old) ::setenv(m_name, m_old->c_str(), 1);
-    else ::unsetenv(m_name);
-  }
+using tsr::test::ReadWholeFile;
+using tsr::test::ScopedEnv;
+using tsr::test::Wide;
+using tsr::test::WriteFile;
 
-private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-CString Wide(const fs::path& path) { return CString::FromUtf8(path.string()); }
-
-class AppFrameTest : public ::testing::Test {
+class AppFrameTest : public tsr::test::AppFixture {
 protected:
-  void SetUp() override {
-    fs::create_directories(temp.Path() / "runtime");
-    ::chmod((temp.Path() / "runtime").c_str(), 0700);
-    tsr::ResetQuit();
-    tsr::headless::ClearMessageBoxLog();
-    tsr::headless::ClearPopupMenuLog();
-    tsr::headless::ClearFileDialogLog();
-    tsr::headless::ClearModalLog();
-    tsr::SetRegistryFolder(Wide(temp.Path() / "config"));
-  }
-
-  // Starts the application with these arguments after the program's name.
-  bool Start(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), "tessarine");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    tsr::SetCommandLine(static_cast<int>(argv.size()), argv.data());
-    app = std::make_unique<CTessarineApp>();
-    const BOOL started = app->InitInstance();
-    main = DYNAMIC_DOWNCAST(CMainFrame, app->m_pMainWnd);
-    return started && main;
-  }
-
-  void TearDown() override {
-    tsr::headless::OnNextPopupMenu(nullptr);
-    tsr::headless::OnNextMessageBox(nullptr);
-    tsr::headless::OnNextFileDialog(nullptr);
-    tsr::headless::OnNextModal(nullptr);
-    if (app) {
-      if (app->m_pMainWnd && ::IsWindow(app->m_pMainWnd->GetSafeHwnd())) app->m_pMainWnd->DestroyWindow();
-      app->m_pMainWnd = nullptr;
-      app->ExitInstance();
-      app.reset();
-    }
-    tsr::headless::Pump();
-    tsr::ResetQuit();
-    tsr::SetRegistryFolder(CString());
-  }
+  AppFrameTest() : AppFixture("tsr-appframe") {}
 
   std::vector<CDocument*> Documents() const {
     std::vector<CDocument*> docs;
@@ -113,24 +47,12 @@ protected:
     for (CDocument* doc : Documents()) paths.push_back(doc->GetPathName());
     return paths;
   }
-  CTessarineView* ViewOf(CDocument* doc) const {
-    POSITION pos = doc->GetFirstViewPosition();
-    return pos ? DYNAMIC_DOWNCAST(CTessarineView, doc->GetNextView(pos)) : nullptr;
-  }
   CString Title() const {
     CString text;
     main->GetWindowText(text);
     return text;
   }
   CDocument* Open(const fs::path& path) { return app->OpenDocumentFile(Wide(path)); }
-
-  tsr::test::TempFolder temp{"tsr-appframe"};
-  ScopedEnv runtime{"XDG_RUNTIME_DIR", (temp.Path() / "runtime").string()};
-  ScopedEnv home{"HOME", temp.Path().string()};
-  ScopedEnv config{"XDG_CONFIG_HOME", (temp.Path() / "config").string()};
-  tsr::test::LaunchRecorder launches;
-  std::unique_ptr<CTessarineApp> app;
-  CMainFrame* main = nullptr;
 };
 
 // ---- start-up ---------------------------------------------------------------------------------------
@@ -200,8 +122,8 @@ TEST_F(AppFrameTest, HandOversOpenEveryPathAgainstTheSendersFolder) {
     for (const fs::path& p : c.opened) expected.push_back(Wide(p));
     EXPECT_EQ(OpenPaths(), expected);
   }
-  EXPECT_EQ(ReadFile(other / "new one.ps1"), "") << "made empty";
-  EXPECT_EQ(ReadFile(other / "kept.txt"), "keep me\n") << "never truncated";
+  EXPECT_EQ(ReadWholeFile(other / "new one.ps1"), "") << "made empty";
+  EXPECT_EQ(ReadWholeFile(other / "kept.txt"), "keep me\n") << "never truncated";
 }
 
 TEST_F(AppFrameTest, AHandOverOfAPathThatCannotBeMadeIsReportedAndTheRestStillOpens) {
@@ -490,16 +412,16 @@ TEST_F(AppFrameTest, SaveAllSavesOnlyModifiedDocumentsAndNeedsOne) {
   ASSERT_TRUE(a && b);
   EXPECT_TRUE(tsr::QueryCommandUI(main, ID_FILE_SAVE_ALL, TRUE).enabled);
   main->SendMessage(WM_COMMAND, ID_FILE_SAVE_ALL);
-  EXPECT_EQ(ReadFile(temp.Path() / "a.ps1"), "a\r\nb\r\n");
-  EXPECT_EQ(ReadFile(temp.Path() / "b.ps1"), "c\r\nd\r\n");
+  EXPECT_EQ(ReadWholeFile(temp.Path() / "a.ps1"), "a\r\nb\r\n");
+  EXPECT_EQ(ReadWholeFile(temp.Path() / "b.ps1"), "c\r\nd\r\n");
 
   // The view keeps the document's flag in step with its control's.
   ViewOf(b)->GetEditCtrl()->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"changed"));
   ViewOf(b)->GetEditCtrl()->SetModified(TRUE);
   b->SetModifiedFlag(TRUE);
   main->SendMessage(WM_COMMAND, ID_FILE_SAVE_ALL);
-  EXPECT_EQ(ReadFile(temp.Path() / "a.ps1"), "a\r\nb\r\n");
-  EXPECT_NE(ReadFile(temp.Path() / "b.ps1").find("changed"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(temp.Path() / "a.ps1"), "a\r\nb\r\n");
+  EXPECT_NE(ReadWholeFile(temp.Path() / "b.ps1").find("changed"), std::string::npos);
   EXPECT_FALSE(b->IsModified());
 }
 

@@ -21,95 +21,28 @@
 #include "editctrl/TsrEditMarker.h"
 #include "outline/TsrIntelliSenseWnd.h"
 #include "platform/backend/headless/Headless.h"
-#include "platform/base/Registry.h"
 #include "platform/framework/CommonDialogs.h"
 #include "platform/kit/RibbonBar.h"
-#include "platform/ui/WindowSystem.h"
-#include "tests/support/LaunchRecorder.h"
+#include "tests/app/AppFixture.h"
 #include "tests/support/PaintProbe.h"
-#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (m_old) ::setenv(m_name, m_old->c_str(), 1);
-    else ::unsetenv(m_name);
-  }
+using tsr::test::ScopedEnv;
+using tsr::test::Wide;
+using tsr::test::WriteFile;
 
-private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-CString Wide(const fs::path& path) { return CString::FromUtf8(path.string()); }
-
-class TessarineViewTest : public ::testing::Test {
+class TessarineViewTest : public tsr::test::StartedAppFixture {
 protected:
-  void SetUp() override {
-    fs::create_directories(temp.Path() / "runtime");
-    ::chmod((temp.Path() / "runtime").c_str(), 0700);
-    tsr::ResetQuit();
-    tsr::headless::ClearMessageBoxLog();
-    tsr::headless::ClearPopupMenuLog();
-    tsr::SetRegistryFolder(Wide(temp.Path() / "config"));
-    char name[] = "tessarine";
-    char* argv[] = {name};
-    tsr::SetCommandLine(1, argv);
-    app = std::make_unique<CTessarineApp>();
-    ASSERT_TRUE(app->InitInstance());
-    main = DYNAMIC_DOWNCAST(CMainFrame, app->m_pMainWnd);
-    ASSERT_NE(main, nullptr);
-  }
+  TessarineViewTest() : StartedAppFixture("tsr-view") {}
 
-  void TearDown() override {
-    tsr::headless::OnNextMessageBox(nullptr);
-    tsr::headless::OnNextPopupMenu(nullptr);
-    if (app) {
-      if (app->m_pMainWnd && ::IsWindow(app->m_pMainWnd->GetSafeHwnd())) app->m_pMainWnd->DestroyWindow();
-      app->m_pMainWnd = nullptr;
-      app->ExitInstance();
-      app.reset();
-    }
-    tsr::headless::Pump();
-    tsr::ResetQuit();
-    tsr::SetRegistryFolder(CString());
-  }
-
-  static CTessarineView* ViewOf(CDocument* doc) {
-    POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
-    return pos ? DYNAMIC_DOWNCAST(CTessarineView, doc->GetNextView(pos)) : nullptr;
-  }
-  // Opens a file holding text and answers its view.
-  CTessarineView* Open(const fs::path& path, const std::string& text = "x\n") {
-    WriteFile(path, text);
-    return ViewOf(app->OpenDocumentFile(Wide(path)));
-  }
   CString PositionPane() {
     tsr::headless::Idle();
     CTsrStatusBar& status = main->GetStatusBar();
     return status.GetPaneText(status.CommandToIndex(ID_INDICATOR_POSITION));
   }
-
-  tsr::test::TempFolder temp{"tsr-view"};
-  ScopedEnv runtime{"XDG_RUNTIME_DIR", (temp.Path() / "runtime").string()};
-  ScopedEnv home{"HOME", temp.Path().string()};
-  ScopedEnv config{"XDG_CONFIG_HOME", (temp.Path() / "config").string()};
-  tsr::test::LaunchRecorder launches;
-  std::unique_ptr<CTessarineApp> app;
-  CMainFrame* main = nullptr;
 };
 
 TEST_F(TessarineViewTest, TheFileNameChoosesTheLanguageAndItsSwitches) {
@@ -129,7 +62,7 @@ TEST_F(TessarineViewTest, TheFileNameChoosesTheLanguageAndItsSwitches) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CTessarineView* view = Open(temp.Path() / "files" / c.name);
+    CTessarineView* view = OpenView(temp.Path() / "files" / c.name);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetLanguageId(), c.id);
     CTsrEditCtrl* edit = view->GetEditCtrl();
@@ -156,7 +89,7 @@ TEST_F(TessarineViewTest, TheFontHeightFollowsTheSizeAndTheDevicesResolution) {
 
   app->WriteSettingString(L"Font", L"Name", L"DejaVu Sans Mono");
   app->WriteSettingString(L"Font", L"Size", L"12");
-  CTessarineView* view = Open(temp.Path() / "a.ps1");
+  CTessarineView* view = OpenView(temp.Path() / "a.ps1");
   ASSERT_NE(view, nullptr);
   LOGFONT lf{};
   ASSERT_TRUE(view->GetEditFont().GetLogFont(&lf));
@@ -171,7 +104,7 @@ TEST_F(TessarineViewTest, TheFontHeightFollowsTheSizeAndTheDevicesResolution) {
 }
 
 TEST_F(TessarineViewTest, ThePositionPaneShowsTheCaretsRowAndDisplayColumn) {
-  CTessarineView* view = Open(temp.Path() / "a.ps1", "abc\n\tx\n");
+  CTessarineView* view = OpenView(temp.Path() / "a.ps1", "abc\n\tx\n");
   ASSERT_NE(view, nullptr);
   main->MDIActivate(view->GetParentFrame());
   CTsrEditCtrl* edit = view->GetEditCtrl();
@@ -182,7 +115,7 @@ TEST_F(TessarineViewTest, ThePositionPaneShowsTheCaretsRowAndDisplayColumn) {
 }
 
 TEST_F(TessarineViewTest, UndoStepsAreNamedNewestFirst) {
-  CTessarineView* view = Open(temp.Path() / "a.ps1", "one two one\n");
+  CTessarineView* view = OpenView(temp.Path() / "a.ps1", "one two one\n");
   ASSERT_NE(view, nullptr);
   struct Case {
     DWORD type;
@@ -220,7 +153,7 @@ TEST_F(TessarineViewTest, UndoStepsAreNamedNewestFirst) {
 }
 
 TEST_F(TessarineViewTest, ASearchThatFindsNothingNamesTheText) {
-  CTessarineView* view = Open(temp.Path() / "a.ps1");
+  CTessarineView* view = OpenView(temp.Path() / "a.ps1");
   ASSERT_NE(view, nullptr);
   view->OnTextNotFound(L"zebra");
   view->OnTextNotFound(nullptr);
@@ -257,12 +190,12 @@ TEST_F(TessarineViewTest, TheFindBoxKeepsItsTextsNewestFirstWithoutDuplicates) {
 
   // A new view takes the box's first text as the shared find text.
   g_strEditLastFindText.Empty();
-  ASSERT_NE(Open(temp.Path() / "b.ps1"), nullptr);
+  ASSERT_NE(OpenView(temp.Path() / "b.ps1"), nullptr);
   EXPECT_EQ(g_strEditLastFindText, CString(L"alpha"));
 }
 
 TEST_F(TessarineViewTest, TheDocumentFollowsTheControlsModifiedFlag) {
-  CTessarineView* view = Open(temp.Path() / "a.ps1", "abc\n");
+  CTessarineView* view = OpenView(temp.Path() / "a.ps1", "abc\n");
   ASSERT_NE(view, nullptr);
   CDocument* doc = view->GetDocument();
   EXPECT_FALSE(doc->IsModified()) << "showing a file changes nothing";
@@ -298,7 +231,7 @@ TEST_F(TessarineViewTest, RunScriptStartsTheFileAsOneArgumentInItsFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = temp.Path() / "scripts dir" / c.name;
-    CTessarineView* view = Open(file);
+    CTessarineView* view = OpenView(file);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(tsr::QueryCommandUI(view, ID_TOOLS_RUNSCRIPT, TRUE).enabled, c.enabled ? TRUE : FALSE);
     if (!c.enabled) continue;
@@ -319,7 +252,7 @@ TEST_F(TessarineViewTest, RunScriptStartsTheFileAsOneArgumentInItsFolder) {
   }
 
   // A start that fails is reported.
-  CTessarineView* view = Open(temp.Path() / "b.ps1");
+  CTessarineView* view = OpenView(temp.Path() / "b.ps1");
   ASSERT_NE(view, nullptr);
   launches.answer = tsr::LaunchResult{tsr::LaunchResult::NotFound, -1, ENOENT, 0, {}};
   tsr::headless::ClearMessageBoxLog();
@@ -329,7 +262,7 @@ TEST_F(TessarineViewTest, RunScriptStartsTheFileAsOneArgumentInItsFolder) {
 }
 
 TEST_F(TessarineViewTest, CommandStatesFollowTheControl) {
-  CTessarineView* view = Open(temp.Path() / "a.ps1", "alpha\nbeta\n");
+  CTessarineView* view = OpenView(temp.Path() / "a.ps1", "alpha\nbeta\n");
   ASSERT_NE(view, nullptr);
   CTsrEditCtrl* edit = view->GetEditCtrl();
   auto enabled = [&](UINT id) { return tsr::QueryCommandUI(view, id, TRUE).enabled; };
@@ -373,8 +306,8 @@ TEST_F(TessarineViewTest, CommandStatesFollowTheControl) {
 }
 
 TEST_F(TessarineViewTest, FindAgainKeepsItsDirectionForEveryViewAndTheFindBoxSearches) {
-  CTessarineView* first = Open(temp.Path() / "a.ps1", "one two one\n");
-  CTessarineView* second = Open(temp.Path() / "b.ps1", "two one two\n");
+  CTessarineView* first = OpenView(temp.Path() / "a.ps1", "one two one\n");
+  CTessarineView* second = OpenView(temp.Path() / "b.ps1", "two one two\n");
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   CTsrRibbonComboBox* combo = main->GetFindCombo();
@@ -411,7 +344,7 @@ TEST_F(TessarineViewTest, FindAgainKeepsItsDirectionForEveryViewAndTheFindBoxSea
 }
 
 TEST_F(TessarineViewTest, ARightClickInTheMarkerMarginMovesTheCaretBeforeTheBreakpointMenu) {
-  CTessarineView* view = Open(temp.Path() / "a.ps1", "a\nb\nc\nd\n");
+  CTessarineView* view = OpenView(temp.Path() / "a.ps1", "a\nb\nc\nd\n");
   ASSERT_NE(view, nullptr);
   CTsrEditCtrl* edit = view->GetEditCtrl();
   edit->SetCaret(0);
@@ -445,8 +378,8 @@ TEST_F(TessarineViewTest, ARightClickInTheMarkerMarginMovesTheCaretBeforeTheBrea
 }
 
 TEST_F(TessarineViewTest, MarkupLanguagesColourTagsAndAReappliedLanguageDropsBreakpointsButKeepsBookmarks) {
-  CTessarineView* html = Open(temp.Path() / "page.html", "<p>x</p>\n");
-  CTessarineView* script = Open(temp.Path() / "a.ps1", "a\nb\n");
+  CTessarineView* html = OpenView(temp.Path() / "page.html", "<p>x</p>\n");
+  CTessarineView* script = OpenView(temp.Path() / "a.ps1", "a\nb\n");
   ASSERT_NE(html, nullptr);
   ASSERT_NE(script, nullptr);
   EXPECT_TRUE(html->GetCustomEdit()->m_bMarkupColoring);
@@ -465,7 +398,7 @@ TEST_F(TessarineViewTest, MarkupLanguagesColourTagsAndAReappliedLanguageDropsBre
 }
 
 TEST_F(TessarineViewTest, ALanguageAppliedAgainStartsFromANewControlsSwitches) {
-  CTessarineView* view = Open(temp.Path() / "page.html", "<p>x</p>\n");
+  CTessarineView* view = OpenView(temp.Path() / "page.html", "<p>x</p>\n");
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->GetCustomEdit()->m_bMarkupColoring);
   EXPECT_FALSE(view->GetEditCtrl()->IsOutliningEnabled());
@@ -479,7 +412,7 @@ TEST_F(TessarineViewTest, ALanguageAppliedAgainStartsFromANewControlsSwitches) {
 }
 
 TEST_F(TessarineViewTest, ChoosingAnEncodingMarksTheDocumentAndTheCheckFollows) {
-  CTessarineView* view = Open(temp.Path() / "a.ps1", "abc\n");
+  CTessarineView* view = OpenView(temp.Path() / "a.ps1", "abc\n");
   ASSERT_NE(view, nullptr);
   auto checked = [&](UINT id) { return tsr::QueryCommandUI(view, id, TRUE).check; };
   const UINT ids[] = {ID_EDIT_UNICODE, ID_EDIT_UTF8, ID_EDIT_ASCII};
@@ -500,7 +433,7 @@ TEST_F(TessarineViewTest, ChoosingAnEncodingMarksTheDocumentAndTheCheckFollows) 
 }
 
 TEST_F(TessarineViewTest, ExportToHtmlWritesTheWholeFileOrLeavesTheOldOneAndSaysWhy) {
-  CTessarineView* view = Open(temp.Path() / "a.ps1", "\xEF\xBB\xBF# note <&>\nWrite-Host \"\xC3\xA9\"\n");
+  CTessarineView* view = OpenView(temp.Path() / "a.ps1", "\xEF\xBB\xBF# note <&>\nWrite-Host \"\xC3\xA9\"\n");
   ASSERT_NE(view, nullptr);
   view->GetEditCtrl()->SetSel(0, 3);  // the whole text goes out, not the selection
   CString strHtml;
@@ -575,7 +508,7 @@ TEST_F(TessarineViewTest, ExportToHtmlWritesTheWholeFileOrLeavesTheOldOneAndSays
 }
 
 TEST_F(TessarineViewTest, LinksAreFoundAndDrawnBlueAndCtrlTLeavesTheTooltipAlone) {
-  CTessarineView* view = Open(temp.Path() / "links.ps1", "see http://example.com/a_b.\n");
+  CTessarineView* view = OpenView(temp.Path() / "links.ps1", "see http://example.com/a_b.\n");
   ASSERT_NE(view, nullptr);
   CTsrEditCtrl* edit = view->GetEditCtrl();
   PaintNow(edit);
@@ -610,7 +543,7 @@ TEST_F(TessarineViewTest, LinksAreFoundAndDrawnBlueAndCtrlTLeavesTheTooltipAlone
 }
 
 TEST_F(TessarineViewTest, TheCompletionKeyIsEnabledOnlyWithItemsToShow) {
-  CTessarineView* view = Open(temp.Path() / "main.cpp", "int main() {\n}\n");
+  CTessarineView* view = OpenView(temp.Path() / "main.cpp", "int main() {\n}\n");
   ASSERT_NE(view, nullptr);
   CTsrEditCtrl* edit = view->GetEditCtrl();
   auto enabled = [&] { return tsr::QueryCommandUI(view, ID_EDIT_INTELLISENSE, TRUE).enabled; };

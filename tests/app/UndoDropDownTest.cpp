@@ -3,10 +3,7 @@
 // names the pointer chooses with its label, and a click undoing (or redoing)
 // that many steps in the view.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,30 +18,10 @@
 #include "app/UndoButton.h"
 #include "app/UndoMenu.h"
 #include "platform/backend/headless/Headless.h"
-#include "platform/base/Registry.h"
 #include "platform/kit/MenuBar.h"
-#include "platform/ui/WindowSystem.h"
-#include "tests/support/TempFolder.h"
-
-namespace fs = std::filesystem;
+#include "tests/app/AppFixture.h"
 
 namespace {
-
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (m_old) ::setenv(m_name, m_old->c_str(), 1);
-    else ::unsetenv(m_name);
-  }
-
-private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
 
 // A control whose undo can be made to fail at its n-th call, counting the
 // calls.
@@ -65,20 +42,13 @@ public:
 };
 IMPLEMENT_DYNCREATE(CFailingView, CTessarineView)
 
-class UndoDropDownTest : public ::testing::Test {
+class UndoDropDownTest : public tsr::test::StartedAppFixture {
 protected:
+  UndoDropDownTest() : StartedAppFixture("tsr-undo") {}
+
   void SetUp() override {
-    fs::create_directories(temp.Path() / "runtime");
-    ::chmod((temp.Path() / "runtime").c_str(), 0700);
-    tsr::ResetQuit();
-    tsr::SetRegistryFolder(CString::FromUtf8((temp.Path() / "config").string()));
-    char name[] = "tessarine";
-    char* argv[] = {name};
-    tsr::SetCommandLine(1, argv);
-    app = std::make_unique<CTessarineApp>();
-    ASSERT_TRUE(app->InitInstance());
-    main = DYNAMIC_DOWNCAST(CMainFrame, app->m_pMainWnd);
-    ASSERT_NE(main, nullptr);
+    StartedAppFixture::SetUp();
+    if (HasFatalFailure()) return;
     tmpl = new CMultiDocTemplate(IDR_TESSARINE_TYPE, RUNTIME_CLASS(CTessarineDoc), RUNTIME_CLASS(CChildFrame),
                                  RUNTIME_CLASS(CFailingView));
     app->AddDocTemplate(tmpl);
@@ -92,23 +62,13 @@ protected:
 
   void TearDown() override {
     bar.reset();
-    if (app) {
-      if (app->m_pMainWnd && ::IsWindow(app->m_pMainWnd->GetSafeHwnd())) app->m_pMainWnd->DestroyWindow();
-      app->m_pMainWnd = nullptr;
-      app->ExitInstance();
-      app.reset();
-    }
-    tsr::headless::Pump();
-    tsr::ResetQuit();
-    tsr::SetRegistryFolder(CString());
+    StartedAppFixture::TearDown();
   }
 
   // A new document whose control has had five edits, each a step of its
   // own; texts[i] is the text after i of them.
   CTessarineView* EditedView() {
-    CDocument* doc = tmpl->OpenDocumentFile(nullptr);
-    POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
-    auto* view = pos ? DYNAMIC_DOWNCAST(CTessarineView, doc->GetNextView(pos)) : nullptr;
+    CTessarineView* view = ViewOf(tmpl->OpenDocumentFile(nullptr));
     if (!view) return nullptr;
     edit = static_cast<CFailingEditCtrl*>(view->GetEditCtrl());
     texts = {edit->GetText()};
@@ -155,12 +115,6 @@ protected:
     tsr::headless::Pump();
   }
 
-  tsr::test::TempFolder temp{"tsr-undo"};
-  ScopedEnv runtime{"XDG_RUNTIME_DIR", (temp.Path() / "runtime").string()};
-  ScopedEnv home{"HOME", temp.Path().string()};
-  ScopedEnv config{"XDG_CONFIG_HOME", (temp.Path() / "config").string()};
-  std::unique_ptr<CTessarineApp> app;
-  CMainFrame* main = nullptr;
   CMultiDocTemplate* tmpl = nullptr;
   std::unique_ptr<CTsrToolBar> bar;
   CUndoButton* undo = nullptr;

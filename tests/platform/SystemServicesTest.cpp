@@ -15,28 +15,14 @@
 #include "platform/base/GlobalAtom.h"
 #include "platform/base/ShellPaths.h"
 #include "platform/framework/SingleInstance.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Points an environment variable elsewhere for a test's length.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (m_old) ::setenv(m_name, m_old->c_str(), 1);
-    else ::unsetenv(m_name);
-  }
-
-private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
+using tsr::test::ScopedEnv;
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
