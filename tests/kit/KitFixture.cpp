@@ -1,8 +1,5 @@
 #include "tests/kit/KitFixture.h"
 
-#include "platform/base/Registry.h"
-#include "platform/ui/WindowSystem.h"
-
 namespace kittest {
 
 std::vector<std::string>& Log() {
@@ -78,43 +75,6 @@ BOOL CKitMainFrame::OnShowMDITabContextMenu(CPoint point, DWORD dwAllowedItems, 
   shown->SetAutoDestroy(FALSE);
   shown->Create(this, point.x, point.y, popup->GetSafeHmenu(), FALSE, TRUE);
   return TRUE;
-}
-
-void KitTest::SetUp() {
-  Log().clear();
-  tsr::ResetQuit();
-  tsr::headless::ClearPopupMenuLog();
-  tsr::headless::ClearMessageBoxLog();
-  tsr::headless::ReleaseAllKeys();
-  tsr::SetRegistryFolder(CString::FromUtf8((temp.Path() / "config").string()));
-  app = std::make_unique<CKitApp>();
-  app->SetRegistryKey(L"Brennick");
-  app->LoadStdProfileSettings(8);
-  tmpl = new CMultiDocTemplate(129, RUNTIME_CLASS(CKitDoc), RUNTIME_CLASS(CKitChildFrame), RUNTIME_CLASS(CKitView));
-  app->AddDocTemplate(tmpl);
-  main = new CKitMainFrame;
-  ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-  app->m_pMainWnd = main;
-  main->ShowWindow(SW_SHOW);
-  main->UpdateWindow();
-}
-
-void KitTest::TearDown() {
-  tsr::headless::OnNextPopupMenu(nullptr);
-  tsr::headless::OnNextMessageBox(nullptr);
-  tsr::headless::ReleaseAllKeys();
-  if (app && app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-  app.reset();
-  tsr::headless::Pump();
-  tsr::ResetQuit();
-  tsr::SetRegistryFolder(CString());
-}
-
-CKitDoc* KitTest::NewDoc() { return static_cast<CKitDoc*>(tmpl->OpenDocumentFile(nullptr)); }
-
-CKitView* KitTest::ViewOf(CDocument* doc) const {
-  POSITION pos = doc->GetFirstViewPosition();
-  return pos ? static_cast<CKitView*>(doc->GetNextView(pos)) : nullptr;
 }
 
 HWND KitTest::ChildOf(CDocument* doc) const {

@@ -13,7 +13,7 @@
 #include "platform/backend/headless/Headless.h"
 #include "platform/framework/Framework.h"
 #include "platform/kit/Kit.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/MdiAppFixture.h"
 
 namespace kittest {
 
@@ -104,24 +104,20 @@ public:
   CKitApp() : CWinApp(L"Wendlemar") {}
 };
 
-class KitTest : public ::testing::Test {
+class KitTest : public tsr::test::MdiAppTest<CKitApp, CKitMainFrame, CKitDoc, CKitChildFrame, CKitView> {
 protected:
-  void SetUp() override;
-  void TearDown() override;
+  KitTest() : MdiAppTest("tsr-kit") {}
+  void SetUp() override {
+    Log().clear();
+    MdiAppTest::SetUp();
+  }
 
-  CKitDoc* NewDoc();
-  CKitView* ViewOf(CDocument* doc) const;
   HWND ChildOf(CDocument* doc) const;
   CTsrMDIClientArea& Tabs() const { return *main->GetClientArea(); }
   CTsrRibbonBaseElement* Element(UINT id, BOOL visibleOnly = TRUE) const {
     return main->ribbon.FindByID(id, visibleOnly);
   }
   CString MainTitle() const;
-
-  tsr::test::TempFolder temp{"tsr-kit"};
-  std::unique_ptr<CKitApp> app;
-  CKitMainFrame* main = nullptr;
-  CMultiDocTemplate* tmpl = nullptr;
 };
 
 }  // namespace kittest

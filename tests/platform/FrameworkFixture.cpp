@@ -2,9 +2,6 @@
 
 #include <fstream>
 
-#include "platform/base/Registry.h"
-#include "platform/ui/WindowSystem.h"
-
 namespace fwtest {
 
 std::vector<std::string>& Log() {
@@ -74,45 +71,8 @@ ON_COMMAND(kCmdFromApp, OnFromApp)
 ON_COMMAND(ID_FILE_NEW, OnNewKey)
 END_MESSAGE_MAP()
 
-void FrameworkTest::SetUp() {
-  Log().clear();
-  tsr::ResetQuit();
-  tsr::headless::ClearMessageBoxLog();
-  tsr::headless::ClearPopupMenuLog();
-  tsr::headless::ReleaseAllKeys();
-  tsr::SetRegistryFolder(CString::FromUtf8((temp.Path() / "config").string()));
-  app = std::make_unique<CTestApp>();
-  app->SetRegistryKey(L"Brennick");
-  app->LoadStdProfileSettings(8);
-  tmpl = new CMultiDocTemplate(129, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CTestChildFrame), RUNTIME_CLASS(CTextView));
-  app->AddDocTemplate(tmpl);
-  main = new CTestMainFrame;
-  ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-  app->m_pMainWnd = main;
-  main->ShowWindow(SW_SHOW);
-  main->UpdateWindow();
-}
-
-void FrameworkTest::TearDown() {
-  tsr::headless::OnNextMessageBox(nullptr);
-  tsr::headless::OnNextPopupMenu(nullptr);
-  tsr::headless::ReleaseAllKeys();
-  if (app && app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-  app.reset();
-  tsr::headless::Pump();
-  tsr::ResetQuit();
-  tsr::SetRegistryFolder(CString());
-}
-
-CTextDoc* FrameworkTest::NewDoc() { return static_cast<CTextDoc*>(tmpl->OpenDocumentFile(nullptr)); }
-
 CTextDoc* FrameworkTest::OpenDoc(const std::filesystem::path& path) {
   return static_cast<CTextDoc*>(app->OpenDocumentFile(CString::FromUtf8(path.string())));
-}
-
-CTextView* FrameworkTest::ViewOf(CDocument* doc) const {
-  POSITION pos = doc->GetFirstViewPosition();
-  return pos ? static_cast<CTextView*>(doc->GetNextView(pos)) : nullptr;
 }
 
 CMDIChildWnd* FrameworkTest::FrameOf(CDocument* doc) const {

@@ -13,7 +13,7 @@
 
 #include "platform/backend/headless/Headless.h"
 #include "platform/framework/Framework.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/MdiAppFixture.h"
 
 namespace fwtest {
 
@@ -139,27 +139,21 @@ protected:
   DECLARE_MESSAGE_MAP()
 };
 
-// The application with its main frame and template, settings in a scratch
-// registry, files in a scratch folder.
-class FrameworkTest : public ::testing::Test {
+class FrameworkTest : public tsr::test::MdiAppTest<CTestApp, CTestMainFrame, CTextDoc, CTestChildFrame, CTextView> {
 protected:
-  void SetUp() override;
-  void TearDown() override;
+  FrameworkTest() : MdiAppTest("tsr-framework") {}
+  void SetUp() override {
+    Log().clear();
+    MdiAppTest::SetUp();
+  }
 
-  // A document window for a new document, or for a file.
-  CTextDoc* NewDoc();
+  // A document window for a file.
   CTextDoc* OpenDoc(const std::filesystem::path& path);
-  CTextView* ViewOf(CDocument* doc) const;
   CMDIChildWnd* FrameOf(CDocument* doc) const;
   int DocCount() const { return app->GetOpenDocumentCount(); }
   std::filesystem::path File(const std::string& name, const std::string& content);
   // A document is still open (not deleted).
   bool IsOpen(const CDocument* doc) const;
-
-  tsr::test::TempFolder temp{"tsr-framework"};
-  std::unique_ptr<CTestApp> app;
-  CTestMainFrame* main = nullptr;
-  CMultiDocTemplate* tmpl = nullptr;
 };
 
 }  // namespace fwtest
