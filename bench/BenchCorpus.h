@@ -13,6 +13,18 @@ std::optional<std::string> ReadCorpusFile(const char* name);
 // Full path of a corpus file, or an empty string.
 std::string CorpusPath(const char* name);
 
+// A benchmark's fixture made from a corpus file the first time it is asked
+// for, or null without the corpus. It is never destroyed: its windows must not
+// outlive the window system, which static destruction may take down first.
+template <class Fixture>
+Fixture* CorpusFixture(const char* name) {
+  static Fixture* const fixture = [name]() -> Fixture* {
+    const std::optional<std::string> corpus = ReadCorpusFile(name);
+    return corpus ? new Fixture(*corpus) : nullptr;
+  }();
+  return fixture;
+}
+
 }  // namespace tsr::bench
 
 // In a benchmark body: skip with a message when the corpus file is not there.
@@ -23,3 +35,12 @@ std::string CorpusPath(const char* name);
     return;                                                                               \
   }                                                                                       \
   const std::string& var = *var##_opt
+
+// In a benchmark body: the fixture made from a corpus file as `var`, or skip
+// with a message when the file is not there.
+#define TSR_BENCH_REQUIRE_FIXTURE(state, Fixture, name, var)                              \
+  Fixture* var = ::tsr::bench::CorpusFixture<Fixture>(name);                              \
+  if (var == nullptr) {                                                                   \
+    (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
+    return;                                                                               \
+  }

@@ -5,39 +5,21 @@
 // rows. Needs the corpus (make bench).
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <string>
 
 #include "bench/BenchCorpus.h"
-#include "editctrl/TsrEditCtrl.h"
-#include "outline/TsrOutlineParser.h"
+#include "bench/BenchEditor.h"
 
 namespace {
 
 constexpr int kRows = 60;
 
-class BenchParent : public CWnd {};
-
-struct KeysFixture {
-  explicit KeysFixture(const std::string& corpus) {
-    parent.CreateEx(0, AfxRegisterWndClass(0), L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 1200),
-                    nullptr, 0);
-    edit = std::make_unique<CTsrEditCtrl>();
-    edit->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 1100), &parent, 1);
-    edit->LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(L"cpp.xml", RT_RCDATA));
-    const CString text = CString::FromUtf8(corpus);
-    edit->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
-    edit->GetOutlineParser()->SetDefaultBlockTypes();
-    edit->SetOutlineOnTheFly(TRUE);
-    edit->EnableOutlining(TRUE);
-    edit->SetAutoOutlining(TRUE);
-    edit->UpdateOutliningRange(-1, -1);
-    // The text area exactly kRows rows high.
-    CRect rectWindow;
-    edit->GetWindowRect(&rectWindow);
-    CRect rectClient;
-    edit->GetClientRect(&rectClient);
-    const int nExtra = rectWindow.Height() - rectClient.Height();
-    edit->MoveWindow(0, 0, rectWindow.Width(), kRows * edit->GetLineHeight() + nExtra, TRUE);
+struct KeysFixture : tsr::bench::ScreenEditor<> {
+  explicit KeysFixture(const std::string& corpus) : ScreenEditor(900) {
+    tsr::bench::LoadCDefinition(*edit);
+    tsr::bench::SetCorpusText(*edit, corpus);
+    tsr::bench::OutlineWithDefaultBlocks(*edit);
+    tsr::bench::FitRows(*edit, kRows);
     edit->SetFocus();
 
     const int nRows = edit->GetRowCount();
@@ -46,11 +28,6 @@ struct KeysFixture {
     const int nTo = edit->RowToOffset(3 * nRows / 4, FALSE) - 2;
     middle = edit->AddOutlineBlock(nFrom, nTo, 0, FALSE, nullptr);
   }
-  ~KeysFixture() {
-    edit.reset();
-    parent.DestroyWindow();
-  }
-
   // The middle block collapsed or expanded as asked; FALSE when it is gone.
   bool SetMiddleCollapsed(bool bCollapsed) {
     if (middle == nullptr) return false;
@@ -58,33 +35,15 @@ struct KeysFixture {
     return (middle->IsCollapsed() != FALSE) == bCollapsed;
   }
 
-  BenchParent parent;
-  std::unique_ptr<CTsrEditCtrl> edit;
   CTsrOutlineNode* middle = nullptr;
   int nearEnd = 0;
 };
 
-// Made once and never destroyed: its windows would otherwise outlive the
-// window system at exit.
-KeysFixture* BenchFixture() {
-  static KeysFixture* fixture = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (auto corpus = tsr::bench::ReadCorpusFile("c_like.c")) fixture = new KeysFixture(*corpus);
-  }
-  return fixture;
-}
-
-#define TSR_BENCH_KEYS(state, var, collapsed)                                             \
-  KeysFixture* var = BenchFixture();                                                      \
-  if (var == nullptr) {                                                                   \
-    (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
-    return;                                                                               \
-  }                                                                                       \
-  if (!var->SetMiddleCollapsed(collapsed)) {                                              \
-    (state).SkipWithError("the middle block cannot be set as asked");                     \
-    return;                                                                               \
+#define TSR_BENCH_KEYS(state, var, collapsed)                         \
+  TSR_BENCH_REQUIRE_FIXTURE(state, KeysFixture, "c_like.c", var)      \
+  if (!var->SetMiddleCollapsed(collapsed)) {                          \
+    (state).SkipWithError("the middle block cannot be set as asked"); \
+    return;                                                           \
   }
 
 // WM_CHAR near the end until its rows are painted; the argument collapses

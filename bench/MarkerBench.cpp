@@ -5,18 +5,15 @@
 // Needs the corpus (make bench).
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 #include "bench/BenchCorpus.h"
-#include "editctrl/TsrEditCtrl.h"
+#include "bench/BenchEditor.h"
 
 namespace {
 
 constexpr int kScreenRows = 60;
 constexpr int kEvery = 20;
-
-class BenchParent : public CWnd {};
 
 // Can stop F2 at the marker it chose, to time the choice apart from the
 // caret's move, the scroll and the repaint.
@@ -30,20 +27,12 @@ public:
   const CTsrEditMarker* m_pChosen = nullptr;
 };
 
-struct MarkerFixture {
-  explicit MarkerFixture(const std::string& corpus) {
-    parent.CreateEx(0, AfxRegisterWndClass(0), L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 1200),
-                    nullptr, 0);
-    edit = std::make_unique<CBenchEditCtrl>();
-    edit->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 1100), &parent, 1);
+struct MarkerFixture : tsr::bench::ScreenEditor<CBenchEditCtrl> {
+  explicit MarkerFixture(const std::string& corpus) : ScreenEditor(1000) {
     edit->SetLineNumbersMargin(TRUE, 30);
-    edit->LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(L"cpp.xml", RT_RCDATA));
-    const CString text = CString::FromUtf8(corpus);
-    edit->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
-    CRect rectWindow;
-    edit->GetWindowRect(&rectWindow);
-    const int nExtra = rectWindow.Height() - edit->GetTextRect().Height();
-    edit->MoveWindow(0, 0, rectWindow.Width(), kScreenRows * edit->GetLineHeight() + nExtra, TRUE);
+    tsr::bench::LoadCDefinition(*edit);
+    tsr::bench::SetCorpusText(*edit, corpus);
+    tsr::bench::FitRows(*edit, kScreenRows);
     edit->SetFocus();
   }
   int AddBookmarks() {
@@ -54,29 +43,9 @@ struct MarkerFixture {
   }
   void CaretToRow(int nRow) { edit->SetCaret(edit->RowToOffset(nRow, FALSE), TRUE, TRUE); }
   void PaintAll() { edit->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
-
-  BenchParent parent;
-  std::unique_ptr<CBenchEditCtrl> edit;
 };
 
-// Made once and kept to the end: its windows must not outlive the window
-// system, which static destruction may take down first.
-MarkerFixture* Fixture() {
-  static MarkerFixture* fixture = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (auto corpus = tsr::bench::ReadCorpusFile("c_like.c")) fixture = new MarkerFixture(*corpus);
-  }
-  return fixture;
-}
-
-#define TSR_BENCH_MARKERS(state, var)                                                     \
-  MarkerFixture* var = Fixture();                                                         \
-  if (var == nullptr) {                                                                   \
-    (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
-    return;                                                                               \
-  }
+#define TSR_BENCH_MARKERS(state, var) TSR_BENCH_REQUIRE_FIXTURE(state, MarkerFixture, "c_like.c", var)
 
 // Goal: under 500 ms for the 10,000 bookmarks, with the view near the end.
 void BM_ToggleBookmarkOnEvery20thRow(benchmark::State& state) {

@@ -4,44 +4,29 @@
 // collapsed. Needs the corpus (make bench).
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 #include "bench/BenchCorpus.h"
-#include "editctrl/TsrEditCtrl.h"
+#include "bench/BenchEditor.h"
 
 namespace {
 
 constexpr int kScreenRows = 60;
 constexpr int kRowsFromEnd = 100;
 
-class BenchParent : public CWnd {};
-
-struct MarginFixture {
-  explicit MarginFixture(const std::string& corpus) {
-    parent.CreateEx(0, AfxRegisterWndClass(0), L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 1200),
-                    nullptr, 0);
-    edit = std::make_unique<CTsrEditCtrl>();
-    edit->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 1100), &parent, 1);
-    font.CreatePointFont(100, L"Courier New");
-    edit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+struct MarginFixture : tsr::bench::ScreenEditor<> {
+  explicit MarginFixture(const std::string& corpus) : ScreenEditor(1000) {
+    tsr::bench::SetScreenFont(*edit, font);
     edit->SetOutlineMargin(TRUE, 20);
-    edit->LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(L"cpp.xml", RT_RCDATA));
+    tsr::bench::LoadCDefinition(*edit);
     edit->EnableOutlining(TRUE);
     edit->SetAutoOutlining(TRUE);
     edit->SetOutlineOnTheFly(TRUE);
-    const CString text = CString::FromUtf8(corpus);
-    edit->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
+    tsr::bench::SetCorpusText(*edit, corpus);
     edit->UpdateOutliningRange(-1, -1);
-    CRect rectWindow;
-    edit->GetWindowRect(&rectWindow);
-    const int nExtra = rectWindow.Height() - edit->GetTextRect().Height();
-    edit->MoveWindow(0, 0, rectWindow.Width(), kScreenRows * edit->GetLineHeight() + nExtra, TRUE);
+    tsr::bench::FitRows(*edit, kScreenRows);
   }
-  void ScrollNearEnd() {
-    const int nRows = edit->GetRowCount() - edit->GetHiddenRowCount();
-    edit->ScrollText(SB_VERT, SB_THUMBPOSITION, nRows - kRowsFromEnd);
-  }
+  void ScrollNearEnd() { tsr::bench::ScrollNearEnd(*edit, kRowsFromEnd); }
   // The margin as the paint frame hands it over: from the document's top.
   void DrawMargin(CDC* pDC) {
     const CRect rectText = edit->GetTextRect();
@@ -50,27 +35,10 @@ struct MarginFixture {
     edit->OnDrawOutlineBar(pDC, rect);
   }
 
-  BenchParent parent;
-  std::unique_ptr<CTsrEditCtrl> edit;
   CFont font;
 };
 
-MarginFixture* Fixture() {
-  static MarginFixture* fixture = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (auto corpus = tsr::bench::ReadCorpusFile("c_like.c")) fixture = new MarginFixture(*corpus);
-  }
-  return fixture;
-}
-
-#define TSR_BENCH_MARGIN(state, var)                                                      \
-  MarginFixture* var = Fixture();                                                         \
-  if (var == nullptr) {                                                                   \
-    (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
-    return;                                                                               \
-  }
+#define TSR_BENCH_MARGIN(state, var) TSR_BENCH_REQUIRE_FIXTURE(state, MarginFixture, "c_like.c", var)
 
 void BM_OutlineMarginNearEnd(benchmark::State& state) {
   TSR_BENCH_MARGIN(state, f);

@@ -5,66 +5,31 @@
 // (make bench).
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 #include "bench/BenchCorpus.h"
-#include "editctrl/TsrEditCtrl.h"
+#include "bench/BenchEditor.h"
 
 namespace {
 
 constexpr int kScreenRows = 60;
 constexpr int kRowsFromEnd = 100;
 
-class BenchParent : public CWnd {};
-
-struct PaintFixture {
-  explicit PaintFixture(const std::string& corpus) {
-    parent.CreateEx(0, AfxRegisterWndClass(0), L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 1200),
-                    nullptr, 0);
-    edit = std::make_unique<CTsrEditCtrl>();
-    edit->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 1100), &parent, 1);
-    font.CreatePointFont(100, L"Courier New");
-    edit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+struct PaintFixture : tsr::bench::ScreenEditor<> {
+  explicit PaintFixture(const std::string& corpus) : ScreenEditor(1000) {
+    tsr::bench::SetScreenFont(*edit, font);
     edit->SetLineNumbersMargin(TRUE, 30);
-    edit->LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(L"cpp.xml", RT_RCDATA));
-    const CString text = CString::FromUtf8(corpus);
-    edit->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
-    // The text rectangle exactly kScreenRows rows high.
-    CRect rectWindow;
-    edit->GetWindowRect(&rectWindow);
-    const int nExtra = rectWindow.Height() - edit->GetTextRect().Height();
-    edit->MoveWindow(0, 0, rectWindow.Width(), kScreenRows * edit->GetLineHeight() + nExtra, TRUE);
+    tsr::bench::LoadCDefinition(*edit);
+    tsr::bench::SetCorpusText(*edit, corpus);
+    tsr::bench::FitRows(*edit, kScreenRows);
   }
-  void ScrollNearEnd() {
-    const int nRows = edit->GetRowCount() - edit->GetHiddenRowCount();
-    edit->ScrollText(SB_VERT, SB_THUMBPOSITION, nRows - kRowsFromEnd);
-  }
+  void ScrollNearEnd() { tsr::bench::ScrollNearEnd(*edit, kRowsFromEnd); }
   void PaintAll() { edit->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
-  BenchParent parent;
-  std::unique_ptr<CTsrEditCtrl> edit;
   CFont font;
 };
 
-// Made once and kept to the end: its windows must not outlive the window
-// system, which static destruction may take down first.
-PaintFixture* Fixture() {
-  static PaintFixture* fixture = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (auto corpus = tsr::bench::ReadCorpusFile("c_like.c")) fixture = new PaintFixture(*corpus);
-  }
-  return fixture;
-}
-
-#define TSR_BENCH_PAINT(state, var)                                                       \
-  PaintFixture* var = Fixture();                                                          \
-  if (var == nullptr) {                                                                   \
-    (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
-    return;                                                                               \
-  }
+#define TSR_BENCH_PAINT(state, var) TSR_BENCH_REQUIRE_FIXTURE(state, PaintFixture, "c_like.c", var)
 
 void BM_PaintScreenNearEnd(benchmark::State& state) {
   TSR_BENCH_PAINT(state, f);

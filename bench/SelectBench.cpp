@@ -5,11 +5,10 @@
 // bench).
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <string>
 
 #include "bench/BenchCorpus.h"
-#include "editctrl/TsrEditCtrl.h"
-#include "outline/TsrOutlineParser.h"
+#include "bench/BenchEditor.h"
 #include "platform/backend/headless/Headless.h"
 
 namespace {
@@ -17,28 +16,12 @@ namespace {
 constexpr int kRows = 60;
 constexpr int kIndentRows = 100;
 
-class BenchParent : public CWnd {};
-
-struct SelectFixture {
-  explicit SelectFixture(const std::string& corpus) {
-    parent.CreateEx(0, AfxRegisterWndClass(0), L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 1200),
-                    nullptr, 0);
-    edit = std::make_unique<CTsrEditCtrl>();
-    edit->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 1100), &parent, 1);
-    edit->LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(L"cpp.xml", RT_RCDATA));
-    const CString text = CString::FromUtf8(corpus);
-    edit->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
-    edit->GetOutlineParser()->SetDefaultBlockTypes();
-    edit->SetOutlineOnTheFly(TRUE);
-    edit->EnableOutlining(TRUE);
-    edit->SetAutoOutlining(TRUE);
-    edit->UpdateOutliningRange(-1, -1);
-    CRect rectWindow;
-    edit->GetWindowRect(&rectWindow);
-    CRect rectClient;
-    edit->GetClientRect(&rectClient);
-    const int nExtra = rectWindow.Height() - rectClient.Height();
-    edit->MoveWindow(0, 0, rectWindow.Width(), kRows * edit->GetLineHeight() + nExtra, TRUE);
+struct SelectFixture : tsr::bench::ScreenEditor<> {
+  explicit SelectFixture(const std::string& corpus) : ScreenEditor(900) {
+    tsr::bench::LoadCDefinition(*edit);
+    tsr::bench::SetCorpusText(*edit, corpus);
+    tsr::bench::OutlineWithDefaultBlocks(*edit);
+    tsr::bench::FitRows(*edit, kRows);
     edit->SetFocus();
 
     const int nRows = edit->GetRowCount();
@@ -46,36 +29,12 @@ struct SelectFixture {
     middleFrom = edit->RowToOffset(nRows / 2, FALSE);
     middleTo = edit->RowToOffset(nRows / 2 + kIndentRows, FALSE);
   }
-  ~SelectFixture() {
-    edit.reset();
-    parent.DestroyWindow();
-  }
-
-  BenchParent parent;
-  std::unique_ptr<CTsrEditCtrl> edit;
   int nearEnd = 0;
   int middleFrom = 0;
   int middleTo = 0;
 };
 
-// Made once and never destroyed: its windows would otherwise outlive the
-// window system at exit.
-SelectFixture* BenchFixture() {
-  static SelectFixture* fixture = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (auto corpus = tsr::bench::ReadCorpusFile("c_like.c")) fixture = new SelectFixture(*corpus);
-  }
-  return fixture;
-}
-
-#define TSR_BENCH_SELECT(state, var)                                                      \
-  SelectFixture* var = BenchFixture();                                                    \
-  if (var == nullptr) {                                                                   \
-    (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
-    return;                                                                               \
-  }
+#define TSR_BENCH_SELECT(state, var) TSR_BENCH_REQUIRE_FIXTURE(state, SelectFixture, "c_like.c", var)
 
 // Shift+Down from its key message until the rows it selected are painted.
 void BM_ShiftDownNearEndToPaint(benchmark::State& state) {
