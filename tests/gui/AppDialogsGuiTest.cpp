@@ -8,125 +8,43 @@
 // caret goes there) and by Escape (nothing moves). Where things are and what
 // they show is read from the program's test report; screenshots are kept.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <cairo.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/base/Registry.h"
 #include "tests/gui/GuiTestUtil.h"
-#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using gui::ReadFile;
+using gui::WriteFile;
 
 bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class AppDialogsGuiTest : public ::testing::Test {
+class AppDialogsGuiTest : public ::testing::Test, protected gui::ProgramWorld {
 protected:
-  void SetUp() override {
-    for (const char* dir : {"runtime", "config", "home", "bin"}) fs::create_directories(temp.Path() / dir);
-    ::chmod((temp.Path() / "runtime").c_str(), 0700);
-    WriteFile(temp.Path() / "bin" / "xdg-open",
-              "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + (temp.Path() / "xdg-open.log").string() + "\"\n");
-    ::chmod((temp.Path() / "bin" / "xdg-open").c_str(), 0755);
-  }
+  AppDialogsGuiTest() : gui::ProgramWorld("tsr-appdlg") {}
 
-  void TearDown() override {
-    for (pid_t pid : started) {
-      if (::waitpid(pid, nullptr, WNOHANG) == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-      }
-    }
-  }
-
-  static std::string Program() { return (fs::read_symlink("/proc/self/exe").parent_path() / "tessarine").string(); }
-
-  pid_t Start(const fs::path& folder, const std::vector<std::string>& args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME" && name != "HOME" && name != "PATH" &&
-          name != "TSR_TEST_REPORT")
-        env.push_back(entry);
-    }
-    const char* path = std::getenv("PATH");
-    env.push_back("XDG_RUNTIME_DIR=" + (temp.Path() / "runtime").string());
-    env.push_back("XDG_CONFIG_HOME=" + (temp.Path() / "config").string());
-    env.push_back("HOME=" + (temp.Path() / "home").string());
-    env.push_back("PATH=" + (temp.Path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
-    env.push_back("TSR_TEST_REPORT=" + Report().string());
-    std::vector<std::string> argv{Program()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv, cenv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    for (std::string& e : env) cenv.push_back(e.data());
-    cenv.push_back(nullptr);
-    const std::string dir = folder.string();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::execve(cargv[0], cargv.data(), cenv.data());
-      ::_exit(127);
-    }
-    started.push_back(pid);
-    return pid;
-  }
-
-  int ExitCode(pid_t pid) {
-    int status = 0;
-    if (!gui::Eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 120000)) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
-  fs::path Report() const { return temp.Path() / "report.txt"; }
-
-  // The rest of the report's line that starts with prefix; empty for none.
-  std::string ReportLine(const std::string& prefix) const {
-    std::istringstream in(ReadFile(Report()));
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
-    return std::string();
-  }
   bool ReportHas(const std::string& line) const {
     return ("\n" + ReadFile(Report())).find("\n" + line + "\n") != std::string::npos;
   }
-  bool WaitFor(const std::function<bool()>& state) { return gui::Eventually(state, 120000); }
+  bool WaitFor(const std::function<bool()>& state) { return gui::Eventually(state, gui::kProgramPatienceMs); }
 
   // Clicks the middle of a rectangle the report gives as "left top right bottom ...",
   // or left of it by -dx when dx is negative.
   static bool ClickAt(const std::string& rect, int dx = 0) {
-    std::istringstream in(rect);
-    int l = 0, t = 0, r = 0, b = 0;
-    if (!(in >> l >> t >> r >> b)) return false;
-    const std::string x = std::to_string(dx < 0 ? l + dx : (l + r) / 2), y = std::to_string((t + b) / 2);
-    return gui::Run({"xdotool", "mousemove", "--sync", x, y}).exitCode == 0 &&
-           gui::Run({"xdotool", "click", "1"}).exitCode == 0;
+    const CRect r = gui::ParseRect(rect);
+    if (dx >= 0 || r.IsRectEmpty()) return gui::ClickAt(r);
+    return gui::ClickAt(CPoint(r.left + dx, r.CenterPoint().y));
   }
   static bool Keys(const std::vector<std::string>& keys) {
     std::vector<std::string> argv{"xdotool", "key", "--clearmodifiers"};
@@ -138,13 +56,6 @@ protected:
     return gui::Run(
                {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$", "windowfocus", "--sync"})
                .exitCode == 0;
-  }
-
-  void SaveScreen(const std::string& name) {
-    cairo_surface_t* screen = gui::ScreenShot();
-    ASSERT_NE(screen, nullptr);
-    cairo_surface_write_to_png(screen, (gui::OutputDir() + "/" + name).c_str());
-    cairo_surface_destroy(screen);
   }
 
   // A string in the program's registry branch.
@@ -161,9 +72,6 @@ protected:
     RegCloseKey(key);
     return err == ERROR_SUCCESS && type == REG_SZ ? std::wstring(data) : L"<absent>";
   }
-
-  tsr::test::TempFolder temp{"tsr-appdlg"};
-  std::vector<pid_t> started;
 };
 
 TEST_F(AppDialogsGuiTest, OptionsGoToLineAndTheAboutBoxInTheRunningProgram) {
@@ -186,7 +94,7 @@ TEST_F(AppDialogsGuiTest, OptionsGoToLineAndTheAboutBoxInTheRunningProgram) {
     return ReportHas("dialog: Settings") && !ReportLine("row 2: PowerShell=ps1,psm1 at ").empty();
   })) << ReadFile(Report());
   ASSERT_EQ(gui::Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Settings$"}).exitCode, 0);
-  SaveScreen("app-settings-dialog.png");
+  EXPECT_TRUE(gui::SaveScreen("app-settings-dialog.png"));
 
   // The grid shows its first rows above its description. A click on
   // VBScript's name selects its row, and the arrow keys walk down to
@@ -222,7 +130,7 @@ TEST_F(AppDialogsGuiTest, OptionsGoToLineAndTheAboutBoxInTheRunningProgram) {
     return ReportLine("list editor: ").empty() && EndsWith(ReportLine("list 1050: "), " | *.psd1");
   })) << ReadFile(Report());
   EXPECT_TRUE(ReportHas("dialog: Settings")) << ReadFile(Report());
-  SaveScreen("app-settings-dialog-edited.png");
+  EXPECT_TRUE(gui::SaveScreen("app-settings-dialog-edited.png"));
   ASSERT_TRUE(ClickAt(ReportLine("control 1: ")));
   ASSERT_TRUE(WaitFor([&] { return ReportLine("dialog: ").empty(); })) << "OK closes the dialog";
   EXPECT_EQ(StoredSetting(L"Languages", L"PowerShell"), L"ps1,psm1,psd1");
@@ -235,7 +143,7 @@ TEST_F(AppDialogsGuiTest, OptionsGoToLineAndTheAboutBoxInTheRunningProgram) {
   ASSERT_TRUE(WaitFor([&] {
     return ReportLine("title: ") == "Wendlemar - " + (folder / "module.psd1").string() && ReportHas("language: 3");
   })) << ReadFile(Report());
-  SaveScreen("app-psd1-coloured.png");
+  EXPECT_TRUE(gui::SaveScreen("app-psd1-coloured.png"));
 
   // ---- the about box ----------------------------------------------------------------------------
   ASSERT_TRUE(ClickAt(ReportLine("page 0: ")));
@@ -245,7 +153,7 @@ TEST_F(AppDialogsGuiTest, OptionsGoToLineAndTheAboutBoxInTheRunningProgram) {
   EXPECT_NE(ReportLine("control 1052: ").find("| Wendlemar Version: 2.0.17 (64 bit)"), std::string::npos)
       << ReadFile(Report());
   ASSERT_EQ(gui::Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^About Wendlemar$"}).exitCode, 0);
-  SaveScreen("app-about-box.png");
+  EXPECT_TRUE(gui::SaveScreen("app-about-box.png"));
   ASSERT_TRUE(ClickAt(ReportLine("control 1041: ")));
   EXPECT_TRUE(WaitFor([&] {
     return ReadFile(temp.Path() / "xdg-open.log") == "https://www.brennick.example/wendlemar/\n";
@@ -262,7 +170,7 @@ TEST_F(AppDialogsGuiTest, OptionsGoToLineAndTheAboutBoxInTheRunningProgram) {
   ASSERT_TRUE(WaitFor([&] { return ReportHas("dialog: Go To") && EndsWith(ReportLine("control 1018: "), "| 1"); }))
       << ReadFile(Report());
   ASSERT_TRUE(FocusWindowNamed("Go To"));
-  SaveScreen("app-goto-dialog.png");
+  EXPECT_TRUE(gui::SaveScreen("app-goto-dialog.png"));
   ASSERT_TRUE(ClickAt(ReportLine("control 2: ")));
   ASSERT_TRUE(WaitFor([&] { return ReportLine("dialog: ").empty(); })) << "Close closes it";
 
@@ -277,7 +185,7 @@ TEST_F(AppDialogsGuiTest, OptionsGoToLineAndTheAboutBoxInTheRunningProgram) {
   ASSERT_TRUE(WaitFor([&] {
     return ReportLine("dialog: ").empty() && ReportLine("status: ").find("[Ln   30, Col    1]") != std::string::npos;
   })) << ReadFile(Report());
-  SaveScreen("app-goto-line-30.png");
+  EXPECT_TRUE(gui::SaveScreen("app-goto-line-30.png"));
 
   // Escape closes it and nothing moves.
   ASSERT_TRUE(Keys({"ctrl+g"}));

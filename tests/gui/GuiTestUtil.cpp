@@ -403,13 +403,6 @@ bool SaveCrop(cairo_surface_t* screen, const CRect& rect, const std::string& pat
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
@@ -422,10 +415,10 @@ CRect ParseRect(const std::string& text) {
   return CRect(l, t, r, b);
 }
 
-bool ClickAt(const CRect& rect) {
-  if (rect.IsRectEmpty()) return false;
-  const CPoint centre = rect.CenterPoint();
-  return Run({"xdotool", "mousemove", "--sync", std::to_string(centre.x), std::to_string(centre.y)}).exitCode == 0 &&
+bool ClickAt(const CRect& rect) { return !rect.IsRectEmpty() && ClickAt(rect.CenterPoint()); }
+
+bool ClickAt(CPoint screen) {
+  return Run({"xdotool", "mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y)}).exitCode == 0 &&
          Run({"xdotool", "click", "1"}).exitCode == 0;
 }
 
@@ -484,13 +477,13 @@ void ProgramWorld::AddProgram(const std::string& name, const std::string& script
 pid_t ProgramWorld::Start(const fs::path& folder, const std::vector<std::string>& args,
                           const std::vector<std::string>& extraEnv, unsigned long fileSizeLimit) {
   const fs::path file = fs::read_symlink("/proc/self/exe").parent_path() / program;
+  // An inherited variable of a name set here would come first and win.
+  std::vector<std::string> own{"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "HOME", "PATH", "TSR_TEST_REPORT"};
+  for (const std::string& entry : extraEnv) own.push_back(entry.substr(0, entry.find('=')));
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME" && name != "HOME" && name != "PATH" &&
-        name != "TSR_TEST_REPORT")
-      env.push_back(entry);
+    if (std::find(own.begin(), own.end(), entry.substr(0, entry.find('='))) == own.end()) env.push_back(entry);
   }
   const char* path = std::getenv("PATH");
   env.push_back("XDG_RUNTIME_DIR=" + (temp.Path() / "runtime").string());

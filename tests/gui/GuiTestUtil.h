@@ -99,14 +99,16 @@ bool SaveCrop(cairo_surface_t* screen, const CRect& rect, const std::string& pat
 // work, may take to answer a step.
 constexpr int kProgramPatienceMs = 120000;
 
-std::string ReadFile(const std::filesystem::path& path);
+inline std::string ReadFile(const std::filesystem::path& path) { return tsr::test::ReadWholeFile(path); }
 // Writes a file, making its folders first.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // "left top right bottom", as the program's report gives a rectangle; empty
 // when the text holds none.
 CRect ParseRect(const std::string& text);
-// Moves the pointer to the middle of a rectangle and clicks there.
+// Moves the pointer to the middle of a rectangle, or to a point, and clicks
+// there; false for an empty rectangle.
 bool ClickAt(const CRect& rect);
+bool ClickAt(CPoint screen);
 // The whole screen as a PNG in OutputDir(); false on failure.
 bool SaveScreen(const std::string& name);
 
@@ -128,7 +130,7 @@ public:
   ProgramWorld& operator=(const ProgramWorld&) = delete;
 
   // Starts the program in a folder with arguments; extra "NAME=VALUE"
-  // entries go into its environment. With a file-size limit, a write past
+  // entries go into its environment, in place of any inherited ones. With a file-size limit, a write past
   // it fails instead of ending the program.
   pid_t Start(const std::filesystem::path& folder, const std::vector<std::string>& args,
               const std::vector<std::string>& extraEnv = {}, unsigned long fileSizeLimit = 0);

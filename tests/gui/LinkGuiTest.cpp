@@ -5,16 +5,11 @@
 // and a click through the xdg-open first on PATH, only moves the caret on a
 // plain click and shows no tip.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cairo.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,7 +19,6 @@
 #include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/WindowSystem.h"
 #include "tests/gui/GuiTestUtil.h"
-#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -35,12 +29,7 @@ COLORREF ScreenColor(cairo_surface_t* shot, int x, int y) {
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using gui::ReadFile;
 
 // ---- tips in a window of this process ---------------------------------------------------------
 
@@ -189,70 +178,18 @@ TEST(GuiLinkTips, ATipShowsACollapsedBlocksTextAndALinksHintUnderThePointer) {
 
 // ---- the program ----------------------------------------------------------------------------------
 
-class LinkAppGuiTest : public ::testing::Test {
+class LinkAppGuiTest : public ::testing::Test, protected gui::ProgramWorld {
 protected:
-  void SetUp() override {
-    for (const char* dir : {"runtime", "config", "home", "bin", "doc"}) fs::create_directories(temp.Path() / dir);
-    ::chmod((temp.Path() / "runtime").c_str(), 0700);
-    // One line per argument, one start after the other.
-    const std::string log = (temp.Path() / "xdg-open.log").string();
-    std::ofstream(temp.Path() / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log << "'\n";
-    ::chmod((temp.Path() / "bin" / "xdg-open").c_str(), 0755);
-  }
-  void TearDown() override {
-    if (m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0) {
-      ::kill(m_pid, SIGKILL);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-  }
+  LinkAppGuiTest() : gui::ProgramWorld("tsr-linkgui") {}
 
-  void Start(const fs::path& file) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME" && name != "HOME" && name != "PATH" &&
-          name != "TSR_TEST_REPORT")
-        env.push_back(entry);
-    }
-    const char* path = std::getenv("PATH");
-    env.push_back("XDG_RUNTIME_DIR=" + (temp.Path() / "runtime").string());
-    env.push_back("XDG_CONFIG_HOME=" + (temp.Path() / "config").string());
-    env.push_back("HOME=" + (temp.Path() / "home").string());
-    env.push_back("PATH=" + (temp.Path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
-    env.push_back("TSR_TEST_REPORT=" + Report().string());
-    std::vector<std::string> argv{(fs::read_symlink("/proc/self/exe").parent_path() / "tessarine").string(),
-                                  file.string()};
-    std::vector<char*> cargv, cenv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    for (std::string& e : env) cenv.push_back(e.data());
-    cenv.push_back(nullptr);
-    const std::string dir = file.parent_path().string();
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::execve(cargv[0], cargv.data(), cenv.data());
-      ::_exit(127);
-    }
-  }
-
-  fs::path Report() const { return temp.Path() / "report.txt"; }
-  std::string ReportLine(const std::string& prefix) const {
-    std::istringstream in(ReadFile(Report()));
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
-    return std::string();
-  }
+  // The program with the file, started in the file's folder.
+  void Start(const fs::path& file) { ProgramWorld::Start(file.parent_path(), {file.string()}); }
   std::string Opened() const { return ReadFile(temp.Path() / "xdg-open.log"); }
-
-  tsr::test::TempFolder temp{"tsr-linkgui"};
-  pid_t m_pid = -1;
 };
 
 TEST_F(LinkAppGuiTest, ALinkIsBlueAndUnderlinedAndOpensWithCtrlAndAClick) {
   const fs::path file = temp.Path() / "doc" / "links.ps1";
-  std::ofstream(file) << "see http://example.com/a_b.\n";
+  gui::WriteFile(file, "see http://example.com/a_b.\n");
   Start(file);
   // Where the program drew the link: "left top right bottom" on the screen.
   CRect rectLink;

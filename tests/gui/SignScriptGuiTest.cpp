@@ -4,17 +4,12 @@
 // in the view; then a time-stamp URL nobody answers, whose failure is put
 // on screen with the file left as it was.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/base/Registry.h"
@@ -31,76 +26,19 @@ using tsr::test::Write;
 
 const char kPassword[] = "pa ss\"word";
 
-class SignScriptGuiTest : public ::testing::Test {
+class SignScriptGuiTest : public ::testing::Test, protected gui::ProgramWorld {
 protected:
-  void SetUp() override {
-    for (const char* dir : {"runtime", "config", "home", "docs"}) fs::create_directories(temp.Path() / dir);
-    ::chmod((temp.Path() / "runtime").c_str(), 0700);
-  }
-  void TearDown() override {
-    if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
+  SignScriptGuiTest() : gui::ProgramWorld("tsr-signgui") { fs::create_directories(temp.Path() / "docs"); }
 
+  // The program with the script; what it keeps of the user's data stays in
+  // the scratch home too.
   void Start(const fs::path& file) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME" && name != "XDG_DATA_HOME" && name != "HOME" &&
-          name != "TSR_TEST_REPORT")
-        env.push_back(entry);
-    }
-    env.push_back("XDG_RUNTIME_DIR=" + (temp.Path() / "runtime").string());
-    env.push_back("XDG_CONFIG_HOME=" + (temp.Path() / "config").string());
-    env.push_back("XDG_DATA_HOME=" + (temp.Path() / "home" / "data").string());
-    env.push_back("HOME=" + (temp.Path() / "home").string());
-    env.push_back("TSR_TEST_REPORT=" + Report().string());
-    std::vector<std::string> argv{(fs::read_symlink("/proc/self/exe").parent_path() / "tessarine").string(),
-                                  file.string()};
-    std::vector<char*> cargv, cenv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    for (std::string& e : env) cenv.push_back(e.data());
-    cenv.push_back(nullptr);
-    pid = ::fork();
-    if (pid == 0) {
-      ::execve(cargv[0], cargv.data(), cenv.data());
-      ::_exit(127);
-    }
+    pid = ProgramWorld::Start(file.parent_path(), {file.string()},
+                              {"XDG_DATA_HOME=" + (temp.Path() / "home" / "data").string()});
   }
-
-  fs::path Report() const { return temp.Path() / "report.txt"; }
-  std::string ReportLine(const std::string& prefix) const {
-    std::istringstream in(ReadWholeFile(Report()));
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
-    return std::string();
-  }
-  bool ClickAt(const std::string& rect) {
-    std::istringstream in(rect);
-    int l = 0, t = 0, r = 0, b = 0;
-    if (!(in >> l >> t >> r >> b)) return false;
-    return gui::Run({"xdotool", "mousemove", "--sync", std::to_string((l + r) / 2), std::to_string((t + b) / 2)})
-                   .exitCode == 0 &&
-           gui::Run({"xdotool", "click", "1"}).exitCode == 0;
-  }
-  std::vector<std::string> VisibleWindows() {
-    const gui::RunResult r = gui::Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
-    std::vector<std::string> ids;
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty()) ids.push_back(line);
-    return ids;
-  }
-  void SaveScreen(const std::string& name) {
-    cairo_surface_t* screen = gui::ScreenShot();
-    ASSERT_NE(screen, nullptr);
-    cairo_surface_write_to_png(screen, (gui::OutputDir() + "/" + name).c_str());
-    cairo_surface_destroy(screen);
-  }
+  static bool ClickAt(const std::string& rect) { return gui::ClickAt(gui::ParseRect(rect)); }
+  std::vector<std::string> VisibleWindows() const { return VisibleWindowsOf(pid); }
+  static void SaveScreen(const std::string& name) { EXPECT_TRUE(gui::SaveScreen(name)); }
   // A value in the program's registry branch, as the settings dialog or an
   // earlier run would have left it.
   void WriteSetting(const wchar_t* section, const wchar_t* name, DWORD type, const void* data, DWORD size) {
@@ -149,7 +87,6 @@ protected:
            0;
   }
 
-  tsr::test::TempFolder temp{"tsr-signgui"};
   pid_t pid = 0;
 };
 
