@@ -20,36 +20,13 @@ std::string Narrow(const wchar_t* psz) {
   return s;
 }
 
-class EditCtrlKeysTest : public EditCtrlTest {
+class EditCtrlKeysTest : public EditCtrlKeyboardTest {
 protected:
-  void SetUp() override {
-    EditCtrlTest::SetUp();
-    ASSERT_TRUE(m_font.CreatePointFont(100, L"DejaVu Sans Mono"));
-    m_pEdit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), FALSE);
-    m_pEdit->SetFocus();
-  }
-  void TearDown() override {
-    hl::ReleaseAllKeys();
-    EditCtrlTest::TearDown();
-  }
-
-  // A fresh text, no selection, the caret at nCaret, no failures noted.
-  void Reset(const wchar_t* pszText, int nCaret = 0) {
-    SetText(pszText);
-    m_pEdit->RemoveSelection(FALSE, TRUE, FALSE);
-    m_pEdit->EmptyUndoList();
-    m_pEdit->SetCaret(nCaret, TRUE, FALSE);
-    m_pEdit->m_failures.clear();
-  }
   void Press(int vk, bool bShift = false, bool bCtrl = false) { hl::PressKey(vk, bShift, bCtrl); }
-  int Caret() const { return m_pEdit->GetCurOffset(); }
-  int Find(const wchar_t* psz, int nFrom = 0) const { return Text().Find(psz, nFrom); }
   CTsrOutlineNode* Collapse(int nStart, int nEnd) {
     m_pEdit->EnableOutlining(TRUE);
     return m_pEdit->AddOutlineBlock(nStart, nEnd, 0, TRUE, nullptr);
   }
-
-  CFont m_font;
 };
 
 // ---- word moves ----------------------------------------------------------------------------

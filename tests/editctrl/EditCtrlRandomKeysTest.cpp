@@ -17,18 +17,12 @@ namespace {
 
 namespace hl = tsr::headless;
 
-class EditCtrlRandomKeysTest : public EditCtrlTest {
+class EditCtrlRandomKeysTest : public EditCtrlKeyboardTest {
 protected:
   void SetUp() override {
-    EditCtrlTest::SetUp();
-    ASSERT_TRUE(m_font.CreatePointFont(100, L"DejaVu Sans Mono"));
-    m_pEdit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), FALSE);
-    m_pEdit->SetFocus();
+    EditCtrlKeyboardTest::SetUp();
+    if (HasFatalFailure()) return;
     SetTextRows(8);
-  }
-  void TearDown() override {
-    hl::ReleaseAllKeys();
-    EditCtrlTest::TearDown();
   }
 
   bool Hidden(int nOffset) { return m_pEdit->FindCollapsedBlockAt(nOffset) != nullptr; }
@@ -45,8 +39,6 @@ protected:
       ++nBlanks;
     return L"\n" + text.substr(static_cast<size_t>(nRowStart), static_cast<size_t>(nBlanks - nRowStart));
   }
-
-  CFont m_font;
 };
 
 std::wstring RandomText(std::mt19937& rng) {

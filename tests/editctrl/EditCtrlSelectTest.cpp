@@ -23,30 +23,13 @@ std::string Show(const CString& str) {
   return s;
 }
 
-class EditCtrlSelectTest : public EditCtrlTest {
+class EditCtrlSelectTest : public EditCtrlKeyboardTest {
 protected:
-  void SetUp() override {
-    EditCtrlTest::SetUp();
-    ASSERT_TRUE(m_font.CreatePointFont(100, L"DejaVu Sans Mono"));
-    m_pEdit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), FALSE);
-    m_pEdit->SetFocus();
-  }
-  void TearDown() override {
-    hl::ReleaseAllKeys();
-    EditCtrlTest::TearDown();
-  }
-
-  // A fresh text, no selection, the caret at nCaret, no failures noted.
+  // A fresh text as for the keys, with the caret's column the one Up and Down keep.
   void Reset(const wchar_t* pszText, int nCaret = 0) {
-    SetText(pszText);
-    m_pEdit->RemoveSelection(FALSE, TRUE, FALSE);
-    m_pEdit->EmptyUndoList();
-    m_pEdit->SetCaret(nCaret, TRUE, FALSE);
+    EditCtrlKeyboardTest::Reset(pszText, nCaret);
     m_pEdit->m_nRememberedColumn = m_pEdit->m_nCaretColumn;
-    m_pEdit->m_failures.clear();
   }
-  int Caret() const { return m_pEdit->GetCurOffset(); }
-  int Find(const wchar_t* psz, int nFrom = 0) const { return Text().Find(psz, nFrom); }
   std::pair<int, int> Sel() const {
     int nAnchor = 0;
     int nEnd = 0;
@@ -70,8 +53,6 @@ protected:
     Mouse(WM_LBUTTONUP, pt);
   }
   BOOL HasCapture() const { return CWnd::GetCapture() == m_pEdit.get(); }
-
-  CFont m_font;
 };
 
 // ---- selection operations -----------------------------------------------------------------

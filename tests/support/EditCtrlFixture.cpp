@@ -1,5 +1,7 @@
 #include "tests/support/EditCtrlFixture.h"
 
+#include "platform/backend/headless/Headless.h"
+
 namespace {
 UINT g_nEditChangeForTests = 0;
 }  // namespace
@@ -50,4 +52,26 @@ void EditCtrlTest::SetTextRows(int nRows) {
 
 void EditCtrlTest::SetText(const wchar_t* pszText) {
   m_pEdit->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszText));
+}
+
+void EditCtrlKeyboardTest::SetUp() {
+  EditCtrlTest::SetUp();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(m_font.CreatePointFont(100, L"DejaVu Sans Mono"));
+  m_pEdit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), FALSE);
+  m_pEdit->SetFocus();
+}
+
+void EditCtrlKeyboardTest::TearDown() {
+  // A key a failed test left down would change what the next one types.
+  tsr::headless::ReleaseAllKeys();
+  EditCtrlTest::TearDown();
+}
+
+void EditCtrlKeyboardTest::Reset(const wchar_t* pszText, int nCaret) {
+  SetText(pszText);
+  m_pEdit->RemoveSelection(FALSE, TRUE, FALSE);
+  m_pEdit->EmptyUndoList();
+  m_pEdit->SetCaret(nCaret, TRUE, FALSE);
+  m_pEdit->m_failures.clear();
 }

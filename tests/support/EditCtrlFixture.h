@@ -91,3 +91,18 @@ protected:
   std::unique_ptr<CTestParentWnd> m_pParent;
   std::unique_ptr<CTestEditCtrl> m_pEdit;
 };
+
+// The control holding the keyboard, in a font of fixed width, for the tests
+// of keys and of the selection.
+class EditCtrlKeyboardTest : public EditCtrlTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A fresh text, no selection, the caret at nCaret, no failures noted.
+  void Reset(const wchar_t* pszText, int nCaret = 0);
+  int Caret() const { return m_pEdit->GetCurOffset(); }
+  int Find(const wchar_t* psz, int nFrom = 0) const { return Text().Find(psz, nFrom); }
+
+  CFont m_font;
+};
