@@ -14,8 +14,9 @@ std::optional<std::string> ReadCorpusFile(const char* name);
 std::string CorpusPath(const char* name);
 
 // A benchmark's fixture made from a corpus file the first time it is asked
-// for, or null without the corpus. It is never destroyed: its windows must not
-// outlive the window system, which static destruction may take down first.
+// for (one of each type), or null without the corpus. It is never destroyed:
+// its windows must not outlive the window system, which static destruction
+// may take down first.
 template <class Fixture>
 Fixture* CorpusFixture(const char* name) {
   static Fixture* const fixture = [name]() -> Fixture* {

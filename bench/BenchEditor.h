@@ -62,6 +62,19 @@ inline void FitRows(CTsrEditCtrl& edit, int rows) {
   edit.MoveWindow(0, 0, rectWindow.Width(), rows * edit.GetLineHeight() + nExtra, TRUE);
 }
 
+// The corpus in a control 900 pixels wide, its blocks found by the parser's
+// own block types, `rows` rows high and holding the keyboard: where keys and
+// the selection are timed.
+struct OutlinedScreenEditor : ScreenEditor<> {
+  OutlinedScreenEditor(const std::string& corpus, int rows) : ScreenEditor(900) {
+    LoadCDefinition(*edit);
+    SetCorpusText(*edit, corpus);
+    OutlineWithDefaultBlocks(*edit);
+    FitRows(*edit, rows);
+    edit->SetFocus();
+  }
+};
+
 // The view's top `rowsFromEnd` shown rows above the end.
 inline void ScrollNearEnd(CTsrEditCtrl& edit, int rowsFromEnd) {
   const int nRows = edit.GetRowCount() - edit.GetHiddenRowCount();

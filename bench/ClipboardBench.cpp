@@ -22,32 +22,13 @@ struct ClipFixture {
     edit->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &parent, 1);
     Reload();
   }
-  ~ClipFixture() {
-    edit.reset();
-    parent.DestroyWindow();
-  }
   void Reload() { edit->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString())); }
   const CString text;
   BenchParent parent;
   std::unique_ptr<CTsrEditCtrl> edit;
 };
 
-ClipFixture* Fixture() {
-  static std::unique_ptr<ClipFixture> fixture;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (auto corpus = tsr::bench::ReadCorpusFile("c_like.c")) fixture = std::make_unique<ClipFixture>(*corpus);
-  }
-  return fixture.get();
-}
-
-#define TSR_CLIP_FIXTURE(state, var)                                                      \
-  ClipFixture* var = Fixture();                                                           \
-  if (var == nullptr) {                                                                   \
-    (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
-    return;                                                                               \
-  }
+#define TSR_CLIP_FIXTURE(state, var) TSR_BENCH_REQUIRE_FIXTURE(state, ClipFixture, "c_like.c", var)
 
 constexpr int kMegabyte = 1 << 20;
 

@@ -61,15 +61,7 @@ struct EditFixture {
 };
 
 // The control with c_like.c loaded, made once; null without the corpus.
-EditFixture* BenchFixture() {
-  static std::unique_ptr<EditFixture> fixture;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (auto corpus = tsr::bench::ReadCorpusFile("c_like.c")) fixture = std::make_unique<EditFixture>(*corpus);
-  }
-  return fixture.get();
-}
+EditFixture* BenchFixture() { return tsr::bench::CorpusFixture<EditFixture>("c_like.c"); }
 
 BenchEditCtrl* BenchEdit() {
   EditFixture* fixture = BenchFixture();

@@ -32,32 +32,13 @@ struct FindFixture {
     edit->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &parent, 1);
     Reload();
   }
-  ~FindFixture() {
-    edit.reset();
-    parent.DestroyWindow();
-  }
   void Reload() { edit->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString())); }
   const CString text;
   BenchParent parent;
   std::unique_ptr<FindBenchCtrl> edit;
 };
 
-FindFixture* Fixture() {
-  static std::unique_ptr<FindFixture> fixture;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (auto corpus = tsr::bench::ReadCorpusFile("c_like.c")) fixture = std::make_unique<FindFixture>(*corpus);
-  }
-  return fixture.get();
-}
-
-#define TSR_FIND_FIXTURE(state, var)                                                      \
-  FindFixture* var = Fixture();                                                           \
-  if (var == nullptr) {                                                                   \
-    (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
-    return;                                                                               \
-  }
+#define TSR_FIND_FIXTURE(state, var) TSR_BENCH_REQUIRE_FIXTURE(state, FindFixture, "c_like.c", var)
 
 // Arguments: 0 match case, 1 without match case, 2 whole word (and match
 // case); then 0 searches only, 1 also selects what it finds as FindText does,

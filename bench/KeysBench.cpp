@@ -14,14 +14,8 @@ namespace {
 
 constexpr int kRows = 60;
 
-struct KeysFixture : tsr::bench::ScreenEditor<> {
-  explicit KeysFixture(const std::string& corpus) : ScreenEditor(900) {
-    tsr::bench::LoadCDefinition(*edit);
-    tsr::bench::SetCorpusText(*edit, corpus);
-    tsr::bench::OutlineWithDefaultBlocks(*edit);
-    tsr::bench::FitRows(*edit, kRows);
-    edit->SetFocus();
-
+struct KeysFixture : tsr::bench::OutlinedScreenEditor {
+  explicit KeysFixture(const std::string& corpus) : OutlinedScreenEditor(corpus, kRows) {
     const int nRows = edit->GetRowCount();
     nearEnd = edit->RowToOffset(nRows - 20, FALSE) + 1;
     const int nFrom = edit->RowToOffset(nRows / 4, FALSE);

@@ -7,8 +7,7 @@
 #include <memory>
 
 #include "bench/BenchCorpus.h"
-#include "editctrl/TsrEditCtrl.h"
-#include "outline/TsrOutlineParser.h"
+#include "bench/BenchEditor.h"
 
 namespace {
 
@@ -19,22 +18,13 @@ struct OutlineFixture {
     parent.CreateEx(0, AfxRegisterWndClass(0), L"bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0);
     edit = std::make_unique<CTsrEditCtrl>();
     edit->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &parent, 1);
-    const CString text = CString::FromUtf8(corpus);
-    edit->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
-    edit->GetOutlineParser()->SetDefaultBlockTypes();
-    edit->SetOutlineOnTheFly(TRUE);
-    edit->EnableOutlining(TRUE);
-    edit->SetAutoOutlining(TRUE);
-    edit->UpdateOutliningRange(-1, -1);
+    tsr::bench::SetCorpusText(*edit, corpus);
+    tsr::bench::OutlineWithDefaultBlocks(*edit);
     const int nRows = edit->GetRowCount();
     const int nFrom = edit->RowToOffset(nRows / 4, FALSE);
     const int nTo = edit->RowToOffset(3 * nRows / 4, FALSE) - 2;
     middle = edit->AddOutlineBlock(nFrom, nTo, 0, TRUE, nullptr);
     nearEnd = edit->RowToOffset(nRows - 20, FALSE) + 1;
-  }
-  ~OutlineFixture() {
-    edit.reset();
-    parent.DestroyWindow();
   }
   BenchParent parent;
   std::unique_ptr<CTsrEditCtrl> edit;
@@ -42,22 +32,7 @@ struct OutlineFixture {
   int nearEnd = 0;
 };
 
-OutlineFixture* BenchFixture() {
-  static std::unique_ptr<OutlineFixture> fixture;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (auto corpus = tsr::bench::ReadCorpusFile("c_like.c")) fixture = std::make_unique<OutlineFixture>(*corpus);
-  }
-  return fixture.get();
-}
-
-#define TSR_BENCH_OUTLINE(state, var)                                                     \
-  OutlineFixture* var = BenchFixture();                                                   \
-  if (var == nullptr) {                                                                   \
-    (state).SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)"); \
-    return;                                                                               \
-  }
+#define TSR_BENCH_OUTLINE(state, var) TSR_BENCH_REQUIRE_FIXTURE(state, OutlineFixture, "c_like.c", var)
 
 // Typing one character near the end, then asking where the caret is.
 void TypeAndLocate(benchmark::State& state, wchar_t ch) {

@@ -16,14 +16,8 @@ namespace {
 constexpr int kRows = 60;
 constexpr int kIndentRows = 100;
 
-struct SelectFixture : tsr::bench::ScreenEditor<> {
-  explicit SelectFixture(const std::string& corpus) : ScreenEditor(900) {
-    tsr::bench::LoadCDefinition(*edit);
-    tsr::bench::SetCorpusText(*edit, corpus);
-    tsr::bench::OutlineWithDefaultBlocks(*edit);
-    tsr::bench::FitRows(*edit, kRows);
-    edit->SetFocus();
-
+struct SelectFixture : tsr::bench::OutlinedScreenEditor {
+  explicit SelectFixture(const std::string& corpus) : OutlinedScreenEditor(corpus, kRows) {
     const int nRows = edit->GetRowCount();
     nearEnd = edit->RowToOffset(nRows - 40, FALSE);
     middleFrom = edit->RowToOffset(nRows / 2, FALSE);
