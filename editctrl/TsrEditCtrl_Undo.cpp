@@ -271,8 +271,19 @@ BOOL CTsrEditCtrl::ExecuteUndoAction(TSR_EDIT_UNDO_ACTION* pAction, BOOL bUndo, 
         nCaret = o + n;
       }
     }
-    m_nCaretOffset = std::clamp(nCaret, 0, m_strText.GetLength());
-    if (bSetCaret) SetCaret(m_nCaretOffset, TRUE, TRUE);
+    if (bSetCaret) {
+      m_nCaretOffset = std::clamp(nCaret, 0, m_strText.GetLength());
+      SetCaret(m_nCaretOffset, TRUE, TRUE);
+    } else if (!IsOverwriteRecord(pAction) && m_strText.GetLength() != nLength) {
+      // The caret stays at its character (a redone move keeps it after the
+      // dropped text): it follows a change before it, and its point, row and
+      // column follow too, or the next key would land where no caret shows.
+      const int nChanged = m_strText.GetLength() - nLength;
+      int nKeep = m_nCaretOffset;
+      if (nChanged < 0 && nKeep > o) nKeep -= std::min(-nChanged, nKeep - o);
+      else if (nChanged > 0 && nKeep > o) nKeep += nChanged;
+      SetCaret(std::clamp(nKeep, 0, m_strText.GetLength()), TRUE, TRUE);
+    }
   } else if (dwKind == TSR_UNDO_TYPE_DATA) {
     if (auto* pIndent = dynamic_cast<TSR_EDIT_UNDO_INDENT_DATA*>(pAction->m_pData)) {
       const int nFrom = std::clamp(std::min(pIndent->m_nStart, pIndent->m_nEnd), 0, nLength);

@@ -466,6 +466,16 @@ TEST_F(ClipboardTest, MovingTheSelectionInsideTheControl) {
     ASSERT_TRUE(m_pClip->Undo());
     EXPECT_EQ(m_pClip->GetText(), CString(original));
     EXPECT_FALSE(m_pClip->CanUndo());
+    // Redone, the caret is back after the dropped text, and it is drawn and
+    // counted where it types.
+    ASSERT_TRUE(m_pClip->Redo());
+    EXPECT_EQ(m_pClip->GetText(), CString(c.text));
+    EXPECT_EQ(m_pClip->GetCurOffset(), c.nSelEnd);
+    CPoint pt;
+    m_pClip->OffsetToPoint(c.nSelEnd, pt);
+    EXPECT_EQ(m_pClip->GetCaretPoint(), pt);
+    EXPECT_EQ(m_pClip->GetCurColumn(), c.nSelEnd);
+    EXPECT_EDIT_INVARIANTS(*m_pClip);
   }
 }
 
