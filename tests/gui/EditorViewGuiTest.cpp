@@ -162,4 +162,42 @@ TEST_F(EditorViewGuiTest, ASaveUnderAFileSizeLimitIsReportedAndKeepsTheOldFileAn
   EXPECT_TRUE(Screenshot("view-size-limit-kept-mark.png"));
 }
 
+TEST_F(EditorViewGuiTest, KeysAfterAClickOnUndoOrRedoGoToTheText) {
+  const fs::path folder = temp.Path() / "scripts";
+  const fs::path a = folder / "a.ps1";
+  gui::WriteFile(a, "abc\n");
+  const pid_t pid = Start(folder, {"a.ps1"});
+  ASSERT_TRUE(Shows(a.string() + "\ntitle: Wendlemar - " + a.string() + "\n")) << gui::ReadFile(Report());
+  std::string window;
+  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }, gui::kProgramPatienceMs));
+  ASSERT_TRUE(TypeAtStart(window, "x"));
+  ASSERT_TRUE(ReportLineIs("text end: ", [](const std::string& t) { return t == "xabc"; })) << ReportLine("text end: ");
+
+  // The quick-access buttons above the ribbon, then a key at once: it
+  // lands in the text where the caret shows.
+  struct Click {
+    const char* button;
+    const char* undone;  // the text after the click
+    const char* key;
+    const char* typed;  // the text after the key
+    const char* caret;
+  } clicks[] = {
+      {"57643", "abc", "End", "abc", "3"},
+      {"57644", "xabc", "y", "xyabc", "2"},
+  };
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(c.button);
+    const std::string element = std::string("element ") + c.button + ": ";
+    ASSERT_TRUE(ReportLineIs(element, [](const std::string& r) { return !r.empty(); })) << gui::ReadFile(Report());
+    ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine(element))));
+    ASSERT_TRUE(ReportLineIs("text end: ", [&](const std::string& t) { return t == c.undone; }))
+        << ReportLine("text end: ");
+    ASSERT_TRUE(Keys(window, {c.key}));
+    EXPECT_TRUE(ReportLineIs("caret: ", [&](const std::string& t) { return t == c.caret; })) << ReportLine("caret: ");
+    EXPECT_TRUE(ReportLineIs("text end: ", [&](const std::string& t) { return t == c.typed; }))
+        << ReportLine("text end: ");
+    EXPECT_TRUE(Screenshot(std::string("view-after-button-") + c.button + ".png"));
+  }
+}
+
 }  // namespace

@@ -258,6 +258,10 @@ private:
       const int id = NewId(e);
       const wxString label = menu ? Wx(Plain(e->GetText())) + wxString(L" \u25BE") : Wx(Plain(e->GetText()));
       auto* b = new wxButton(holder, id, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+      // A click on Undo or Save leaves the keyboard with the document, as
+      // the ribbon's own buttons do; a focused button would swallow the
+      // next keys typed.
+      b->SetCanFocus(false);
       if (!CString(e->GetToolTipText()).IsEmpty()) b->SetToolTip(Wx(e->GetToolTipText()));
       m_items.back().control = b;
       b->Bind(wxEVT_BUTTON, [hwnd, id, menu](wxCommandEvent&) {
