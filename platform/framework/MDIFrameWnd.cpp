@@ -95,6 +95,26 @@ void CMDIClientWnd::Next(bool previous) {
 
 }  // namespace tsr
 
+BOOL TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg) {
+  if (!hWndClient || !lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
+  if (!(::GetKeyState(VK_CONTROL) & 0x8000) || (::GetKeyState(VK_MENU) & 0x8000)) return FALSE;
+  const auto hActive = reinterpret_cast<HWND>(::SendMessage(hWndClient, WM_MDIGETACTIVE, 0, 0));
+  if (!hActive) return FALSE;
+  switch (lpMsg->wParam) {
+    case VK_F4:
+      // Posted: the window that has the key may go with the document, and
+      // its save question waits for the user.
+      ::PostMessage(hActive, WM_CLOSE, 0, 0);
+      return TRUE;
+    case VK_F6:
+    case VK_TAB:
+      ::SendMessage(hWndClient, WM_MDINEXT, reinterpret_cast<WPARAM>(hActive),
+                    (::GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0);
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
 // ---- CMDIFrameWnd --------------------------------------------------------------------------------------
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) { return CreateClient(lpcs, nullptr); }
 
@@ -180,7 +200,8 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
       if (table && ::TranslateAccelerator(m_hWnd, table, pMsg)) return TRUE;
     }
   }
-  return CFrameWnd::PreTranslateMessage(pMsg);
+  if (CFrameWnd::PreTranslateMessage(pMsg)) return TRUE;
+  return ::TranslateMDISysAccel(m_hWndMDIClient, pMsg);
 }
 
 // ---- CMDIChildWnd --------------------------------------------------------------------------------------------

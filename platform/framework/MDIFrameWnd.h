@@ -27,6 +27,11 @@
 
 class CMDIChildWnd;
 
+// The keys of the document windows in an MDI client: Ctrl+F4 closes the
+// active one, Ctrl+F6 and Ctrl+Tab go to the next and, with Shift, to the
+// previous. TRUE when the key was one of them.
+BOOL TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg);
+
 namespace tsr {
 
 // The window between the frame's bars that holds the document frames. It
@@ -75,7 +80,8 @@ public:
   // The active child's route (its view, document and the child), then the
   // frame's own map, then the application.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-  // The active child's accelerators first, then the frame's.
+  // The active child's accelerators first, then the frame's, then the keys
+  // of the document windows.
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // The kit's placement of the main window, when an application keeps one.
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -173,6 +173,20 @@ void CTsrMDIClientArea::Activate(HWND hChild) {
     ::SendMessage(hChild, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(hChild));
 }
 
+void CTsrMDIClientArea::Next(bool previous) {
+  if (!m_bTabbed) {
+    tsr::CMDIClientWnd::Next(previous);
+    return;
+  }
+  std::vector<HWND> all;
+  for (const Group& g : m_groups) all.insert(all.end(), g.tabs.begin(), g.tabs.end());
+  const auto at = std::find(all.begin(), all.end(), m_active);
+  if (all.size() < 2 || at == all.end()) return;
+  const size_t n = all.size();
+  const size_t index = static_cast<size_t>(at - all.begin());
+  ClickTab(all[(index + (previous ? n - 1 : 1)) % n]);
+}
+
 void CTsrMDIClientArea::TakeOut(HWND hChild) {
   const int g = FindGroup(hChild);
   if (g < 0) return;

@@ -95,6 +95,8 @@ public:
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void Activate(HWND hChild) override;
+  // Along the tab rows, group after group, as a person reads them.
+  void Next(bool previous) override;
 
 private:
   struct Group {

@@ -163,6 +163,44 @@ TEST_F(TabGroupsTest, ClosingATabShowsItsNeighbourInTheSameGroup) {
   EXPECT_EQ(main->MDIGetActive()->GetSafeHwnd(), ChildOf(c));
 }
 
+TEST_F(TabGroupsTest, CtrlTabAndCtrlF6GoAlongTheTabsAndCtrlF4ClosesTheActiveOne) {
+  ThreeDocs();
+  main->CreateNewTabGroup(TRUE);  // [a b] [c], c active
+  ASSERT_EQ(::GetFocus(), ViewOf(c)->GetSafeHwnd());
+  CKitDoc* const docs[] = {a, b, c};
+  struct Step {
+    int vk;
+    bool shift;
+    int expected;  // index into docs
+  };
+  const Step steps[] = {
+      {VK_TAB, false, 0},                                        // from the last tab round to the first
+      {VK_F6, false, 1},  {VK_TAB, false, 2},                    // into the next group
+      {VK_TAB, true, 1},  {VK_F6, true, 0},   {VK_F6, true, 2},  // from the first tab back to the last
+  };
+  for (const Step& s : steps) {
+    tsr::headless::PressKey(s.vk, s.shift, true);
+    tsr::headless::Pump();
+    CKitDoc* expected = docs[s.expected];
+    EXPECT_EQ(main->MDIGetActive()->GetSafeHwnd(), ChildOf(expected)) << s.vk << " shift " << s.shift;
+    // The keyboard goes with it, so the next key reaches the new document.
+    EXPECT_EQ(::GetFocus(), ViewOf(expected)->GetSafeHwnd()) << s.vk << " shift " << s.shift;
+  }
+  // Without Ctrl the keys are the view's.
+  tsr::headless::PressKey(VK_TAB);
+  tsr::headless::PressKey(VK_F4);
+  tsr::headless::Pump();
+  EXPECT_EQ(Tabs().GetGroupTabs(1), (std::vector<HWND>{ChildOf(c)}));
+  EXPECT_EQ(main->MDIGetActive()->GetSafeHwnd(), ChildOf(c));
+
+  tsr::headless::PressKey(VK_F4, false, true);
+  tsr::headless::Pump();
+  EXPECT_EQ(Tabs().GetGroupCount(), 1);
+  EXPECT_EQ(Group(0), (std::vector<HWND>{ChildOf(a), ChildOf(b)}));
+  ASSERT_NE(main->MDIGetActive(), nullptr);
+  EXPECT_EQ(::GetFocus(), main->MDIGetActive()->GetActiveView()->GetSafeHwnd());
+}
+
 TEST_F(TabGroupsTest, TheDocumentListActivatesTheChosenDocumentOrOpensTheWindowsDialog) {
   ThreeDocs();
   tsr::headless::OnNextPopupMenu([this](const tsr::headless::PopupMenuShown& m) {
