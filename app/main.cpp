@@ -120,13 +120,15 @@ int main(int argc, char** argv) {
     // writes it meanwhile.
     static bool s_bTimer = false;
     if (!s_bTimer) s_bTimer = pMainFrame->SetTimer(0x7E57, 100, RefreshReport) != 0;
-    for (UINT id : {ID_VIEW_FULLSCREEN, ID_TOOLS_POWERSHELL, ID_TOOLS_COMMAND, ID_FILE_EXPORT, ID_FILE_CLOSE,
-                    ID_FILE_PRINT, ID_VIEW_SETTINGS, ID_APP_ABOUT, IDC_SIGNSCRIPT, ID_EDIT_UNDO, ID_EDIT_REDO}) {
+    for (UINT id :
+         {ID_VIEW_FULLSCREEN, ID_TOOLS_POWERSHELL, ID_TOOLS_COMMAND, ID_FILE_EXPORT, ID_FILE_CLOSE, ID_FILE_PRINT,
+          ID_VIEW_SETTINGS, ID_APP_ABOUT, IDC_SIGNSCRIPT, ID_EDIT_UNDO, ID_EDIT_REDO, ID_FILE_SAVE}) {
       if (const auto r = tsr::wx::KitElementScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), id))
         more += "element " + std::to_string(id) + ": " + Rect(*r) + "\n";
     }
-    if (const auto r = tsr::wx::KitRibbonPageScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), 0))
-      more += "page 0: " + Rect(*r) + "\n";
+    for (int page : {0, 1})
+      if (const auto r = tsr::wx::KitRibbonPageScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), page))
+        more += "page " + std::to_string(page) + ": " + Rect(*r) + "\n";
     if (CFrameWnd* pFrame = pMainFrame->GetActiveFrame())
       if (auto* pView = DYNAMIC_DOWNCAST(CTessarineView, pFrame->GetActiveView()))
         more += "language: " + std::to_string(pView->GetLanguageId()) + "\n";

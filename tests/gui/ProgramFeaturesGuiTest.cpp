@@ -317,6 +317,38 @@ TEST_F(ProgramFeaturesGuiTest, ThePrintPreviewFromTheFilePageShowsPageOneInColou
   EXPECT_TRUE(gui::SaveScreen("program-preview-last.png"));
 }
 
+TEST_F(ProgramFeaturesGuiTest, ClicksOnTheRibbonsPagesAndButtonsLeaveTheKeyboardWithTheDocument) {
+  const fs::path file = temp.Path() / "keys" / "keys.ps1";
+  Open(file, "alpha\n");
+  ASSERT_TRUE(gui::ClickAt(Edit().rect));
+  ASSERT_TRUE(Keys(window, {"ctrl+End", "1"}));
+  auto typed = [&](const std::string& expected) {
+    return ReportLineIs("text end: ", [&](const std::string& t) { return t == expected; });
+  };
+  ASSERT_TRUE(typed("1")) << ReportLine("text end: ");
+  struct Click {
+    std::string place;  // a report line naming a rectangle
+    std::string shows;  // a report line that is there once the click was taken
+    std::string key;
+    std::string text;  // the last line then
+  };
+  const Click clicks[] = {
+      {"page 0: ", "element 32849: ", "2", "12"},   // the File page, with Export on it
+      {"page 1: ", "element 32902: ", "3", "123"},  // back to Home, with Full Screen
+      {"element 57603: ", "tabs: ", "4", "1234"},   // Save on the quick-access row
+  };
+  for (const Click& c : clicks) {
+    ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine(c.place)))) << c.place << ReportLine(c.place);
+    ASSERT_TRUE(ReportLineIs(c.shows, [&](const std::string& r) { return !r.empty() && r != "[keys.ps1 *]"; }))
+        << c.place << " then " << c.shows << ReportLine(c.shows);
+    ASSERT_TRUE(Keys(window, {c.key}));
+    EXPECT_TRUE(typed(c.text)) << "after a click on " << c.place << ReportLine("text end: ");
+  }
+  EXPECT_TRUE(Screenshot("program-keys-after-ribbon-clicks.png"));
+  // Read without a mark, so saved as it was read.
+  EXPECT_EQ(gui::ReadFile(file), "alpha\n123");
+}
+
 TEST_F(ProgramFeaturesGuiTest, CopyReachesTheDesktopsClipboardWithCrLfAndItsTextPastesIn) {
   const fs::path file = temp.Path() / "clip" / "clip.ps1";
   // The mark makes the file UTF-8: without one it would be read as ANSI.

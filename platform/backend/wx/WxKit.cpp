@@ -124,6 +124,9 @@ private:
 class TabbedRibbonBar : public wxRibbonBar {
 public:
   using wxRibbonBar::wxRibbonBar;
+  // The bar asks for the keyboard on every click, a page tab's too; it stays
+  // with the document, so that the keys typed next still go there.
+  void SetFocus() override {}
   wxRect TabRect(size_t page) const { return page < m_pages.GetCount() ? m_pages.Item(page).rect : wxRect(); }
 };
 
