@@ -246,18 +246,9 @@ TEST_F(AppGuiTest, TheFrameShowsItsPanesOpensTheOpenDialogGoesFullScreenAndStart
     return !button.empty();
   })) << "the floating button shows";
   SaveScreen("app-full-screen.png");
-  const gui::RunResult place = gui::Run({"xdotool", "getwindowgeometry", "--shell", button});
-  int x = 0, y = 0, w = 0, h = 0;
-  std::istringstream in(place.out);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
-    if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
-    if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
-    if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
-  }
-  ASSERT_GT(w, 0);
-  ASSERT_TRUE(
-      ClickAt(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + w) + " " + std::to_string(y + h)));
+  const CRect place = gui::WindowPlace(button);
+  ASSERT_GT(place.Width(), 0);
+  ASSERT_TRUE(gui::ClickAt(place));
   EXPECT_TRUE(gui::Eventually([&] { return Geometry(window) == before; })) << Geometry(window) << " / " << before;
   EXPECT_TRUE(gui::Eventually([&] { return VisibleWindowsOf(pid).size() == 1; })) << "the button goes";
 }

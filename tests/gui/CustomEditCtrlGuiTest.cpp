@@ -13,19 +13,8 @@
 
 namespace {
 
-COLORREF ScreenColor(cairo_surface_t* shot, int x, int y) {
-  const unsigned v = gui::Pixel(shot, x, y);
-  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-}
-
-// Pixels of exactly one colour inside a screen rectangle.
-int CountColor(cairo_surface_t* shot, const CRect& rect, COLORREF clr) {
-  int n = 0;
-  for (int y = rect.top; y < rect.bottom; ++y)
-    for (int x = rect.left; x < rect.right; ++x)
-      if (ScreenColor(shot, x, y) == clr) ++n;
-  return n;
-}
+using gui::CountColor;
+using gui::ScreenColor;
 
 // Reddish pixels: red well above green and blue.
 int CountReddish(cairo_surface_t* shot, const CRect& rect) {
@@ -51,14 +40,9 @@ CRect TextRect(CCustomEditCtrl& edit, int nFrom, int nTo) {
 
 TEST(GuiCustomEditCtrl, MarkupColoursAndABreakpointShowOnScreen) {
   CWnd frame;
-  ASSERT_TRUE(frame.CreateEx(0, nullptr, L"custom edit", WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 340), nullptr, 0));
   CCustomEditCtrl edit;
-  CRect rectClient;
-  frame.GetClientRect(&rectClient);
-  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, rectClient, &frame, 1));
   CFont font;
-  ASSERT_TRUE(font.CreatePointFont(140, L"DejaVu Sans Mono"));
-  edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+  ASSERT_EQ(gui::MakeEditWindow(frame, edit, font, L"custom edit", CRect(40, 40, 640, 340), 140), "");
 
   const wchar_t* pszText = L"<root>\nplain words\n<item name=\"x\">text</item>\n</root>\n";
   edit.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pszText));

@@ -29,24 +29,16 @@ struct FileCase {
   std::vector<Word> words;
 };
 
-COLORREF ScreenColor(cairo_surface_t* shot, int x, int y) {
-  const unsigned v = gui::Pixel(shot, x, y);
-  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-}
+using gui::ScreenColor;
 
 class GuiEditPaint : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(GuiEditPaint, KeywordCommentAndStringColoursShowWhereTheWordsAre) {
   const FileCase& c = GetParam();
   CWnd frame;
-  ASSERT_TRUE(frame.CreateEx(0, nullptr, L"paint", WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 440), nullptr, 0));
   CTsrEditCtrl edit;
-  CRect rectClient;
-  frame.GetClientRect(&rectClient);
-  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, rectClient, &frame, 1));
   CFont font;
-  ASSERT_TRUE(font.CreatePointFont(120, L"DejaVu Sans Mono"));
-  edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+  ASSERT_EQ(gui::MakeEditWindow(frame, edit, font, L"paint", CRect(40, 40, 640, 440)), "");
   edit.SetLineNumbersMargin(TRUE, 30);
 
   CLanguageManager languages;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <sstream>
 
+#include "editctrl/TsrEditCtrl.h"
 #include "platform/backend/wx/WxBackend.h"
 #include "platform/base/Registry.h"
 
@@ -388,6 +389,19 @@ unsigned Pixel(cairo_surface_t* s, int x, int y) {
   return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
 }
 
+COLORREF ScreenColor(cairo_surface_t* s, int x, int y) {
+  const unsigned v = Pixel(s, x, y);
+  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+int CountColor(cairo_surface_t* s, const CRect& rect, COLORREF clr) {
+  int n = 0;
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x)
+      if (ScreenColor(s, x, y) == clr) ++n;
+  return n;
+}
+
 bool SaveCrop(cairo_surface_t* screen, const CRect& rect, const std::string& path) {
   cairo_surface_t* crop = cairo_image_surface_create(CAIRO_FORMAT_RGB24, rect.Width(), rect.Height());
   cairo_t* cr = cairo_create(crop);
@@ -444,6 +458,30 @@ bool WaitForBlink(const CRect& area, int patienceMs) {
         return false;
       },
       patienceMs);
+}
+
+std::string MakeEditWindow(CWnd& frame, CTsrEditCtrl& edit, CFont& font, const wchar_t* title, const CRect& place,
+                           int pointSize) {
+  if (!frame.CreateEx(0, nullptr, title, WS_OVERLAPPEDWINDOW, place, nullptr, 0)) return "no window";
+  CRect rectClient;
+  frame.GetClientRect(&rectClient);
+  if (!edit.Create(WS_CHILD | WS_VISIBLE, rectClient, &frame, 1)) return "no control";
+  if (!font.CreatePointFont(pointSize, L"DejaVu Sans Mono")) return "no font";
+  edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+  return std::string();
+}
+
+CRect WindowPlace(const std::string& window) {
+  const RunResult r = Run({"xdotool", "getwindowgeometry", "--shell", window});
+  int x = 0, y = 0, w = 0, h = 0;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+    if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+    if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+    if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+  }
+  return CRect(x, y, x + w, y + h);
 }
 
 bool SaveScreen(const std::string& name) {
@@ -515,6 +553,17 @@ pid_t ProgramWorld::Start(const fs::path& folder, const std::vector<std::string>
   }
   m_started.push_back(pid);
   return pid;
+}
+
+std::string ProgramWorld::OpenOne(const fs::path& file, const std::string& text, pid_t& pid, std::string& window) {
+  WriteFile(file, text);
+  pid = Start(file.parent_path(), {file.filename().string()});
+  if (!Shows(file.string() + "\ntitle: Wendlemar - " + file.string() + "\n"))
+    return "the file is not shown: " + ReadFile(Report());
+  if (!Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }, kProgramPatienceMs)) return "no window";
+  if (!Eventually([&] { return Edit().shown; }, kProgramPatienceMs))
+    return "the text is not shown: " + ReportLine("edit: ");
+  return std::string();
 }
 
 int ProgramWorld::ExitCode(pid_t pid, int timeoutMs) {

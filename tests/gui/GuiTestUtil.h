@@ -17,6 +17,8 @@
 #include "platform/ui/Ui.h"
 #include "tests/support/TempFolder.h"
 
+class CTsrEditCtrl;
+
 namespace gui {
 
 // How long a wait for a state may go on before the test fails. A passing
@@ -76,6 +78,10 @@ std::string WaitShown(HWND hwnd);
 // has none.
 std::string XWindowOf(HWND topLevel);
 
+// Where the display has a window (an X window id as xdotool gives it) on the
+// screen; empty when it has none.
+CRect WindowPlace(const std::string& window);
+
 // Asks a top-level window (an X window id as xdotool gives it) to close, as
 // a window manager's close button does; false when the request could not go.
 bool AskToClose(const std::string& window);
@@ -84,11 +90,21 @@ bool AskToClose(const std::string& window);
 // program stands still; null on failure. The caller destroys it.
 cairo_surface_t* ScreenShot();
 
+// Makes a top-level window at `place` (not shown yet) with the control over
+// its whole client area in DejaVu Sans Mono of that size: what the tests of
+// the control's pixels look at. Answers an empty string, else what failed.
+std::string MakeEditWindow(CWnd& frame, CTsrEditCtrl& edit, CFont& font, const wchar_t* title, const CRect& place,
+                           int pointSize = 120);
+
 // Where pictures for a person go ($TSR_TEST_OUTPUT, else the current folder).
 std::string OutputDir();
 
 // 0x00RRGGBB at a pixel of an image surface.
 unsigned Pixel(cairo_surface_t* s, int x, int y);
+// The same pixel as a colour.
+COLORREF ScreenColor(cairo_surface_t* s, int x, int y);
+// Pixels of exactly one colour inside a rectangle of the surface.
+int CountColor(cairo_surface_t* s, const CRect& rect, COLORREF clr);
 
 // Writes the part of the screen shot inside rect to a PNG file.
 bool SaveCrop(cairo_surface_t* screen, const CRect& rect, const std::string& path);
@@ -134,6 +150,10 @@ public:
   // it fails instead of ending the program.
   pid_t Start(const std::filesystem::path& folder, const std::vector<std::string>& args,
               const std::vector<std::string>& extraEnv = {}, unsigned long fileSizeLimit = 0);
+  // Writes the file, starts the program in its folder with it, and waits
+  // until its window shows the file's text. Answers an empty string then,
+  // else what did not come; the process and its window are answered too.
+  std::string OpenOne(const std::filesystem::path& file, const std::string& text, pid_t& pid, std::string& window);
   // The exit code once the process has ended; -1 when it did not in time.
   int ExitCode(pid_t pid, int timeoutMs = 120000);
 

@@ -24,18 +24,8 @@ public:
   CListBox* OpenListBox() const { return m_pIntelliSenseWnd ? m_pIntelliSenseWnd->GetListBox() : nullptr; }
 };
 
-COLORREF ScreenColor(cairo_surface_t* shot, int x, int y) {
-  const unsigned v = gui::Pixel(shot, x, y);
-  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-}
-
-int CountColor(cairo_surface_t* shot, const CRect& rect, COLORREF clr) {
-  int n = 0;
-  for (int y = rect.top; y < rect.bottom; ++y)
-    for (int x = rect.left; x < rect.right; ++x)
-      if (ScreenColor(shot, x, y) == clr) ++n;
-  return n;
-}
+using gui::CountColor;
+using gui::ScreenColor;
 
 // Dark pixels: the ink of black text on a light ground.
 int CountInk(cairo_surface_t* shot, const CRect& rect) {
@@ -70,14 +60,9 @@ void SaveShot(cairo_surface_t* shot, const CRect& rect, const std::string& name)
 
 TEST(GuiIntelliSense, ArrowOpensTheSortedListUnderTheCaretAndTabInsertsTheChosenName) {
   CWnd frame;
-  ASSERT_TRUE(frame.CreateEx(0, nullptr, L"completion", WS_OVERLAPPEDWINDOW, CRect(40, 40, 700, 480), nullptr, 0));
   CGuiListEdit edit;
-  CRect rectClient;
-  frame.GetClientRect(&rectClient);
-  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, rectClient, &frame, 1));
   CFont font;
-  ASSERT_TRUE(font.CreatePointFont(120, L"DejaVu Sans Mono"));
-  edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+  ASSERT_EQ(gui::MakeEditWindow(frame, edit, font, L"completion", CRect(40, 40, 700, 480)), "");
   // No PowerShell definition: it makes '-' part of a word and '.' the only
   // trigger, and the sample tables know only prefixes such as "this->".
   CBitmap bitmap;

@@ -24,10 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-COLORREF ScreenColor(cairo_surface_t* shot, int x, int y) {
-  const unsigned v = gui::Pixel(shot, x, y);
-  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-}
+using gui::ScreenColor;
 
 using gui::ReadFile;
 
@@ -42,14 +39,9 @@ public:
 
 TEST(GuiLinkTips, ATipShowsACollapsedBlocksTextAndALinksHintUnderThePointer) {
   CWnd frame;
-  ASSERT_TRUE(frame.CreateEx(0, nullptr, L"tips", WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 440), nullptr, 0));
   CTipEditCtrl edit;
-  CRect rectClient;
-  frame.GetClientRect(&rectClient);
-  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, rectClient, &frame, 1));
   CFont font;
-  ASSERT_TRUE(font.CreatePointFont(120, L"DejaVu Sans Mono"));
-  edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+  ASSERT_EQ(gui::MakeEditWindow(frame, edit, font, L"tips", CRect(40, 40, 640, 440)), "");
   edit.EnableHyperlinks(TRUE);
   edit.SetHyperlinkColor(TRUE, RGB(0, 0, 255));
   const CString strText =

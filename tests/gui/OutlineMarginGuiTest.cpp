@@ -27,21 +27,13 @@ constexpr wchar_t kScript[] =
     L"}\n"
     L"Get-Greeting -Name World\n";
 
-COLORREF ScreenColor(cairo_surface_t* shot, CPoint pt) {
-  const unsigned v = gui::Pixel(shot, pt.x, pt.y);
-  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-}
+COLORREF ScreenColor(cairo_surface_t* shot, CPoint pt) { return gui::ScreenColor(shot, pt.x, pt.y); }
 
 TEST(GuiOutlineMargin, AFunctionShowsItsBoxAndFoldsToAPlusWithTheRowsBelowMovedUp) {
   CWnd frame;
-  ASSERT_TRUE(frame.CreateEx(0, nullptr, L"outline", WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 440), nullptr, 0));
   CTsrEditCtrl edit;
-  CRect rectClient;
-  frame.GetClientRect(&rectClient);
-  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, rectClient, &frame, 1));
   CFont font;
-  ASSERT_TRUE(font.CreatePointFont(120, L"DejaVu Sans Mono"));
-  edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+  ASSERT_EQ(gui::MakeEditWindow(frame, edit, font, L"outline", CRect(40, 40, 640, 440)), "");
   edit.SetLineNumbersMargin(TRUE, 30);
   edit.SetOutlineMargin(TRUE, 20);
 

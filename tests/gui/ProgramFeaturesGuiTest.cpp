@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,13 +36,7 @@ protected:
   ProgramFeaturesGuiTest() : gui::ProgramWorld("tsr-featuresgui") {}
 
   // Starts the program with one file and waits for its window and text.
-  void Open(const fs::path& file, const std::string& text) {
-    gui::WriteFile(file, text);
-    pid = Start(file.parent_path(), {file.filename().string()});
-    ASSERT_TRUE(Shows(file.string() + "\ntitle: Wendlemar - " + file.string() + "\n")) << gui::ReadFile(Report());
-    ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }, gui::kProgramPatienceMs));
-    ASSERT_TRUE(gui::Eventually([&] { return Edit().shown; }, gui::kProgramPatienceMs)) << ReportLine("edit: ");
-  }
+  void Open(const fs::path& file, const std::string& text) { ASSERT_EQ(OpenOne(file, text, pid, window), ""); }
 
   // Opens the File page and clicks a command's button there.
   void ClickOnFilePage(unsigned id) {
@@ -57,19 +50,7 @@ protected:
   std::string window;
 };
 
-// Where a window of the display is: its rectangle on the screen.
-CRect WindowPlace(const std::string& window) {
-  const gui::RunResult r = gui::Run({"xdotool", "getwindowgeometry", "--shell", window});
-  int x = 0, y = 0, w = 0, h = 0;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
-    if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
-    if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
-    if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
-  }
-  return CRect(x, y, x + w, y + h);
-}
+using gui::WindowPlace;
 
 // 0x00RRGGBB of a screen point.
 unsigned At(cairo_surface_t* shot, CPoint pt) { return gui::Pixel(shot, pt.x, pt.y); }

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,19 +24,7 @@ using Shot = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
 Shot TakeShot() { return Shot(gui::ScreenShot(), &cairo_surface_destroy); }
 
-// Where a window of the display is: its rectangle on the screen.
-CRect WindowPlace(const std::string& window) {
-  const gui::RunResult r = gui::Run({"xdotool", "getwindowgeometry", "--shell", window});
-  int x = 0, y = 0, w = 0, h = 0;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
-    if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
-    if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
-    if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
-  }
-  return CRect(x, y, x + w, y + h);
-}
+using gui::WindowPlace;
 
 // The pixels of a screen rectangle that the test wants.
 int Count(cairo_surface_t* shot, const CRect& rect, const std::function<bool(unsigned)>& wanted) {
@@ -64,13 +51,7 @@ protected:
 
   // Starts the program in the file's folder with the file, and waits for its
   // window and text.
-  void Open(const fs::path& file, const std::string& text) {
-    gui::WriteFile(file, text);
-    pid = Start(file.parent_path(), {file.filename().string()});
-    ASSERT_TRUE(Shows(file.string() + "\ntitle: Wendlemar - " + file.string() + "\n")) << gui::ReadFile(Report());
-    ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }, gui::kProgramPatienceMs));
-    ASSERT_TRUE(gui::Eventually([&] { return Edit().shown; }, gui::kProgramPatienceMs)) << ReportLine("edit: ");
-  }
+  void Open(const fs::path& file, const std::string& text) { ASSERT_EQ(OpenOne(file, text, pid, window), ""); }
 
   // A window of the program that is none of these; empty for none.
   std::string NewWindow(const std::vector<std::string>& known) const {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
 
 #include "platform/base/Registry.h"
 #include "tests/gui/GuiTestUtil.h"
@@ -57,15 +56,8 @@ protected:
   }
   // Whether less than half of the window's area on screen is white.
   bool MostlyNotWhite(const std::string& window) {
-    const gui::RunResult place = gui::Run({"xdotool", "getwindowgeometry", "--shell", window});
-    int x = 0, y = 0, w = 0, h = 0;
-    std::istringstream in(place.out);
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
-      if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
-      if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
-      if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
-    }
+    const CRect place = gui::WindowPlace(window);
+    const int x = place.left, y = place.top, w = place.Width(), h = place.Height();
     if (w <= 0 || h <= 0) return false;
     cairo_surface_t* screen = gui::ScreenShot();
     if (screen == nullptr) return false;
