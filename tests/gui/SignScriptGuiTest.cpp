@@ -35,8 +35,19 @@ protected:
     pid = ProgramWorld::Start(file.parent_path(), {file.string()},
                               {"XDG_DATA_HOME=" + (temp.Path() / "home" / "data").string()});
   }
-  static bool ClickAt(const std::string& rect) { return gui::ClickAt(gui::ParseRect(rect)); }
+  // Clicks a ribbon button, then rests the pointer on the text below the
+  // dialogs, where no button's tip opens as another window of the program.
+  static bool ClickButton(const std::string& rect) {
+    return gui::ClickAt(gui::ParseRect(rect)) &&
+           gui::Run({"xdotool", "mousemove", "--sync", "600", "560"}).exitCode == 0;
+  }
   std::vector<std::string> VisibleWindows() const { return VisibleWindowsOf(pid); }
+  // The titles of the visible windows, for a failure's message.
+  std::string WindowTitles() const {
+    std::string titles;
+    for (const std::string& w : VisibleWindows()) titles += "[" + gui::Run({"xdotool", "getwindowname", w}).out + "]";
+    return titles;
+  }
   static void SaveScreen(const std::string& name) { EXPECT_TRUE(gui::SaveScreen(name)); }
   // A value in the program's registry branch, as the settings dialog or an
   // earlier run would have left it.
@@ -114,7 +125,7 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
   ASSERT_TRUE(gui::Eventually([&] { return !ReportLine("element 1083: ").empty(); }));
 
   // The program holds no password yet: it asks for it.
-  ASSERT_TRUE(ClickAt(ReportLine("element 1083: ")));
+  ASSERT_TRUE(ClickButton(ReportLine("element 1083: ")));
   std::string prompt;
   ASSERT_TRUE(gui::Eventually([&] {
     const auto windows = VisibleWindows();
@@ -131,7 +142,7 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
       gui::Eventually([&] { return ReportLine("text end: ") == "# SIG # End signature block"; }, 120000);
   if (!reloaded) SaveScreen("sign-script-not-signed.png");
   ASSERT_TRUE(reloaded) << ReadWholeFile(Report());
-  ASSERT_TRUE(gui::Eventually([&] { return VisibleWindows().size() == 1; }));
+  ASSERT_TRUE(gui::Eventually([&] { return VisibleWindows().size() == 1; })) << WindowTitles();
   EXPECT_TRUE(Verifies(script, pem, tsa.Pem()));
   EXPECT_EQ(ReportLine("title: ").find('*'), std::string::npos) << "not modified";
   SaveScreen("sign-script-signed.png");
@@ -140,7 +151,7 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
   const std::string signedBytes = ReadWholeFile(script);
   tsr::test::ClosedPort closed;
   WriteSigning(L"TimestampURL", closed.Url());
-  ASSERT_TRUE(ClickAt(ReportLine("element 1083: ")));
+  ASSERT_TRUE(ClickButton(ReportLine("element 1083: ")));
   std::string box;
   ASSERT_TRUE(gui::Eventually([&] {
     const auto windows = VisibleWindows();
@@ -155,7 +166,7 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
   EXPECT_EQ(ReadWholeFile(script), signedBytes);
   ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", box}).exitCode, 0);
   ASSERT_EQ(gui::Run({"xdotool", "key", "Return"}).exitCode, 0);
-  EXPECT_TRUE(gui::Eventually([&] { return VisibleWindows().size() == 1; }));
+  EXPECT_TRUE(gui::Eventually([&] { return VisibleWindows().size() == 1; })) << WindowTitles();
   EXPECT_EQ(ReportLine("text end: "), "# SIG # End signature block");
 }
 
