@@ -144,11 +144,14 @@ struct ControlModel {
   CString url;
   // Picture: the bitmap shown.
   HBITMAP bitmap = nullptr;
-  // Find dialog: find only or find and replace, its texts and FR_ flags.
+  // Find dialog: find only or find and replace, its texts and FR_ flags,
+  // and the longest texts its caller's buffers take.
   bool replace = false;
   CString findWhat;
   CString replaceWith;
   DWORD flags = 0;
+  int findLimit = 0x7FFFFFFE;
+  int replaceLimit = 0x7FFFFFFE;
 };
 
 // A file chooser: open or save, with the program's filter ("text|patterns|"

@@ -51,6 +51,10 @@ HWND CreateFindDialog(LPFINDREPLACE lpfr, bool replace, CWnd* pObject) {
     m->findWhat = lpfr->lpstrFindWhat;
     m->replaceWith = replace ? CString(lpfr->lpstrReplaceWith) : CString();
     m->flags = lpfr->Flags;
+    // What the buffers cannot take is not offered for typing: a search or a
+    // replacement is never made with less than the dialog shows.
+    m->findLimit = lpfr->wFindWhatLen - 1;
+    m->replaceLimit = replace ? lpfr->wReplaceWithLen - 1 : 0;
   }
   ControlModelChanged(h);
   ::ShowWindow(h, SW_SHOW);

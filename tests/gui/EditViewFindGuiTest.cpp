@@ -167,4 +167,36 @@ TEST_F(GuiEditViewFind, TheDialogFindsTheTypedWordAndHoldsTheFrameUntilItCloses)
   EXPECT_EQ(CWnd::GetFocus(), edit);
 }
 
+// The dialog's texts travel in buffers of 128 characters. A find text typed
+// longer than that used to be cut unseen, so the search looked for less than
+// the field showed; the field now takes no more than the search uses.
+TEST_F(GuiEditViewFind, TheFieldHoldsNoMoreThanTheSearchLooksFor) {
+  const CString run(L'a', 150);
+  edit->SetWindowText(L"x " + run + L" y");
+  edit->SetCurOffset(0);
+  HWND dialog = nullptr;
+  const std::string done = gui::Perform({
+      gui::FocusTo(frame->m_hWnd, edit->m_hWnd),
+      {{"xdotool", "key", "ctrl+f"},
+       [&] {
+         CTsrEditFindDlg* dlg = view->GetFindDialog();
+         if (!dlg || !tsr::wx::PendingOnScreen(dlg->m_hWnd).empty()) return false;
+         dialog = dlg->m_hWnd;
+         return true;
+       },
+       "Ctrl+F opens the dialog"},
+      FocusDialog(),
+      {{"xdotool", "key", "ctrl+a"}, {}, "select the offered word"},
+      {{"xdotool", "type", run.ToUtf8()}, {}, "type a long find text"},
+      {{"xdotool", "key", "Return"},
+       [&] { return !Selects(0, 0) && Selects(2, 2 + g_strEditLastFindText.GetLength()); },
+       "Enter finds it"},
+  });
+  ASSERT_EQ(done, "");
+  const tsr::ControlModel* model = tsr::ControlOf(dialog);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(g_strEditLastFindText, model->findWhat) << "the search looks for what the field shows";
+  EXPECT_EQ(model->findWhat, CString(L'a', 127)) << "the field took as much as the search can use";
+}
+
 }  // namespace

@@ -457,6 +457,18 @@ private:
 };
 
 // ---- the find dialog ----------------------------------------------------------------------------
+// The toolkit's dialog with its fields held to the caller's buffers, as the
+// window system's own dialog holds them: text typed past them would be cut
+// unseen from what the buttons report.
+class LimitedFindDialog : public wxFindReplaceDialog {
+public:
+  using wxFindReplaceDialog::wxFindReplaceDialog;
+  void Limit(int findLength, int replaceLength) {
+    if (m_textFind) m_textFind->SetMaxLength(static_cast<unsigned long>(std::max(findLength, 0)));
+    if (m_textRepl) m_textRepl->SetMaxLength(static_cast<unsigned long>(std::max(replaceLength, 0)));
+  }
+};
+
 class WxFindPeer : public NativePeer {
 public:
   explicit WxFindPeer(HWND hwnd) : m_hwnd(hwnd) {}
@@ -507,7 +519,8 @@ private:
     if (m->flags & FR_HIDEUPDOWN) style |= wxFR_NOUPDOWN;
     if (m->flags & FR_HIDEMATCHCASE) style |= wxFR_NOMATCHCASE;
     if (m->flags & FR_HIDEWHOLEWORD) style |= wxFR_NOWHOLEWORD;
-    auto* dlg = new wxFindReplaceDialog(owner, &m_data, wxString(d->text.GetString()), style);
+    auto* dlg = new LimitedFindDialog(owner, &m_data, wxString(d->text.GetString()), style);
+    dlg->Limit(m->findLimit, m->replaceLimit);
     m_dialog = dlg;
     const HWND hwnd = m_hwnd;
     // Each button reports its bit with the texts and flags as they stand.
