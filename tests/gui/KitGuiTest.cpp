@@ -54,6 +54,9 @@ class CGuiKitFrame : public CTsrMDIFrameWnd {
 public:
   CTsrRibbonBar ribbon{TRUE};
   CTsrStatusBar status;
+  // With a history, each text searched goes to the top of the box's list,
+  // as the editor keeps its find box.
+  bool keepHistory = false;
 
 protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs) {
@@ -74,6 +77,11 @@ protected:
   afx_msg void OnFind() {
     auto* combo = DYNAMIC_DOWNCAST(CTsrRibbonComboBox, ribbon.FindByID(kFindCombo));
     Log().push_back("find " + (combo ? combo->GetEditText().ToUtf8() : std::string("?")));
+    if (!keepHistory || !combo) return;
+    const CString text = combo->GetEditText();
+    if (const int at = combo->FindItem(text); at >= 0) combo->DeleteItem(at);
+    combo->InsertItem(0, text);
+    combo->SelectItem(0);
   }
   afx_msg void OnNewVert() { CreateNewTabGroup(TRUE); }
   afx_msg void OnFullScreen() { ToggleFullScreen(); }
@@ -185,6 +193,40 @@ TEST_F(GuiKit, TheRibbonsComboRunsItsCommandWithTheTextOnEnterAndOnAChosenItem) 
   EXPECT_EQ(Log()[0], "find gamma");
   EXPECT_TRUE(Log()[1] == "find alpha" || Log()[1] == "find beta") << Log()[1];
   Shot("kit-combo", RectOf(&frame->ribbon));
+}
+
+// Each text typed into the box and ended by Enter runs the command, also
+// once the box's list, and with it the toolkit's completion, has changed
+// several times, and when the text typed is one the completion offers.
+TEST_F(GuiKit, EnterInTheComboRunsItsCommandEveryTimeItsListGrows) {
+  frame->keepHistory = true;
+  const std::optional<CRect> combo = tsr::wx::KitElementScreenRect(frame->ribbon.m_hWnd, kFindCombo);
+  ASSERT_TRUE(combo.has_value());
+  const CPoint text(combo->left + 20, combo->CenterPoint().y);
+  const std::vector<std::string> words{"gamma", "delta", "gamma", "epsilon"};
+  std::vector<gui::Step> steps;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    // The pointer stays on the box after the first click.
+    steps.push_back({i == 0 ? Args("click", text) : std::vector<std::string>{"xdotool", "click", "1"}, nullptr,
+                     "click into the box"});
+    steps.push_back({{"xdotool", "key", "ctrl+a", "BackSpace"},
+                     [&] {
+                       auto* c = DYNAMIC_DOWNCAST(CTsrRibbonComboBox, frame->ribbon.FindByID(kFindCombo));
+                       return c && c->GetEditText().IsEmpty();
+                     },
+                     "empty the box"});
+    steps.push_back({{"xdotool", "type", "--delay", "20", word},
+                     [&, word] {
+                       auto* c = DYNAMIC_DOWNCAST(CTsrRibbonComboBox, frame->ribbon.FindByID(kFindCombo));
+                       return c && c->GetEditText().ToUtf8() == word;
+                     },
+                     "type " + word});
+    steps.push_back({{"xdotool", "key", "Return"}, [i] { return Log().size() == i + 1; }, "Enter after " + word});
+  }
+  ASSERT_EQ(gui::Perform(steps), "") << ::testing::PrintToString(Log());
+  EXPECT_EQ(Log(), (std::vector<std::string>{"find gamma", "find delta", "find gamma", "find epsilon"}));
+  Shot("kit-combo-history", RectOf(&frame->ribbon));
 }
 
 TEST_F(GuiKit, ANewVerticalGroupShowsTwoDocumentsSideBySide) {

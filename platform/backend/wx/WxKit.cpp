@@ -306,6 +306,18 @@ private:
           cb->Bind(wxEVT_TEXT_ENTER, [hwnd, id](wxCommandEvent& ev) {
             if (RibbonPeer* rp = Of(hwnd)) rp->ComboEnter(id, ev.GetString());
           });
+          // Enter is taken before the toolkit's completion sees it: once the
+          // completion list has been set more than once, or while it offers
+          // a text typed before, the toolkit keeps Enter from the box and
+          // the box's command never ran.
+          cb->Bind(wxEVT_KEY_DOWN, [hwnd, id, cb](wxKeyEvent& ev) {
+            const int key = ev.GetKeyCode();
+            if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || ev.HasAnyModifiers()) {
+              ev.Skip();
+              return;
+            }
+            if (RibbonPeer* rp = Of(hwnd)) rp->ComboEnter(id, cb->GetValue());
+          });
           cb->Bind(wxEVT_COMBOBOX, [hwnd, id](wxCommandEvent& ev) {
             if (RibbonPeer* rp = Of(hwnd)) rp->ComboChosen(id, ev.GetSelection());
           });
