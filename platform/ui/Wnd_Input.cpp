@@ -164,6 +164,15 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEHWHEEL:
       if (d->parent && (d->style & WS_CHILD)) return ::SendMessage(d->parent, message, wParam, lParam);
       return 0;
+    case WM_RBUTTONUP: {
+      // A right click the window leaves alone asks it, and through it its
+      // parents, for a context menu at the point on the screen.
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ::ClientToScreen(hWnd, &pt);
+      ::SendMessage(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd),
+                    MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+      return 0;
+    }
     case WM_CONTEXTMENU:
       if (d->parent && (d->style & WS_CHILD)) ::SendMessage(d->parent, message, wParam, lParam);
       return 0;

@@ -360,4 +360,26 @@ TEST_F(ProgramFeaturesGuiTest, CopyReachesTheDesktopsClipboardWithCrLfAndItsText
             "alpha\nbeta \xC3\xA9\nfrom xclip\n\xE2\x9C\x93");
 }
 
+TEST_F(ProgramFeaturesGuiTest, ARightClickOnTheTextOffersItsMenuWhosePasteTakesTheDesktopsText) {
+  const fs::path file = temp.Path() / "menu" / "menu.ps1";
+  Open(file, "abc\n");
+  ASSERT_EQ(gui::Run({"xclip", "-i", "-selection", "clipboard"}, "zz").exitCode, 0);
+
+  // Right before the first character: the caret goes there and the menu
+  // shows; Paste is chosen by its access key.
+  const EditReport edit = Edit();
+  const std::string x = std::to_string(edit.textLeft + 2), y = std::to_string(edit.rect.top + edit.lineHeight / 2);
+  ASSERT_EQ(gui::Run({"xdotool", "mousemove", "--sync", x, y}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "click", "3"}).exitCode, 0);
+  ASSERT_TRUE(ReportLineIs("popup: ", [](const std::string& p) { return p == "shown"; })) << "the text's menu";
+  ASSERT_TRUE(gui::Eventually([&] { return VisibleWindowsOf(pid).size() > 1; }, gui::kProgramPatienceMs))
+      << "the menu is on the display";
+  gui::SaveScreen("program-text-menu.png");
+  ASSERT_EQ(gui::Run({"xdotool", "key", "p"}).exitCode, 0);
+  EXPECT_TRUE(ReportLineIs("text end: ", [](const std::string& t) { return t == "zzabc"; }))
+      << ReportLine("text end: ");
+  EXPECT_TRUE(ReportLineIs("popup: ", [](const std::string& p) { return p.empty(); })) << "the menu is gone";
+  EXPECT_TRUE(Screenshot("program-text-menu-pasted.png"));
+}
+
 }  // namespace

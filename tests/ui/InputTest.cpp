@@ -116,6 +116,36 @@ TEST_F(InputFixture, WheelCarriesDeltaKeysAndScreenPoint) {
   EXPECT_EQ(w.log[0], "wheel -120 at 53,44 ctrl");
 }
 
+// A window that shows a context menu, as a view does for its children.
+class CMenuWnd : public CWnd {
+public:
+  std::vector<std::string> log;
+
+protected:
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point) {
+    log.push_back("menu for " + std::to_string(pWnd ? pWnd->GetDlgCtrlID() : -1) + " at " + std::to_string(point.x) +
+                  "," + std::to_string(point.y));
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMenuWnd, CWnd)
+ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
+TEST(InputContextMenu, ARightButtonReleaseAsksForTheMenuAtTheScreenPointThroughTheParents) {
+  CWnd top;
+  CMenuWnd view;
+  CWnd text;
+  top.CreateEx(0, nullptr, L"top", WS_POPUP | WS_VISIBLE, CRect(50, 40, 450, 340), nullptr, 0);
+  view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 20, 300, 200), &top, 7);
+  text.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(5, 5, 200, 100), &view, 8);
+  Mouse(text.m_hWnd, WM_RBUTTONDOWN, CPoint(3, 4), MK_RBUTTON);
+  EXPECT_TRUE(view.log.empty()) << "not on the press";
+  Mouse(text.m_hWnd, WM_RBUTTONUP, CPoint(3, 4));
+  EXPECT_EQ(view.log, (std::vector<std::string>{"menu for 8 at 68,69"}));
+}
+
 TEST_F(InputFixture, CaretBelongsToOneWindowAndCountsHides) {
   w.CreateSolidCaret(2, 16);
   tsr::CaretInfo c = tsr::GetCaret();
