@@ -46,13 +46,6 @@ protected:
     return rects;
   }
 
-  // Stores a window placement as a run before this one left it: wide enough
-  // for the whole Home page, so that every button can be clicked.
-  void StoreWidePlacement() {
-    const std::pair<const wchar_t*, DWORD> stored[] = {{L"Left", 10}, {L"Top", 10}, {L"Right", 1270}, {L"Bottom", 710}};
-    for (const auto& [name, value] : stored) WriteSetting(L"Settings\\WindowPlacement", name, value);
-  }
-
   std::string Geometry(const std::string& window) {
     const gui::RunResult r = gui::Run({"xdotool", "getwindowgeometry", "--shell", window});
     std::string size;

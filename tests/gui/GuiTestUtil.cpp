@@ -658,16 +658,36 @@ std::string ProgramWorld::AnswerMessage(pid_t pid, const std::string& mainWindow
   return text;
 }
 
-void ProgramWorld::WriteSetting(const wchar_t* section, const wchar_t* name, unsigned long value) {
-  ::setenv("XDG_CONFIG_HOME", (temp.Path() / "config").c_str(), 1);
+namespace {
+
+// A value in the program's registry branch of the world's settings folder.
+void WriteValue(const fs::path& config, const wchar_t* section, const wchar_t* name, DWORD type, const void* data,
+                DWORD size) {
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   tsr::SetRegistryOwner(L"Brennick", L"Wendlemar");
   HKEY key = nullptr;
   const CString path = CString(L"Software\\Brennick\\Wendlemar\\") + section;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  const DWORD dw = static_cast<DWORD>(value);
-  ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dw), sizeof dw), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
   RegCloseKey(key);
+}
+
+}  // namespace
+
+void ProgramWorld::WriteSetting(const wchar_t* section, const wchar_t* name, unsigned long value) {
+  const DWORD dw = static_cast<DWORD>(value);
+  WriteValue(temp.Path() / "config", section, name, REG_DWORD, &dw, sizeof dw);
+}
+
+void ProgramWorld::StoreWidePlacement() {
+  const std::pair<const wchar_t*, DWORD> stored[] = {{L"Left", 10}, {L"Top", 10}, {L"Right", 1270}, {L"Bottom", 710}};
+  for (const auto& [name, value] : stored) WriteSetting(L"Settings\\WindowPlacement", name, value);
+}
+
+void ProgramWorld::WriteSetting(const wchar_t* section, const wchar_t* name, const CString& value) {
+  WriteValue(temp.Path() / "config", section, name, REG_SZ, static_cast<LPCWSTR>(value),
+             static_cast<DWORD>((value.GetLength() + 1) * sizeof(wchar_t)));
 }
 
 }  // namespace gui

@@ -206,6 +206,11 @@ public:
   // A number in the program's registry branch, as an earlier run would have
   // left it.
   void WriteSetting(const wchar_t* section, const wchar_t* name, unsigned long value);
+  // A string there, as the settings dialog would have left it.
+  void WriteSetting(const wchar_t* section, const wchar_t* name, const CString& value);
+  // A window placement as a run before this one left it: wide enough for the
+  // whole Home page, so that every button can be clicked.
+  void StoreWidePlacement();
 
   tsr::test::TempFolder temp;
   // The file Start runs, beside the tests: the program users start, or the

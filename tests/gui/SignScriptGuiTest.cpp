@@ -49,22 +49,7 @@ protected:
     return titles;
   }
   static void SaveScreen(const std::string& name) { EXPECT_TRUE(gui::SaveScreen(name)); }
-  // A value in the program's registry branch, as the settings dialog or an
-  // earlier run would have left it.
-  void WriteSetting(const wchar_t* section, const wchar_t* name, DWORD type, const void* data, DWORD size) {
-    ::setenv("XDG_CONFIG_HOME", (temp.Path() / "config").c_str(), 1);
-    tsr::SetRegistryOwner(L"Brennick", L"Wendlemar");
-    HKEY key = nullptr;
-    const CString path = CString(L"Software\\Brennick\\Wendlemar\\") + section;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
-    RegCloseKey(key);
-  }
-  void WriteSigning(const wchar_t* name, const CString& value) {
-    WriteSetting(L"Signing", name, REG_SZ, static_cast<LPCWSTR>(value),
-                 static_cast<DWORD>((value.GetLength() + 1) * sizeof(wchar_t)));
-  }
+  void WriteSigning(const wchar_t* name, const CString& value) { WriteSetting(L"Signing", name, value); }
   // Whether less than half of the window's area on screen is white.
   bool MostlyNotWhite(const std::string& window) {
     const CRect place = gui::WindowPlace(window);
@@ -114,10 +99,7 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
   WriteSigning(L"PFXFile", CString::FromUtf8(pfx.string()));
   WriteSigning(L"TimestampURL", tsaUrl);
   // A window wide enough for the whole Home page, Sign Script included.
-  const std::pair<const wchar_t*, DWORD> placement[] = {
-      {L"Left", 10}, {L"Top", 10}, {L"Right", 1270}, {L"Bottom", 710}};
-  for (const auto& [name, value] : placement)
-    WriteSetting(L"Settings\\WindowPlacement", name, REG_DWORD, &value, sizeof value);
+  StoreWidePlacement();
 
   Start(script);
   ASSERT_TRUE(gui::Eventually([&] { return ReportLine("text end: ") == "Write-Host \"Hello\""; }, 120000))
