@@ -306,6 +306,11 @@ TEST_F(AppGuiTest, TheTabMenusNewVerticalTabGroupShowsTwoOpenFilesSideBySide) {
   EXPECT_EQ(::waitpid(running, nullptr, WNOHANG), 0);
   ASSERT_TRUE(gui::Eventually([&] { return VisibleWindowsOf(running).size() == 1; })) << "the menu is gone";
   SaveScreen("app-vertical-tab-group.png");
+  // The document that moved into the new group, the one clicked, keeps the
+  // keyboard.
+  ASSERT_TRUE(Keys(VisibleWindowOf(running), {"x"}));
+  EXPECT_TRUE(ReportLineIs("tabs: ", [](const std::string& t) { return t == "[b.sql] [a.ps1 *]"; }))
+      << ReportLine("tabs: ");
 }
 
 TEST_F(AppGuiTest, AMovedAndResizedWindowComesBackInPlaceAfterANormalExit) {

@@ -534,6 +534,16 @@ private:
   HWND m_client;
 };
 
+// What a tab row shows under a tab: nothing, the document windows being the
+// program's own. The row hands its page the keyboard whenever it selects it,
+// as when a group is made or a tab moves to another; the keyboard stays with
+// the document instead.
+class TabPage : public wxWindow {
+public:
+  explicit TabPage(wxWindow* row) : wxWindow(row, wxID_ANY, wxDefaultPosition, wxSize(1, 1)) {}
+  void SetFocus() override {}
+};
+
 class TabsPeer : public KitPeer {
 public:
   TabsPeer(HWND hwnd, CTsrMDIClientArea& client) : KitPeer(hwnd, client) {}
@@ -583,8 +593,7 @@ private:
       const std::vector<HWND> tabs = client->GetGroupTabs(g);
       if (tabs != m_tabs[static_cast<size_t>(g)]) {
         while (row->GetPageCount() > 0) row->DeletePage(0);
-        for (size_t i = 0; i < tabs.size(); ++i)
-          row->AddPage(new wxWindow(row, wxID_ANY, wxDefaultPosition, wxSize(1, 1)), wxEmptyString);
+        for (size_t i = 0; i < tabs.size(); ++i) row->AddPage(new TabPage(row), wxEmptyString);
         m_tabs[static_cast<size_t>(g)] = tabs;
       }
       for (size_t i = 0; i < tabs.size(); ++i) {
