@@ -330,6 +330,25 @@ TEST_F(ProgramFeaturesGuiTest, ClicksOnTheRibbonsPagesAndButtonsLeaveTheKeyboard
   EXPECT_EQ(gui::ReadFile(file), "alpha\n123");
 }
 
+// A right click in the marker margin puts the caret on the clicked row and
+// offers the breakpoint menu.
+TEST_F(ProgramFeaturesGuiTest, ARightClickInTheMarginOffersTheBreakpointMenuForTheClickedRow) {
+  Open(temp.Path() / "menus.ps1", kScript);
+  const EditReport edit = Edit();
+  ASSERT_GT(edit.lineHeight, 0);
+  // The fourth row, in the marker margin at the window's left edge.
+  const CPoint at(edit.rect.left + 8, edit.rect.top + edit.lineHeight * 3 + edit.lineHeight / 2);
+  ASSERT_EQ(gui::Run({"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "click", "3"}).exitCode, 0);
+  ASSERT_TRUE(ReportLineIs("popup: ", [](const std::string& p) { return p == "shown"; })) << "the breakpoint menu";
+  EXPECT_TRUE(ReportLineIs("status: ", [](const std::string& s) {
+    return s.find("Ln    4, Col    1") != std::string::npos;
+  })) << ReportLine("status: ");
+  ASSERT_TRUE(gui::SaveScreen("program-breakpoint-menu.png"));
+  ASSERT_EQ(gui::Run({"xdotool", "key", "Escape"}).exitCode, 0);
+  EXPECT_TRUE(ReportLineIs("popup: ", [](const std::string& p) { return p.empty(); })) << "the menu is gone";
+}
+
 TEST_F(ProgramFeaturesGuiTest, CopyReachesTheDesktopsClipboardWithCrLfAndItsTextPastesIn) {
   const fs::path file = temp.Path() / "clip" / "clip.ps1";
   // The mark makes the file UTF-8: without one it would be read as ANSI.
