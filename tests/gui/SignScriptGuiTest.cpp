@@ -109,12 +109,15 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
   // The program holds no password yet: it asks for it.
   ASSERT_TRUE(ClickButton(ReportLine("element 1083: ")));
   std::string prompt;
-  ASSERT_TRUE(gui::Eventually([&] {
-    const auto windows = VisibleWindows();
-    if (windows.size() < 2) return false;
-    prompt = windows.back();
-    return true;
-  })) << "the password prompt shows";
+  ASSERT_TRUE(gui::Eventually(
+      [&] {
+        const auto windows = VisibleWindows();
+        if (windows.size() < 2) return false;
+        prompt = windows.back();
+        return true;
+      },
+      gui::kProgramPatienceMs))
+      << "the password prompt shows";
   ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", prompt}).exitCode, 0);
   ASSERT_EQ(gui::Run({"xdotool", "type", kPassword}).exitCode, 0);
   SaveScreen("sign-script-password.png");
@@ -135,12 +138,15 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
   WriteSigning(L"TimestampURL", closed.Url());
   ASSERT_TRUE(ClickButton(ReportLine("element 1083: ")));
   std::string box;
-  ASSERT_TRUE(gui::Eventually([&] {
-    const auto windows = VisibleWindows();
-    if (windows.size() < 2) return false;
-    box = windows.back();
-    return true;
-  })) << "the failure is shown";
+  ASSERT_TRUE(gui::Eventually(
+      [&] {
+        const auto windows = VisibleWindows();
+        if (windows.size() < 2) return false;
+        box = windows.back();
+        return true;
+      },
+      gui::kProgramPatienceMs))
+      << "the failure is shown";
   // The box is mapped before it is drawn: its grey face over the white
   // text area is what a person sees once it is there.
   EXPECT_TRUE(gui::Eventually([&] { return MostlyNotWhite(box); })) << "the failure message is drawn";
