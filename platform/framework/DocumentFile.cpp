@@ -1,7 +1,8 @@
 // The files a document is read from and saved through. Reading takes only
 // regular files; saving writes a new file beside the target and puts it in
 // the target's place once it is complete and on disk, so that a failure at
-// any point leaves the old file as it was.
+// any point leaves the old file as it was. Where the folder takes no new
+// file, a file the user may write is written over in place instead.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/framework/Document.h"
 
@@ -145,6 +148,43 @@ private:
   bool m_done = false;
 };
 
+// The target itself, for a folder where no new file can be made but whose
+// file this user may write. The bytes are held until Close, which first
+// reserves the room they need, so that a full disk is found before the old
+// content is touched, and only then writes them over it.
+class CInPlaceFile : public CMemFile {
+public:
+  CInPlaceFile(int fd, LPCTSTR lpszTarget) : m_fd(fd) { m_strFileName = lpszTarget; }
+  ~CInPlaceFile() override { Abort(); }
+
+  void Close() override {
+    if (m_fd < 0) return;
+    const std::vector<BYTE>& bytes = Data();
+    const off_t size = static_cast<off_t>(bytes.size());
+    if (size > 0) {
+      const int err = ::posix_fallocate(m_fd, 0, size);
+      // A file system that cannot reserve room still takes the write.
+      if (err != 0 && err != EOPNOTSUPP && err != EINVAL) ThrowOsError(err);
+    }
+    for (off_t done = 0; done < size;) {
+      const ssize_t n = ::pwrite(m_fd, bytes.data() + done, static_cast<size_t>(size - done), done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ThrowOsError(n < 0 ? errno : EIO);
+      done += n;
+    }
+    if (::ftruncate(m_fd, size) != 0 || ::fsync(m_fd) != 0) ThrowOsError(errno);
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0) ThrowOsError(errno);
+  }
+
+  void Abort() override {
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+  }
+
+private:
+  int m_fd;
+};
+
 }  // namespace
 
 namespace tsr {
@@ -200,7 +240,14 @@ CFile* OpenReplacementFile(LPCTSTR lpszTarget, CFileException* pError) {
   std::string temp = DirName(target) + "/." + BaseName(target) + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    SetError(pError, errno, lpszTarget);
+    const int err = errno;
+    // A file this user may write keeps being saved in a folder where the
+    // user may not make files.
+    if ((err == EACCES || err == EPERM) && keepOwner) {
+      const int inPlace = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+      if (inPlace >= 0) return new CInPlaceFile(inPlace, lpszTarget);
+    }
+    SetError(pError, err, lpszTarget);
     return nullptr;
   }
   return new CReplacementFile(fd, lpszTarget, target, temp, mode, keepOwner, uid, gid);

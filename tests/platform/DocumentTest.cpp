@@ -1,9 +1,12 @@
 // Documents: new, open, modify, save and close with the save question; the
 // safe save (a failure leaves the old file as it was and the document
-// modified); paths that are not regular files; a file opened twice.
+// modified), and the save in place where the folder takes no new file; paths
+// that are not regular files; a file opened twice.
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -177,12 +180,9 @@ TEST_F(DocumentTest, AFailedSaveIsReportedAndLeavesTheOldFileAndTheDocumentModif
          ::setrlimit(RLIMIT_FSIZE, &oldLimit);
          ::signal(SIGXFSZ, SIG_DFL);
        }},
-      {"a folder this user may not write", [](const fs::path& file) { ::chmod(file.parent_path().c_str(), 0500); },
-       [] {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (std::string(c.name) == "a folder this user may not write" && ::geteuid() == 0) continue;  // root writes anyway
     tsr::headless::ClearMessageBoxLog();
     const fs::path folder = temp.Path() / "docs";
     fs::create_directories(folder);
@@ -206,6 +206,81 @@ TEST_F(DocumentTest, AFailedSaveIsReportedAndLeavesTheOldFileAndTheDocumentModif
     }
     doc->SetModifiedFlag(FALSE);
     FrameOf(doc)->SendMessage(WM_CLOSE);
+    fs::remove_all(folder);
+  }
+}
+
+// A file the user may write, in a folder where the user may not make files
+// (a shared folder, a system folder with a group-writable file): it is saved
+// over in place, keeping its owner and mode, and a save that cannot get the
+// room it needs (a file-size limit here) leaves the old bytes. The saves run
+// in a child process as a user without privileges, since root makes files
+// anywhere.
+TEST_F(DocumentTest, AWritableFileInAFolderThatTakesNoNewFileIsSavedInPlace) {
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kNoGroup = 65534;
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* name;
+    std::string content;
+    rlim_t limit;  // 0: none
+    bool saved;
+  };
+  const Case cases[] = {
+      {"shorter than the old", "new", 0, true},
+      {"longer than the old", std::string(5000, 'x'), 0, true},
+      {"empty", "", 0, true},
+      {"past a file-size limit", std::string(5000, 'y'), 64, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = temp.Path() / "shared";
+    fs::create_directories(folder);
+    const fs::path path = folder / "kept.txt";
+    const std::string old = "the old content of the file";
+    std::ofstream(path, std::ios::binary) << old;
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    if (root) {
+      ASSERT_EQ(::chown(path.c_str(), kNobody, kNoGroup), 0);
+      ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)) ::_exit(20);
+      if (c.limit) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{c.limit, c.limit};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+      }
+      CFileException error;
+      CFile* file = tsr::OpenReplacementFile(Str(path), &error);
+      if (!file) ::_exit(10);
+      try {
+        file->Write(c.content.data(), static_cast<UINT>(c.content.size()));
+        file->Close();
+      } catch (CException* e) {
+        e->Delete();
+        file->Abort();
+        delete file;
+        ::_exit(11);
+      }
+      delete file;
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.saved ? 0 : 11);
+    EXPECT_EQ(ReadWholeFile(path), c.saved ? c.content : old) << "byte for byte";
+    EXPECT_EQ(Names(folder), std::set<std::string>{"kept.txt"}) << "no other file";
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) EXPECT_EQ(st.st_uid, kNobody);
+    ::chmod(folder.c_str(), 0700);
     fs::remove_all(folder);
   }
 }
