@@ -42,6 +42,20 @@ protected:
            gui::Run({"xdotool", "mousemove", "--sync", "600", "560"}).exitCode == 0;
   }
   std::vector<std::string> VisibleWindows() const { return VisibleWindowsOf(pid); }
+  // The window a click opened over the main one (a prompt, a message box),
+  // waited for as long as any answer of the program; empty when none came.
+  std::string NewestWindowBesideTheMain() const {
+    std::string newest;
+    gui::Eventually(
+        [&] {
+          const auto windows = VisibleWindows();
+          if (windows.size() < 2) return false;
+          newest = windows.back();
+          return true;
+        },
+        gui::kProgramPatienceMs);
+    return newest;
+  }
   // The titles of the visible windows, for a failure's message.
   std::string WindowTitles() const {
     std::string titles;
@@ -108,16 +122,8 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
 
   // The program holds no password yet: it asks for it.
   ASSERT_TRUE(ClickButton(ReportLine("element 1083: ")));
-  std::string prompt;
-  ASSERT_TRUE(gui::Eventually(
-      [&] {
-        const auto windows = VisibleWindows();
-        if (windows.size() < 2) return false;
-        prompt = windows.back();
-        return true;
-      },
-      gui::kProgramPatienceMs))
-      << "the password prompt shows";
+  const std::string prompt = NewestWindowBesideTheMain();
+  ASSERT_FALSE(prompt.empty()) << "the password prompt shows";
   ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", prompt}).exitCode, 0);
   ASSERT_EQ(gui::Run({"xdotool", "type", kPassword}).exitCode, 0);
   SaveScreen("sign-script-password.png");
@@ -137,16 +143,8 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
   tsr::test::ClosedPort closed;
   WriteSigning(L"TimestampURL", closed.Url());
   ASSERT_TRUE(ClickButton(ReportLine("element 1083: ")));
-  std::string box;
-  ASSERT_TRUE(gui::Eventually(
-      [&] {
-        const auto windows = VisibleWindows();
-        if (windows.size() < 2) return false;
-        box = windows.back();
-        return true;
-      },
-      gui::kProgramPatienceMs))
-      << "the failure is shown";
+  const std::string box = NewestWindowBesideTheMain();
+  ASSERT_FALSE(box.empty()) << "the failure is shown";
   // The box is mapped before it is drawn: its grey face over the white
   // text area is what a person sees once it is there.
   EXPECT_TRUE(gui::Eventually([&] { return MostlyNotWhite(box); })) << "the failure message is drawn";
