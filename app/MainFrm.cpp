@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "app/PlainTextDocView.h"
 #include "app/TessarineView.h"
 #include "app/Resource.h"
 #include "app/SettingsDlg.h"

@@ -16,7 +16,6 @@
 #include "app/FindComboButton.h"
 #include "app/MainFrm.h"
 #include "app/ModuleVersion.h"
-#include "app/PlainTextDocView.h"
 #include "app/TessarineDoc.h"
 #include "app/TessarineView.h"
 #include "app/UndoButton.h"

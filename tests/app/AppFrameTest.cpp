@@ -13,7 +13,6 @@
 #include <optional>
 
 #include "app/MainFrm.h"
-#include "app/PlainTextDocView.h"
 #include "app/Resource.h"
 #include "app/TessarineView.h"
 #include "app/TessarineApp.h"
