@@ -61,7 +61,8 @@ private:
 // without a timestamp.
 DWORD SignWithPfxFile(LPCWSTR lpszFile, LPCWSTR lpszPfxFile, LPCWSTR lpszPassword, LPCWSTR lpszTimestampURL);
 // Among the personal store's certificates whose subject holds the text in
-// any letter case, the first allowed to sign code, else the first.
+// any letter case, the first allowed to sign code; with none such, the
+// signing is refused (CRYPT_E_NOT_FOUND) as for a PFX file without one.
 DWORD SignWithStoreSubject(LPCWSTR lpszFile, LPCWSTR lpszSubject, LPCWSTR lpszTimestampURL);
 DWORD SignWithFirstCodeSigningCert(LPCWSTR lpszFile, LPCWSTR lpszTimestampURL);
 

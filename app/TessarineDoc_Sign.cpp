@@ -195,24 +195,25 @@ DWORD SignWithPfxFile(LPCWSTR lpszFile, LPCWSTR lpszPfxFile, LPCWSTR lpszPasswor
 DWORD SignWithStoreSubject(LPCWSTR lpszFile, LPCWSTR lpszSubject, LPCWSTR lpszTimestampURL) {
   StorePtr pStore = OpenPersonalStore();
   if (!pStore) return LastErrorOr(CRYPT_E_NOT_FOUND);
-  // A certificate that may sign code is the one meant, wherever it lies
-  // among those whose subject matches.
-  PCCERT_CONTEXT pChosen = nullptr;
+  // Only a certificate that may sign code makes a signature that verifies;
+  // any other one matching the subject is passed over.
   PCCERT_CONTEXT pCert = nullptr;
+  bool bSubjectFound = false;
   while ((pCert = CertFindCertificateInStore(pStore.get(), X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
                                              CERT_FIND_SUBJECT_STR_W, lpszSubject, pCert)) != nullptr) {
-    if (tsr::CertificateAllowsUsage(pCert, szOID_PKIX_KP_CODE_SIGNING)) {
-      CertFreeCertificateContext(pChosen);
-      pChosen = pCert;
-      break;
-    }
-    if (pChosen == nullptr) pChosen = CertDuplicateCertificateContext(pCert);
+    bSubjectFound = true;
+    if (tsr::CertificateAllowsUsage(pCert, szOID_PKIX_KP_CODE_SIGNING)) break;
   }
-  if (pChosen == nullptr)
-    return FailWith(CRYPT_E_NOT_FOUND, L"No certificate in the personal store (" + tsr::GetPersonalStoreFolder() +
-                                           L") has \"" + lpszSubject + L"\" in its subject.");
-  const DWORD dwResult = SignFileWithCertificate(lpszFile, pChosen, lpszTimestampURL);
-  CertFreeCertificateContext(pChosen);
+  if (pCert == nullptr) {
+    const CString strStore = L"the personal store (" + tsr::GetPersonalStoreFolder() + L")";
+    const CString strSubject = CString(L"\"") + lpszSubject + L"\"";
+    if (bSubjectFound)
+      return FailWith(CRYPT_E_NOT_FOUND,
+                      L"No certificate for code signing in " + strStore + L" has " + strSubject + L" in its subject.");
+    return FailWith(CRYPT_E_NOT_FOUND, L"No certificate in " + strStore + L" has " + strSubject + L" in its subject.");
+  }
+  const DWORD dwResult = SignFileWithCertificate(lpszFile, pCert, lpszTimestampURL);
+  CertFreeCertificateContext(pCert);
   return dwResult;
 }
 

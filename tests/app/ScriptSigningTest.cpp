@@ -229,17 +229,26 @@ TEST_F(SigningTest, TheStoreSubjectPrefersACodeSigningMatchInAnyLetterCase) {
   ASSERT_EQ(SignWithStoreSubject(Str(script), L"sHARED nAME", L""), 0u) << tsr::GetLastSigningMessage().ToUtf8();
   EXPECT_TRUE(Verifies(script, Certs().Pem("code2")));
 
-  // With only the TLS certificate matching, that one is taken: the tool
-  // signs with it, though a verification rejects it for code.
+  // A certificate that may not sign code would make a signature that no
+  // verification accepts: with only such a match the signing is refused as
+  // it is for a PFX file, and a signature already there stays.
+  const std::string signedBefore = ReadWholeFile(script);
+  struct Case {
+    const char* subject;
+    const char* reason;
+  } cases[] = {
+      {"shared name tls", "No certificate for code signing"},
+      {"Nobody Of That Name", "Nobody Of That Name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subject);
+    EXPECT_EQ(SignWithStoreSubject(Str(script), CString::FromUtf8(c.subject), L""), CRYPT_E_NOT_FOUND);
+    EXPECT_NE(tsr::GetLastSigningMessage().Find(CString::FromUtf8(c.reason)), -1)
+        << tsr::GetLastSigningMessage().ToUtf8();
+    EXPECT_TRUE(ReadWholeFile(script) == signedBefore) << "byte for byte";
+  }
   Write(script, kScript);
-  ASSERT_EQ(SignWithStoreSubject(Str(script), L"shared name tls", L""), 0u);
-  std::string said;
-  EXPECT_FALSE(Verifies(script, Certs().Pem("tls"), &said));
-  EXPECT_NE(said.find("Subject: /CN=Shared Name TLS"), std::string::npos) << said;
-
-  Write(script, kScript);
-  EXPECT_EQ(SignWithStoreSubject(Str(script), L"Nobody Of That Name", L""), CRYPT_E_NOT_FOUND);
-  EXPECT_NE(tsr::GetLastSigningMessage().Find(L"Nobody Of That Name"), -1);
+  EXPECT_EQ(SignWithStoreSubject(Str(script), L"Shared Name TLS", L""), CRYPT_E_NOT_FOUND);
   ExpectUntouched();
 }
 
