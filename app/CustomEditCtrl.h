@@ -54,8 +54,8 @@ public:
   // The file's text replaces the control's, its undo list emptied; the
   // encoding comes from the file. An empty file keeps the encoding.
   BOOL LoadFromFile(CFile* pFile);
-  // The file's text replaces the control's as one undo step; nothing changes
-  // when the file cannot be read.
+  // The file's text replaces the control's as one undo step and becomes the
+  // saved state; nothing changes when the file cannot be read.
   BOOL ReloadFromFile(CFile* pFile);
 
   // Where the text stood when it was last saved, as undo and redo know it.

@@ -59,7 +59,8 @@ BOOL CCustomEditCtrl::ReloadFromFile(CFile* pFile) {
     if (pDeletion != nullptr) pDeletion->m_bLinked = TRUE;
     InsertText(strText, 0, FALSE, FALSE, TRUE, FALSE);
   }
-  SetModified(FALSE);
+  // The file's text is the saved one: undoing the reload modifies the text.
+  MarkSavePoint();
   if (bLocked) UnlockWindowUpdate();
   if (m_hWnd != nullptr) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   return TRUE;

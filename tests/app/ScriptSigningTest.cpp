@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "app/CustomEditCtrl.h"
@@ -391,6 +392,46 @@ TEST_F(SignScriptTest, TheSignedTextReplacesTheViewsAsOneUndoStep) {
 
   ASSERT_TRUE(edit->Undo());
   EXPECT_EQ(edit->GetText(), before);
+}
+
+TEST_F(SignScriptTest, TheSignedFileIsTheSavedStateForUndoAndRedo) {
+  CTessarineDoc* doc = Open(script);
+  ASSERT_NE(doc, nullptr);
+  CCustomEditCtrl* edit = EditOf(doc);
+  const CString unsignedText = edit->GetText();
+  Sign(doc);
+  ASSERT_TRUE(tsr::headless::MessageBoxLog().empty()) << OnlyMessage().ToUtf8();
+  const CString signedText = edit->GetText();
+  ASSERT_NE(signedText, unsignedText);
+
+  // Each step, the text it leaves and whether that differs from the file.
+  struct Step {
+    const char* what;
+    std::function<BOOL()> act;
+    CString text;
+    BOOL modified;
+  } steps[] = {
+      {"undo the reload", [&] { return edit->Undo(); }, unsignedText, TRUE},
+      {"redo it", [&] { return edit->Redo(); }, signedText, FALSE},
+      {"type a letter",
+       [&] {
+         edit->SetCurOffset(0);
+         return edit->InsertChar(L'x', FALSE);
+       },
+       L"x" + signedText, TRUE},
+      {"undo the letter", [&] { return edit->Undo(); }, signedText, FALSE},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_TRUE(step.act());
+    EXPECT_EQ(edit->GetText(), step.text);
+    EXPECT_EQ(edit->IsModified(), step.modified);
+  }
+  // The text matches its file again, so it may be signed again.
+  doc->SetModifiedFlag(edit->IsModified());
+  Sign(doc);
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << OnlyMessage().ToUtf8();
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code")));
 }
 
 TEST_F(SignScriptTest, AModifiedOrUnsavedDocumentIsRefusedWithItsTextKept) {
