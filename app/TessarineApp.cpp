@@ -140,7 +140,7 @@ BOOL CTessarineApp::InitInstance() {
   SetRegistryBase(L"Settings");
   ChooseSettingsLocation();
   LoadStdProfileSettings(8);
-  WriteProfileString(L"Settings", L"LastLaunched", GetExecutablePath());
+  WriteProfileString(L"Settings", L"LastLaunched", GetLaunchedProgramPath());
   InitContextMenuManager();
   InitKeyboardManager();
   m_LanguageManager.LoadLanguages();
@@ -307,6 +307,13 @@ void CTessarineApp::PreLoadState() {
     menus->AddMenu(L"My menu", IDR_CONTEXT_MENU);
     menus->AddMenu(L"Breakpoint menu", IDR_BREAKPOINT_MENU);
   }
+}
+
+CString CTessarineApp::GetLaunchedProgramPath() const {
+  // The program users start lies beside the editor's own file, which it
+  // becomes, and main() gives the application its name.
+  const CString strPath = GetExecutablePath();
+  return strPath.Left(strPath.ReverseFind(L'/') + 1) + m_pszExeName;
 }
 
 CString CTessarineApp::GetAboutVersionLine() {

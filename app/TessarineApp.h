@@ -137,6 +137,10 @@ public:
 
   CLanguageManager m_LanguageManager;
 
+  // The full path of the program users start, as Settings/LastLaunched
+  // records it: not the editor's own file when that is another.
+  CString GetLaunchedProgramPath() const;
+
   // The about box's version line: the program file's version, or that it
   // has none.
   static CString GetAboutVersionLine();

@@ -74,6 +74,9 @@ TEST_F(AppGuiTest, AStartWithoutFileShowsTheEmptyFrameAndLaterStartsHandTheirFil
   const gui::RunResult name = gui::Run({"xdotool", "getwindowname", VisibleWindowOf(running)});
   EXPECT_EQ(name.out, "Wendlemar\n");
   SaveScreen("app-empty-frame.png");
+  // The program the user started, not the editor's file it became.
+  EXPECT_EQ(ReadSetting(L"Settings", L"LastLaunched").ToUtf8(),
+            (fs::read_symlink("/proc/self/exe").parent_path() / "tessarine").string());
 
   struct Case {
     const char* what;

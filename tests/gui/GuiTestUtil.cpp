@@ -675,6 +675,20 @@ void WriteValue(const fs::path& config, const wchar_t* section, const wchar_t* n
 
 }  // namespace
 
+CString ProgramWorld::ReadSetting(const wchar_t* section, const wchar_t* name) {
+  ::setenv("XDG_CONFIG_HOME", (temp.Path() / "config").c_str(), 1);
+  tsr::SetRegistryOwner(L"Brennick", L"Wendlemar");
+  HKEY key = nullptr;
+  const CString path = CString(L"Software\\Brennick\\Wendlemar\\") + section;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return CString();
+  wchar_t buf[4096] = L"";
+  DWORD type = 0;
+  DWORD size = sizeof buf - sizeof(wchar_t);
+  const bool read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return read && type == REG_SZ ? CString(buf) : CString();
+}
+
 void ProgramWorld::WriteSetting(const wchar_t* section, const wchar_t* name, unsigned long value) {
   const DWORD dw = static_cast<DWORD>(value);
   WriteValue(temp.Path() / "config", section, name, REG_DWORD, &dw, sizeof dw);

@@ -208,6 +208,8 @@ public:
   void WriteSetting(const wchar_t* section, const wchar_t* name, unsigned long value);
   // A string there, as the settings dialog would have left it.
   void WriteSetting(const wchar_t* section, const wchar_t* name, const CString& value);
+  // A string the program left there; empty when there is none.
+  CString ReadSetting(const wchar_t* section, const wchar_t* name);
   // A window placement as a run before this one left it: wide enough for the
   // whole Home page, so that every button can be clicked.
   void StoreWidePlacement();
