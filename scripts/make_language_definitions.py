@@ -354,8 +354,11 @@ DEFINITIONS = {
         'keywords': [keyword_group('0000ff', False, PS_KEYWORDS, 33),
                      keyword_group('0000aa', False, PS_COMMANDS, 306, distinct=301),
                      keyword_group('408080', False, PS_ALIASES, 137)],
+        # A help block "<# ... #>" is a comment over as many lines as it
+        # takes, coloured as the "#" comments are.
         'blocks': [block(QUOTE, QUOTE, 'DarkRed'),
                    block(APOS, APOS, 'DarkRed'),
+                   block('LT#', '#GT', 'DarkGreen', whole=True),
                    block('#', '', 'DarkGreen')],
         # Comments come first, passed over as the C-like definitions pass over
         # theirs: a quote in help text or a comment must not open a string

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +28,16 @@ namespace {
 
 const char* const kSamples[] = {"sample.ps1", "sample.vbs", "sample.js", "sample.py", "sample.html",
                                 "sample.cpp", "sample.xml", "sample.cs", "sample.sql"};
+
+// Rows whose colours are also dumped as a paint that starts at the first of
+// them finds them: scrolled into the middle of a block that spans rows, the
+// block's colour must still hold from the top of the window.
+struct ScrolledRows {
+  const char* sample;
+  int first;
+  int last;
+};
+const ScrolledRows kScrolled[] = {{"sample.ps1", 5, 11}};
 
 std::string SamplePath(const std::string& name) {
   const char* pszRoot = std::getenv("TSR_SOURCE_DIR");
@@ -72,16 +83,25 @@ std::string Hex(COLORREF clr) {
   return sz;
 }
 
-// Every row of the text as it stands, and under a row with colours a line
-// with a letter under each character not in the default colours; a legend
-// first says which colours each letter stands for. Tabs stand in both lines,
-// so that the letters stay under their characters.
-std::string ColourDump(CTsrEditCtrl& ctrl) {
+// Every row of the text as it stands (or the rows from nFirstRow to nLastRow,
+// counted from 1, coloured by a walk that starts at the first of them), and
+// under a row with colours a line with a letter under each character not in
+// the default colours; a legend first says which colours each letter stands
+// for. Tabs stand in both lines, so that the letters stay under their
+// characters.
+std::string ColourDump(CTsrEditCtrl& ctrl, int nFirstRow = 1, int nLastRow = INT_MAX) {
   const CString text = ctrl.GetText();
-  std::vector<std::string> colours;  // per character: "" for the defaults
-  if (!text.IsEmpty()) {
-    CTsrEditColorWalk walk(ctrl, 0, text.GetLength() - 1);
-    for (int i = 0; i < text.GetLength(); ++i) {
+  int nFirst = 0;
+  int nLast = text.GetLength() - 1;
+  for (int nRow = 1, i = 0; i < text.GetLength(); ++i) {
+    if (text[i] != L'\n') continue;
+    if (nRow == nLastRow) nLast = i;
+    if (++nRow == nFirstRow) nFirst = i + 1;
+  }
+  std::vector<std::string> colours(static_cast<size_t>(text.GetLength()));  // per character: "" for the defaults
+  if (nFirst <= nLast) {
+    CTsrEditColorWalk walk(ctrl, nFirst, nLast);
+    for (int i = nFirst; i <= nLast; ++i) {
       std::string colour;
       if (text[i] != L'\n') {
         COLORREF clrText = 0;
@@ -90,7 +110,7 @@ std::string ColourDump(CTsrEditCtrl& ctrl) {
         if (clrText != walk.GetDefaultTextColor()) colour = Hex(clrText);
         if (clrBack != walk.GetDefaultBackColor()) colour += (colour.empty() ? "on " : " on ") + Hex(clrBack);
       }
-      colours.push_back(colour);
+      colours[static_cast<size_t>(i)] = colour;
     }
   }
   std::vector<std::string> legend;
@@ -105,6 +125,10 @@ std::string ColourDump(CTsrEditCtrl& ctrl) {
     if (nRowEnd < 0) nRowEnd = text.GetLength();
     // The text ends with its last line feed.
     if (nRowStart == text.GetLength() && nRowStart > 0) break;
+    if (nRow < nFirstRow || nRow > nLastRow) {
+      nRowStart = nRowEnd + 1;
+      continue;
+    }
     char sz[16];
     std::snprintf(sz, sizeof sz, "%4d", nRow);
     const std::string row = text.Mid(nRowStart, nRowEnd - nRowStart).ToUtf8();
@@ -194,8 +218,13 @@ TEST_P(LanguageSampleTest, ColoursAndOutlineMatchTheExpectedDump) {
   ASSERT_EQ(Text(), strScript);
   m_pEdit->UpdateOutliningRange(-1, -1);
 
-  const std::string dump = "# " + strDefinition.ToUtf8() + " applied to " + name + "\n\n== colours\n" +
-                           ColourDump(*m_pEdit) + "\n== outline\n" + OutlineDump(*m_pEdit);
+  std::string dump = "# " + strDefinition.ToUtf8() + " applied to " + name + "\n\n== colours\n" + ColourDump(*m_pEdit) +
+                     "\n== outline\n" + OutlineDump(*m_pEdit);
+  for (const ScrolledRows& rows : kScrolled) {
+    if (name != rows.sample) continue;
+    dump += "\n== colours of rows " + std::to_string(rows.first) + " to " + std::to_string(rows.last) +
+            ", painted from row " + std::to_string(rows.first) + "\n" + ColourDump(*m_pEdit, rows.first, rows.last);
+  }
   const std::string expectedPath = samplePath + ".expected";
   std::string expected;
   const bool bHaveExpected = ReadFile(expectedPath, expected);

@@ -2,6 +2,9 @@
 .Synopsis
     Lists the log files of a folder that are older than a number of days,
     and removes them when asked ("-Remove").
+.Parameter Days
+    How old a file must be, in days; the default is 14, for two weeks.
+    A file in use is listed; "-Remove" tries it and says so if it cannot.
 .Example
     ./sample.ps1 -Folder C:\Logs -Days 30
 #>
