@@ -22,6 +22,8 @@ CString& SharedTipText() {
 // block's tip.
 constexpr int kUnlimitedTipWidth = 32767;
 
+bool IsLinkEnd(wchar_t ch) { return ch == L'"' || ch == L'<' || ch == L'>'; }
+
 }  // namespace
 
 // ---- links ------------------------------------------------------------------------------
@@ -51,10 +53,13 @@ BOOL CTsrEditCtrl::FindHyperlinks(int nStart, int nEnd, CString& strLink, int& n
   }
   if (nBest < 0 || nBest >= nWordLength) return FALSE;
 
+  // No address holds a double quote or an angle bracket unescaped: one ends
+  // the link, as in <a href="http://x/">, "http://x/"|more or <http://x/>.
+  const int nPrefixEnd = nBest + nBestPrefixLength;
+  int nLinkEnd = nPrefixEnd;
+  while (nLinkEnd < nWordLength && !IsLinkEnd(strWord[nLinkEnd])) ++nLinkEnd;
   // Punctuation that closes a sentence or a bracket around the link is not
   // part of it; delimiters inside it are.
-  const int nPrefixEnd = nBest + nBestPrefixLength;
-  int nLinkEnd = nWordLength;
   while (nLinkEnd > nPrefixEnd && isDelimiter(strWord[nLinkEnd - 1])) --nLinkEnd;
   strLink = strWord.Mid(nBest, nLinkEnd - nBest);
   nLinkOffset = nStart + nBest;

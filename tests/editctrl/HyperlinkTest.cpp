@@ -182,6 +182,72 @@ TEST_F(HyperlinkTest, PaintingListsTheLinksOfTheTextAPrefixAloneAtARowsEndInclud
   for (const DrawnRun& run : m_ctrl->m_runs) EXPECT_EQ(run.clrText, kText);
 }
 
+// What is underlined, what the tip names and what Ctrl and a click open all
+// end where an address must: before a double quote or an angle bracket, as
+// before a blank.
+TEST_F(HyperlinkTest, ALinkEndsBeforeAQuoteOrAnAngleBracketWhereverItIsUsed) {
+  struct Link {
+    const wchar_t* text;
+    int offset;
+  };
+  struct Case {
+    const char* what;
+    const wchar_t* text;
+    std::vector<Link> links;
+    int after;  // an offset past the first link's end that is no link
+  };
+  const Case cases[] = {
+      {"markup attribute", L"<a href=\"http://x/a\">link</a>", {{L"http://x/a", 9}}, 21},
+      {"markup attribute and a link as the element's text",
+       L"<a href=\"http://x/a\">http://x/b</a>",
+       {{L"http://x/a", 9}, {L"http://x/b", 21}},
+       20},
+      {"quoted in a script", L"iwr \"http://x/a?b=1\"|Out-File f", {{L"http://x/a?b=1", 5}}, 21},
+      {"in angle brackets", L"see <http://x/a>there", {{L"http://x/a", 5}}, 17},
+      {"at the end of a row", L"see http://x/a\nnext", {{L"http://x/a", 4}}, 16},
+      {"followed by a blank", L"see http://x/a next", {{L"http://x/a", 4}}, 16},
+  };
+  // Links are drawn with the underlined copy of the control's own font.
+  CFont font;
+  ASSERT_TRUE(font.CreatePointFont(100, L"DejaVu Sans Mono"));
+  m_ctrl->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetText(c.text);
+    ASSERT_EQ(m_ctrl->m_arrVisibleHyperlinks.GetSize(), static_cast<INT_PTR>(c.links.size()));
+    std::vector<std::wstring> underlined;
+    for (const DrawnRun& run : m_ctrl->m_runs)
+      if (run.bUnderlined) underlined.push_back(run.text);
+    std::vector<std::wstring> expected;
+    for (size_t i = 0; i < c.links.size(); ++i) {
+      EXPECT_EQ(m_ctrl->m_arrVisibleHyperlinks[static_cast<INT_PTR>(i)].m_strLink.str(), c.links[i].text);
+      EXPECT_EQ(m_ctrl->m_arrVisibleHyperlinks[static_cast<INT_PTR>(i)].m_nOffset, c.links[i].offset);
+      expected.push_back(c.links[i].text);
+    }
+    EXPECT_EQ(underlined, expected);
+
+    const Link& first = c.links[0];
+    tsr::headless::SetKeyDown(VK_CONTROL, true);
+    MoveTo(At(c.after), MK_CONTROL);
+    EXPECT_EQ(m_ctrl->m_nHotHyperlink, -1) << "past the link";
+    EXPECT_EQ(tsr::headless::Cursor(), IDC_IBEAM);
+    const CPoint ptLink = At(first.offset + 2);
+    MoveTo(ptLink, MK_CONTROL);
+    EXPECT_EQ(m_ctrl->m_nHotHyperlink, 0);
+    CString strTip;
+    EXPECT_TRUE(m_ctrl->GetHyperlinkToolTip(strTip));
+    EXPECT_EQ(strTip.str(), std::wstring(first.text) + L"\nCTRL + click to follow link");
+
+    tsr::test::LaunchRecorder launches;
+    Mouse(m_ctrl->GetSafeHwnd(), WM_LBUTTONDOWN, ptLink, MK_LBUTTON | MK_CONTROL);
+    Mouse(m_ctrl->GetSafeHwnd(), WM_LBUTTONUP, ptLink, MK_CONTROL);
+    tsr::headless::SetKeyDown(VK_CONTROL, false);
+    ASSERT_EQ(launches.requests.size(), 1u);
+    EXPECT_EQ(launches.requests[0].argv, (std::vector<CString>{L"xdg-open", first.text}));
+  }
+  m_ctrl->SendMessage(WM_SETFONT, 0, FALSE);
+}
+
 // ---- drawing ------------------------------------------------------------------------------------
 
 TEST_F(HyperlinkTest, ALinksColourFollowsHighlightColourAndSelectionAndItIsUnderlined) {
@@ -374,7 +440,7 @@ TEST_F(HyperlinkTest, ALinkWithShellCharactersReachesTheOpenerUnchangedAndRunsNo
 
   const std::string m = marker.string();
   const CString link(
-      ("http://e.x/a;touch${IFS}" + m + "1;$(touch${IFS}" + m + "2)`touch${IFS}" + m + "3`'\"q\"'&z").c_str());
+      ("http://e.x/a;touch${IFS}" + m + "1;$(touch${IFS}" + m + "2)`touch${IFS}" + m + "3`'q'&z").c_str());
   SetText(L"open " + link + L" now");
   ASSERT_EQ(m_ctrl->m_arrVisibleHyperlinks.GetSize(), 1);
   ASSERT_EQ(m_ctrl->m_arrVisibleHyperlinks[0].m_strLink, link);
