@@ -82,8 +82,11 @@ void CTsrEditCtrl::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       nPage >= 1 && nFirstRow + nRowsPerPage <= INT_MAX ? RowToOffset(static_cast<int>(nFirstRow), TRUE) : -1;
   if (nTopOffset < 0) {
     // The page asked for lies past the text (a range from the print
-    // dialog): nothing to print, and no page after it either.
+    // dialog): nothing to print, and no page after it either. The last page
+    // the text has tells the print loop that this one is none.
     pInfo->m_bContinuePrinting = FALSE;
+    const long long nLastPage = OffsetToRow(GetTextLength(), TRUE, TRUE) / nRowsPerPage + 1;
+    pInfo->SetMaxPage(static_cast<UINT>(std::max(0LL, std::min(nLastPage, nPage - 1))));
   } else {
     m_rectText = rectPage;
     m_nFirstVisibleRow = static_cast<int>(nFirstRow);

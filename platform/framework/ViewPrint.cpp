@@ -48,6 +48,12 @@ std::shared_ptr<tsr::PrintedPages> DrawPages(CView* view, CPrintInfo& info, cons
     }
     info.m_rectDraw = pages->PageRect();
     view->OnPrint(dc, &info);
+    // A view that finds the page past its end says so by ending before it:
+    // the page is none of the document's.
+    if (info.m_nCurPage > info.GetMaxPage()) {
+      pages->AbandonPage();
+      break;
+    }
     pages->EndPage();
     if (!info.m_bContinuePrinting) break;
   }
@@ -85,7 +91,16 @@ void CView::OnFilePrint() {
   info.m_bDirect = msg && msg->message == WM_COMMAND && LOWORD(msg->wParam) == ID_FILE_PRINT_DIRECT;
   if (!OnPreparePrinting(&info)) return;
   const std::shared_ptr<tsr::PrintedPages> pages = DrawPages(this, info, dlg.Target());
-  if (pages && pages->PageCount() == 0) return;  // the view had nothing in the range
+  if (pages && pages->PageCount() == 0) {
+    // A range that starts past the document's end.
+    CString strText;
+    if (info.GetMaxPage() < info.GetFromPage())
+      strText.Format(L"There is nothing to print from page %u on: the document has %u page%s.", info.GetFromPage(),
+                     info.GetMaxPage(), info.GetMaxPage() == 1 ? L"" : L"s");
+    else strText = L"There is nothing to print in the pages chosen.";
+    AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   if (!pages || !tsr::GetBackend().PrintPages(dlg.Target(), *pages, JobTitle(this)))
     AfxMessageBox(AFX_IDP_FAILED_TO_PRINT);
 }

@@ -261,6 +261,59 @@ TEST_F(TessarineViewTest, RunScriptStartsTheFileAsOneArgumentInItsFolder) {
   EXPECT_NE(tsr::headless::MessageBoxLog()[0].text.Find(L"x-terminal-emulator"), -1);
 }
 
+TEST_F(TessarineViewTest, APageRangePastTheTextPrintsNoPageAndSaysSo) {
+  std::string text;
+  for (int i = 1; i <= 120; ++i) text += "Write-Host " + std::to_string(i) + "\n";
+  CTessarineView* view = OpenView(temp.Path() / "long.ps1", text);
+  ASSERT_NE(view, nullptr);
+  const fs::path pdf = temp.Path() / "out.pdf";
+  auto print = [&](UINT from, UINT to) {
+    fs::remove(pdf);
+    tsr::headless::ClearPrintLogs();
+    tsr::headless::ClearMessageBoxLog();
+    tsr::headless::OnNextPrintDialog([&](const tsr::PrintDialogRequest&) -> std::optional<tsr::PrintTarget> {
+      tsr::PrintTarget t;
+      t.pdfPath = Wide(pdf);
+      t.allPages = from == 0;
+      t.fromPage = from ? from : 1;
+      t.toPage = to ? to : 0xFFFF;
+      return t;
+    });
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  };
+  print(0, 0);
+  ASSERT_EQ(tsr::headless::PrintLog().size(), 1u);
+  const int pages = tsr::headless::PrintLog()[0].pageCount;
+  ASSERT_GE(pages, 2);
+
+  struct Case {
+    const char* what;
+    UINT from, to;
+    int printed;  // 0: nothing, and the user is told
+  } cases[] = {
+      {"the last page", static_cast<UINT>(pages), static_cast<UINT>(pages), 1},
+      {"from the last page on past the end", static_cast<UINT>(pages), static_cast<UINT>(pages) + 3, 1},
+      {"the page after the last", static_cast<UINT>(pages) + 1, static_cast<UINT>(pages) + 1, 0},
+      {"a range far past the end", 5 * static_cast<UINT>(pages), 0xFFFF, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    print(c.from, c.to);
+    if (c.printed > 0) {
+      ASSERT_EQ(tsr::headless::PrintLog().size(), 1u);
+      EXPECT_EQ(tsr::headless::PrintLog()[0].pageCount, c.printed);
+      EXPECT_TRUE(tsr::headless::MessageBoxLog().empty());
+      continue;
+    }
+    EXPECT_TRUE(tsr::headless::PrintLog().empty()) << "no blank page goes to the printer";
+    EXPECT_FALSE(fs::exists(pdf));
+    ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
+    CString expected;
+    expected.Format(L"There is nothing to print from page %u on: the document has %d pages.", c.from, pages);
+    EXPECT_EQ(tsr::headless::MessageBoxLog()[0].text, expected);
+  }
+}
+
 TEST_F(TessarineViewTest, CommandStatesFollowTheControl) {
   CTessarineView* view = OpenView(temp.Path() / "a.ps1", "alpha\nbeta\n");
   ASSERT_NE(view, nullptr);

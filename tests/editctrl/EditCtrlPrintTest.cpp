@@ -187,6 +187,11 @@ protected:
       CDC* pDC = out.pages->StartPage();
       info.m_rectDraw = out.pages->PageRect();
       m_pCtrl->OnPrint(pDC, &info);
+      // As the print loop does: a page past the last one the control names is none.
+      if (info.m_nCurPage > info.GetMaxPage()) {
+        out.pages->AbandonPage();
+        break;
+      }
       out.pages->EndPage();
       if (!info.m_bContinuePrinting) break;
     }
@@ -194,7 +199,7 @@ protected:
     out.nMaxPage = info.GetMaxPage();
     out.bContinue = info.m_bContinuePrinting;
     out.pdf = (m_dir.Path() / ("print" + std::to_string(++m_nJobs) + ".pdf")).string();
-    EXPECT_TRUE(out.pages->WritePdf(CString::FromUtf8(out.pdf), L"test"));
+    if (out.pages->PageCount() > 0) EXPECT_TRUE(out.pages->WritePdf(CString::FromUtf8(out.pdf), L"test"));
     return out;
   }
 
@@ -391,14 +396,16 @@ TEST_F(EditCtrlPrintTest, JobsThatCouldRunForeverOrStartPastTheEndStop) {
     EXPECT_FALSE(out.bContinue);
     EXPECT_EQ(out.nMaxPage, 100u);
   }
-  // Pages asked for past the text: nothing printed, and the job ends there.
+  // Pages asked for past the text: no page, not even a blank one, the job
+  // ends there and the text's last page is named.
   m_pCtrl->m_nRowsPerPage = 40;
   m_pCtrl->m_nPageHeight = 0;
   for (UINT nFrom : {4u, 5u, 0xFFFFu}) {
     SCOPED_TRACE(nFrom);
     const PrintOutcome out = Print(nFrom);
-    EXPECT_EQ(out.pages->PageCount(), 1);
+    EXPECT_EQ(out.pages->PageCount(), 0);
     EXPECT_FALSE(out.bContinue);
+    EXPECT_EQ(out.nMaxPage, 3u);
     EXPECT_TRUE(m_pCtrl->m_runs.empty());
   }
 }
