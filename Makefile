@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 CORPUS ?= $(CURDIR)/build/corpus
-CORPUS_SCRIPT := ../shared/bench/make_corpus.py
+CORPUS_SCRIPT := bench/make_corpus.py
 
 FUZZ_SECONDS ?= 60
 
@@ -27,9 +27,8 @@ build/bench/CMakeCache.txt: | deps
 format-check: deps
 	@bash scripts/check-format.sh
 
-# The outline parsers' answers are also held on the markup benchmark text,
-# when its generator is at hand.
-test: deps format-check build/asan/CMakeCache.txt $(if $(wildcard $(CORPUS_SCRIPT)),$(CORPUS)/c_like.c)
+# The outline parsers' answers are also held on the markup benchmark text.
+test: deps format-check build/asan/CMakeCache.txt $(CORPUS)/c_like.c
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && TSR_BENCH_CORPUS=$(CORPUS) ctest --output-on-failure -j $(JOBS)
 
@@ -42,7 +41,8 @@ RUN_FILE ?= tests/editctrl/samples/sample.ps1
 run: release
 	@bash scripts/run.sh build/release/tessarine $(RUN_FILE)
 
-$(CORPUS)/c_like.c:
+# The three benchmark texts, written together.
+$(CORPUS)/c_like.c: $(CORPUS_SCRIPT)
 	python3 $(CORPUS_SCRIPT) $(CORPUS)
 
 bench: deps build/bench/CMakeCache.txt $(CORPUS)/c_like.c
