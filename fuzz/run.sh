@@ -8,7 +8,7 @@ set -uo pipefail
 BUILD=${1:?build folder}
 SECONDS_EACH=${2:-60}
 HERE=$(cd "$(dirname "$0")" && pwd)
-TARGETS=${FUZZ_TARGETS:-"text_file language archive ini registry outline_parser xml_outline_parser hand_over"}
+TARGETS=${FUZZ_TARGETS:-"text_file language archive ini registry outline_parser xml_outline_parser hand_over clipboard"}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$HERE/../tests/lsan.supp:print_suppressions=0}
