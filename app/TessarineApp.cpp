@@ -240,7 +240,8 @@ BOOL CTessarineApp::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CTessarineApp::OpenCommandLineFiles(const tsr::HandOver& handOver) {
-  for (const CString& arg : handOver.args) {
+  // Switches are read as a first start reads them: none is a file.
+  for (const CString& arg : tsr::FileArguments(handOver.args)) {
     if (arg.IsEmpty()) continue;
     const CString strPath = tsr::ResolveAgainst(arg, handOver.folder);
     const std::string bytes = strPath.ToUtf8();

@@ -95,9 +95,10 @@ public:
   int ExitInstance() override;
   void PreLoadState() override;
 
-  // Opens each path of a hand-over as a document: a relative one against the
-  // sender's folder; a missing one is made empty first (never truncating one
-  // that appeared meanwhile).
+  // Opens each file a hand-over names (its switches read as on a first
+  // start) as a document: a relative one against the sender's folder; a
+  // missing one is made empty first (never truncating one that appeared
+  // meanwhile).
   void OpenCommandLineFiles(const tsr::HandOver& handOver);
 
   // The maker's page once a month (Settings/NM and NY, a month and year from

@@ -48,6 +48,35 @@ void SetCommandLine(int argc, char** argv) {
 
 const std::vector<CString>& CommandLineArguments() { return Arguments(); }
 
+void ParseArguments(const std::vector<CString>& args, CCommandLineInfo& rCmdInfo) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const CString& a = args[i];
+    const BOOL last = i + 1 == args.size();
+    if (!rCmdInfo.m_bEndOfSwitches && a == L"--") {
+      rCmdInfo.m_bEndOfSwitches = true;
+      continue;
+    }
+    // A single '-' is a file name (as for many tools), not a switch.
+    const bool flag = !rCmdInfo.m_bEndOfSwitches && a.GetLength() > 1 && a[0] == L'-';
+    rCmdInfo.ParseParam(flag ? a.GetString() + 1 : a.GetString(), flag, last);
+  }
+}
+
+std::vector<CString> FileArguments(const std::vector<CString>& args) {
+  // Every name that the first start would take as its file, not only the first.
+  class CFileNames : public CCommandLineInfo {
+  public:
+    std::vector<CString> names;
+    void ParseParam(const wchar_t* pszParam, BOOL bFlag, BOOL bLast) override {
+      const bool printerName = !bFlag && !m_strFileName.IsEmpty() && m_nPrintToArgs > 0;
+      CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
+      if (!bFlag && !printerName) names.emplace_back(pszParam);
+    }
+  } info;
+  ParseArguments(args, info);
+  return std::move(info.names);
+}
+
 }  // namespace tsr
 
 LPCWSTR GetCommandLineW() { return CommandLineText().GetString(); }
@@ -87,17 +116,7 @@ void CCommandLineInfo::ParseParam(const wchar_t* pszParam, BOOL bFlag, BOOL /*bL
 // ---- CWinApp: the command line ---------------------------------------------------------------------------
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
   const auto& args = tsr::CommandLineArguments();
-  for (size_t i = 1; i < args.size(); ++i) {
-    const CString& a = args[i];
-    const BOOL last = i + 1 == args.size();
-    if (!rCmdInfo.m_bEndOfSwitches && a == L"--") {
-      rCmdInfo.m_bEndOfSwitches = true;
-      continue;
-    }
-    // A single '-' is a file name (as for many tools), not a switch.
-    const bool flag = !rCmdInfo.m_bEndOfSwitches && a.GetLength() > 1 && a[0] == L'-';
-    rCmdInfo.ParseParam(flag ? a.GetString() + 1 : a.GetString(), flag, last);
-  }
+  tsr::ParseArguments(args.empty() ? args : std::vector<CString>(args.begin() + 1, args.end()), rCmdInfo);
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {

@@ -47,6 +47,18 @@ protected:
 // The parts of a command line as the framework understands them: a file to
 // open (or print), else a new document. Switches start with '-' (a path may
 // start with '/'); "--" ends the switches.
+class CCommandLineInfo;
+
+namespace tsr {
+// Hands arguments (the program's own name not among them) to ParseParam one
+// by one as a start's command line is read: "-x" is the switch "x"; "-"
+// alone, and everything after "--", is a name.
+void ParseArguments(const std::vector<CString>& args, CCommandLineInfo& rCmdInfo);
+// The file names among such arguments, read by the same rule: neither the
+// switches nor the names -pt takes after its file are among them.
+std::vector<CString> FileArguments(const std::vector<CString>& args);
+}  // namespace tsr
+
 class CCommandLineInfo : public CObject {
 public:
   enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 };
@@ -70,7 +82,8 @@ public:
 private:
   int m_nPrintToArgs = 0;  // arguments still owed to -pt
   bool m_bEndOfSwitches = false;
-  friend class CWinApp;
+  friend void tsr::ParseArguments(const std::vector<CString>& args, CCommandLineInfo& rCmdInfo);
+  friend std::vector<CString> tsr::FileArguments(const std::vector<CString>& args);
 };
 
 class CWinApp : public CWinThread {

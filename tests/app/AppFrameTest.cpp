@@ -106,6 +106,9 @@ TEST_F(AppFrameTest, HandOversOpenEveryPathAgainstTheSendersFolder) {
       {"a missing relative name", {L"new one.ps1"}, {other / "new one.ps1"}},
       {"an existing file", {L"kept.txt"}, {other / "kept.txt"}},
       {"two paths", {L"two.sql", L"../three.py"}, {other / "two.sql", temp.Path() / "three.py"}},
+      {"switches, a dash and names after two dashes",
+       {L"--help", L"-nologo", L"-", L"--", L"--version"},
+       {other / "-", other / "--version"}},
   };
   tsr::SingleInstance later(L"WENDLEMAR_2.0.17__WENDLEMAR__");
   ASSERT_FALSE(later.IsFirst());
@@ -123,6 +126,8 @@ TEST_F(AppFrameTest, HandOversOpenEveryPathAgainstTheSendersFolder) {
   }
   EXPECT_EQ(ReadWholeFile(other / "new one.ps1"), "") << "made empty";
   EXPECT_EQ(ReadWholeFile(other / "kept.txt"), "keep me\n") << "never truncated";
+  EXPECT_FALSE(fs::exists(other / "--help")) << "a switch is no file";
+  EXPECT_FALSE(fs::exists(other / "-nologo"));
 }
 
 TEST_F(AppFrameTest, AHandOverOfAPathThatCannotBeMadeIsReportedAndTheRestStillOpens) {

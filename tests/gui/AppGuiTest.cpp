@@ -108,6 +108,25 @@ TEST_F(AppGuiTest, AStartWithoutFileShowsTheEmptyFrameAndLaterStartsHandTheirFil
   EXPECT_EQ(::waitpid(running, nullptr, WNOHANG), 0) << "the first instance runs on";
 }
 
+TEST_F(AppGuiTest, SwitchesHandedOverOpenNothingWhileADashAndNamesAfterTwoDashesAreFiles) {
+  const fs::path folder = temp.Path() / "switches";
+  fs::create_directories(folder);
+  const pid_t running = Start(folder, {});
+  ASSERT_TRUE(Shows("title: Wendlemar\n")) << ReadFile(Report());
+
+  // A switch alone only brings the running instance forward.
+  EXPECT_EQ(ExitCode(Start(folder, {"--help"})), 0);
+  const pid_t later = Start(folder, {"-nologo", "-", "--", "--version"});
+  EXPECT_EQ(ExitCode(later), 0);
+  // The earlier hand-over was taken before this one is shown.
+  EXPECT_TRUE(Shows((folder / "-").string() + "\n" + (folder / "--version").string() + "\ntitle: Wendlemar - " +
+                    (folder / "--version").string() + "\n"))
+      << ReadFile(Report());
+  for (const char* name : {"--help", "-nologo"}) EXPECT_FALSE(fs::exists(folder / name)) << name;
+  ASSERT_TRUE(gui::Eventually([&] { return !VisibleWindowOf(running).empty(); }));
+  SaveScreen("app-switches-handed-over.png");
+}
+
 TEST_F(AppGuiTest, TenStartsAtOnceLeaveOneInstanceWithEveryFileAndAKilledOneLeavesNoTrace) {
   const fs::path folder = temp.Path() / "ten";
   std::vector<std::string> expected;

@@ -50,6 +50,25 @@ TEST(CommandLineTest, ArgumentsBecomeAShellCommand) {
   tsr::SetCommandLine(0, nullptr);
 }
 
+TEST(CommandLineTest, FileNamesAmongArgumentsFollowTheRuleOfTheCommandLine) {
+  struct Case {
+    std::vector<CString> args;
+    std::vector<CString> files;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{L"--help"}, {}},
+      {{L"-nologo", L"a.txt", L"-p", L"b.txt"}, {L"a.txt", L"b.txt"}},
+      {{L"-"}, {L"-"}},
+      {{L"--", L"--help", L"-p", L"--"}, {L"--help", L"-p", L"--"}},
+      {{L"-pt", L"doc.txt", L"printer", L"driver", L"port", L"more.txt"}, {L"doc.txt", L"more.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? std::string("no arguments") : c.args[0].ToUtf8());
+    EXPECT_EQ(tsr::FileArguments(c.args), c.files);
+  }
+}
+
 class ShellCommandTest : public FrameworkTest {};
 
 TEST_F(ShellCommandTest, AFileIsOpenedNothingMeansNewAndAFailureEndsTheStart) {
