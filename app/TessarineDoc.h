@@ -37,8 +37,9 @@ public:
 
   // Signs the document's saved file with the certificate the Signing
   // settings choose and shows the signed text; a modified or unsaved
-  // document is refused, and every failure is reported with the file left
-  // as it was.
+  // document is refused. While the signing tool runs, a dialog shows it
+  // under way and offers Cancel; every failure, a cancel or the tool's time
+  // limit included, is reported with the file left as it was.
   void SignScript();
 
 protected:

@@ -1,5 +1,7 @@
 // Sign Script: the document's saved file gets a signature block from the
 // certificate the Signing settings choose, and the views show the signed text.
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "app/CustomEditCtrl.h"
@@ -100,6 +102,78 @@ private:
   CString m_strPfxFile;
   CString m_strPassword;
 };
+
+// A signing under way, with Cancel, shown until the signing ends; the
+// windows behind it keep painting meanwhile.
+class CSigningDlg : public CDialog {
+public:
+  CSigningDlg(tsr::BackgroundSigning& signing, const CString& strFile, const CString& strTimestampURL)
+      : m_signing(signing), m_strFile(strFile), m_strTimestampURL(strTimestampURL) {}
+
+  INT_PTR Show(CWnd* pParent) {
+    tsr::DialogTemplate dlgTemplate;
+    CString strError;
+    static const char kTemplate[] =
+        "dialog \"Signing\" 0 0 250 66 font \"MS Sans Serif\" 8 popup caption sysmenu modalframe\n"
+        "  label   1086 \"\" 7 7 236 10\n"
+        "  label   1087 \"\" 7 20 236 20\n"
+        "  button  2    \"Cancel\" 193 45 50 14\n";
+    if (!tsr::ParseDialogTemplate(kTemplate, &dlgTemplate, &strError)) return -1;
+    if (!InitModalIndirect(dlgTemplate, pParent)) return -1;
+    const INT_PTR nResult = DoModal();
+    m_signing.OnDone(nullptr);
+    return nResult;
+  }
+
+protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    const int nSlash = std::max(m_strFile.ReverseFind(L'/'), m_strFile.ReverseFind(L'\\'));
+    SetDlgItemText(1086, L"Signing " + m_strFile.Mid(nSlash + 1) + L"\u2026");
+    if (!m_strTimestampURL.IsEmpty())
+      SetDlgItemText(1087, L"Waiting for the timestamp server " + m_strTimestampURL + L".");
+    m_signing.OnDone([this] { EndDialog(IDOK); });
+    return TRUE;
+  }
+  void OnCancel() override {
+    // The dialog goes once the signing has ended, which ending the tool
+    // makes a matter of moments.
+    m_signing.Cancel();
+    SetDlgItemText(1087, L"Cancelling\u2026");
+    if (CWnd* pButton = GetDlgItem(IDCANCEL)) pButton->EnableWindow(FALSE);
+  }
+
+private:
+  tsr::BackgroundSigning& m_signing;
+  CString m_strFile;
+  CString m_strTimestampURL;
+};
+
+// A password the signing thread holds, wiped when the last holder lets go.
+struct WipedText {
+  CString text;
+  explicit WipedText(const CString& s) : text(s) {}
+  ~WipedText() {
+    std::wstring& s = text.str();
+    volatile wchar_t* p = s.data();
+    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
+  }
+};
+
+// Runs one signing on a thread of its own while the dialog shows it under
+// way; 0 or the failure's code, with its reason in the last signing message.
+DWORD SignUnderWay(const CString& strPath, const CString& strTimestampURL, std::function<DWORD()> fnSign) {
+  tsr::BackgroundSigning signing(std::move(fnSign));
+  CSigningDlg dlg(signing, strPath, strTimestampURL);
+  // Ended before the signing (the program is closing): the tool goes too.
+  // A dialog that could not show leaves the signing to end by itself.
+  if (dlg.Show(AfxGetMainWnd()) != -1 && !signing.IsDone()) signing.Cancel();
+  CString strMessage;
+  const DWORD dwResult = signing.Wait(&strMessage);
+  tsr::SetLastSigningMessage(strMessage);
+  SetLastError(dwResult);
+  return dwResult;
+}
 
 void ReportSigningFailure(DWORD dwError) {
   CString strReason = tsr::GetLastSigningMessage();
@@ -252,14 +326,12 @@ void CTessarineDoc::SignScript() {
   CString strPfxWord = SettingOf(L"PFXWord", L"");
   const CString strTimestampURL = SettingOf(L"TimestampURL", TSR_DEFAULT_TIMESTAMP_URL);
 
-  DWORD dwResult = 0;
-  {
-    CWaitCursor wait;
-    if (!strPfxFile.IsEmpty()) dwResult = SignWithPfxFile(strPath, strPfxFile, strPfxWord, strTimestampURL);
-    else if (!strLocalCertificate.IsEmpty())
-      dwResult = SignWithStoreSubject(strPath, strLocalCertificate, strTimestampURL);
-    else dwResult = SignWithFirstCodeSigningCert(strPath, strTimestampURL);
-  }
+  auto pPfxWord = std::make_shared<const WipedText>(strPfxWord);
+  DWORD dwResult = SignUnderWay(strPath, strTimestampURL, [=]() -> DWORD {
+    if (!strPfxFile.IsEmpty()) return SignWithPfxFile(strPath, strPfxFile, pPfxWord->text, strTimestampURL);
+    if (!strLocalCertificate.IsEmpty()) return SignWithStoreSubject(strPath, strLocalCertificate, strTimestampURL);
+    return SignWithFirstCodeSigningCert(strPath, strTimestampURL);
+  });
   // The password lives only in memory for the run, so after a restart the
   // program holds none: it is asked for rather than failing every time.
   if (dwResult == ERROR_INVALID_PASSWORD && strPfxWord.IsEmpty()) {
@@ -269,10 +341,10 @@ void CTessarineDoc::SignScript() {
       ReportSigningFailure(ERROR_CANCELLED);
       return;
     }
-    {
-      CWaitCursor wait;
-      dwResult = SignWithPfxFile(strPath, strPfxFile, dlg.Password(), strTimestampURL);
-    }
+    auto pTyped = std::make_shared<const WipedText>(dlg.Password());
+    dwResult = SignUnderWay(strPath, strTimestampURL, [=]() -> DWORD {
+      return SignWithPfxFile(strPath, strPfxFile, pTyped->text, strTimestampURL);
+    });
     if (dwResult == 0) {
       if (auto* pApp = dynamic_cast<CTessarineApp*>(AfxGetApp()))
         pApp->WriteSettingString(L"Signing", L"PFXWord", dlg.Password());

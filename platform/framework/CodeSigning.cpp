@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
-#include "platform/base/Launch.h"
 #include "platform/base/SettingsFile.h"
+#include "platform/framework/CodeSigningTool.h"
 #include "platform/framework/WinApp.h"
 
 namespace tsr {
@@ -41,8 +41,8 @@ struct SecretBytes {
 };
 
 // Where a certificate's key lives: the PKCS #12 file's bytes and the password
-// that opens them. The signing tool gets both, the bytes in a private file
-// and the password on its standard input.
+// that opens them. The signing tool gets both, the bytes through memory
+// that no file system shows and the password on its standard input.
 struct KeySource {
   SecretBytes pkcs12;
   SecretBytes password;  // UTF-8; empty: the file has none
@@ -212,41 +212,6 @@ std::string HomeDataFolder() {
   return std::string(home && *home ? home : "/tmp") + "/.local/share";
 }
 
-// Files and folders made for one signing, removed again whatever happens.
-struct ScratchFiles {
-  std::vector<std::string> files;
-  std::vector<std::string> folders;
-  ~ScratchFiles() {
-    for (const auto& f : files) ::unlink(f.c_str());
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) ::rmdir(it->c_str());
-  }
-};
-
-bool MakePrivateFolder(const std::string& pattern, ScratchFiles& scratch, std::string& folder) {
-  std::string buf = pattern;
-  if (!::mkdtemp(buf.data())) return false;
-  scratch.folders.push_back(buf);
-  folder = buf;
-  return true;
-}
-
-bool WritePrivateFile(const std::string& path, const std::string& bytes, ScratchFiles& scratch) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  scratch.files.push_back(path);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return ::close(fd) == 0;
-}
-
 const char* HashName(LPCSTR pszOid) {
   if (pszOid == nullptr || *pszOid == '\0') return "sha256";
   struct Known {
@@ -314,6 +279,46 @@ DWORD ErrnoCode(int err) {
 }
 
 CString ErrnoText(int err) { return CString::FromUtf8(std::strerror(err)); }
+
+// "a minute", "90 seconds": how long the tool was given.
+CString DurationText(DWORD ms) {
+  CString text;
+  if (ms % 60000 == 0 && ms > 0) {
+    if (ms == 60000) return L"a minute";
+    text.Format(L"%u minutes", static_cast<unsigned>(ms / 60000));
+  } else {
+    const unsigned seconds = std::max(1u, static_cast<unsigned>((ms + 999) / 1000));
+    text.Format(seconds == 1 ? L"%u second" : L"%u seconds", seconds);
+  }
+  return text;
+}
+
+// The signed bytes take the file's place in one step, through a file of
+// their own beside it that keeps the old one's permissions and, where
+// allowed, owner; 0 or an errno value.
+int ReplaceWithSigned(const std::string& folder, const std::string& target, const struct stat& st,
+                      const std::string& bytes) {
+  std::string temp = folder + "/.tsr-sign-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  signing::ScopedLeftover leftover(temp, false);
+  int err = 0;
+  for (size_t done = 0; done < bytes.size() && err == 0;) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) done += static_cast<size_t>(n);
+    else if (n < 0 && errno != EINTR) err = errno;
+    else if (n == 0) err = EIO;
+  }
+  if (err == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
+  if (err == 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    // Not the owner's to give: the file stays the signer's own.
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err == 0) leftover.Release();
+  return err;
+}
 
 }  // namespace
 
@@ -505,63 +510,59 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
   if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return Fail(ERROR_FILE_NOT_FOUND, L"The file to sign is not a regular file.");
 
-  ScratchFiles scratch;
-  const char* tmp = std::getenv("TMPDIR");
-  std::string keyFolder;
-  if (!MakePrivateFolder(std::string(tmp && *tmp ? tmp : "/tmp") + "/tsr-sign-XXXXXX", scratch, keyFolder) ||
-      !WritePrivateFile(keyFolder + "/key.pfx", cert.key->pkcs12.bytes, scratch)) {
-    const int err = errno;
-    return Fail(ErrnoCode(err),
-                L"No private temporary file for the certificate could be made: " + ErrnoText(err) + L".");
-  }
-  // The tool writes a new file and never overwrites one; a private folder
-  // beside the file gives it a fresh name on the same file system, so the
-  // signed copy can take the file's place in one step.
+  // The tool writes a new file and never overwrites one: it writes into a
+  // private folder on the user's runtime file system, and nothing lies
+  // beside the file while it waits for a time-stamp server.
   const size_t slash = target.rfind('/');
   const std::string folder = target.substr(0, slash);
   const std::string name = target.substr(slash + 1);
-  std::string outFolder;
-  if (!MakePrivateFolder(folder + "/.tsr-sign-XXXXXX", scratch, outFolder)) {
-    const int err = errno;
-    return Fail(ErrnoCode(err), L"The signed copy cannot be written beside the file: " + ErrnoText(err) + L".");
-  }
-  const std::string out = outFolder + "/" + name;
-  scratch.files.push_back(out);
+  signing::OutputFolder outFolder;
+  if (outFolder.Path().empty())
+    return Fail(ErrnoCode(outFolder.Error()),
+                L"No private folder for the signed copy could be made: " + ErrnoText(outFolder.Error()) + L".");
+  const std::string out = outFolder.File(name);
 
-  LaunchRequest request;
-  request.argv = {CString(TSR_SIGNING_TOOL), CString(L"sign"), CString(L"-pkcs12"),
-                  CString::FromUtf8(keyFolder + "/key.pfx")};
-  if (!cert.key->password.bytes.empty()) {
-    // The password travels on standard input: never an argument, which any
-    // user could read from the process list.
-    request.argv.insert(request.argv.end(), {CString(L"-readpass"), CString(L"-")});
-    request.input = cert.key->password.bytes;
-  }
-  request.argv.insert(request.argv.end(), {CString(L"-h"), CString::FromUtf8(hash)});
+  signing::ToolRun run;
+  run.argv = {CString(TSR_SIGNING_TOOL).ToUtf8(), "sign", "-pkcs12", signing::kKeyPath};
+  // The password travels on standard input: never an argument, which any
+  // user could read from the process list.
+  if (!cert.key->password.bytes.empty()) run.argv.insert(run.argv.end(), {"-readpass", "-"});
+  run.argv.insert(run.argv.end(), {"-h", hash});
   if (ext != nullptr && ext->pwszDescription != nullptr && *ext->pwszDescription != L'\0')
-    request.argv.insert(request.argv.end(), {CString(L"-n"), CString(ext->pwszDescription)});
+    run.argv.insert(run.argv.end(), {"-n", ToUtf8(ext->pwszDescription)});
   if (ext != nullptr && ext->pwszMoreInfoLocation != nullptr && *ext->pwszMoreInfoLocation != L'\0')
-    request.argv.insert(request.argv.end(), {CString(L"-i"), CString(ext->pwszMoreInfoLocation)});
-  if (pInfo->pwszTimestampURL != nullptr && *pInfo->pwszTimestampURL != L'\0')
-    request.argv.insert(request.argv.end(), {CString(L"-ts"), CString(pInfo->pwszTimestampURL)});
-  request.argv.insert(request.argv.end(),
-                      {CString(L"-in"), CString::FromUtf8(target), CString(L"-out"), CString::FromUtf8(out)});
-  request.wait = true;
-  LaunchResult result = Launch(request);
-  if (request.input) OPENSSL_cleanse(request.input->data(), request.input->size());
+    run.argv.insert(run.argv.end(), {"-i", ToUtf8(ext->pwszMoreInfoLocation)});
+  const CString url = pInfo->pwszTimestampURL != nullptr ? CString(pInfo->pwszTimestampURL) : CString();
+  if (!url.IsEmpty()) run.argv.insert(run.argv.end(), {"-ts", url.ToUtf8()});
+  run.argv.insert(run.argv.end(), {"-in", target, "-out", out});
+  run.key = cert.key->pkcs12.bytes;
+  run.password = cert.key->password.bytes;
+  const signing::ToolResult result = signing::RunTool(run);
+  OPENSSL_cleanse(run.key.data(), run.key.size());
+  OPENSSL_cleanse(run.password.data(), run.password.size());
 
-  if (result.status == LaunchResult::NotFound)
-    return Fail(ERROR_SERVICE_DOES_NOT_EXIST, L"The signing tool " TSR_SIGNING_TOOL L" is not installed.");
-  if (result.status != LaunchResult::Exited)
-    return Fail(HRESULT_SIGNING_FAILED, L"The signing tool could not be started: " + ErrnoText(result.error) + L".");
-  struct stat signedSt {};
-  const bool produced = ::stat(out.c_str(), &signedSt) == 0 && S_ISREG(signedSt.st_mode) && signedSt.st_size > 0;
-  if (result.exitCode != 0 || !produced) {
+  switch (result.status) {
+    case signing::ToolResult::NotFound:
+      return Fail(ERROR_SERVICE_DOES_NOT_EXIST, L"The signing tool " TSR_SIGNING_TOOL L" is not installed.");
+    case signing::ToolResult::Failed:
+      return Fail(HRESULT_SIGNING_FAILED, L"The signing tool could not be run: " + ErrnoText(result.error) + L".");
+    case signing::ToolResult::Cancelled: return Fail(ERROR_CANCELLED, L"Signing was cancelled.");
+    case signing::ToolResult::TimedOut: {
+      const CString within = DurationText(signing::TimeLimit());
+      if (!url.IsEmpty())
+        return Fail(ERROR_TIMEOUT, L"The timestamp server " + url + L" did not answer within " + within +
+                                       L", so the signing was stopped.");
+      return Fail(ERROR_TIMEOUT, L"The signing tool did not finish within " + within + L" and was stopped.");
+    }
+    case signing::ToolResult::Exited: break;
+  }
+  const WholeFile signedFile = ReadWholeFile(out);
+  if (result.exitCode != 0 || !signedFile.exists || signedFile.bytes.empty()) {
     const DWORD code = result.exitCode != 0 ? ClassifyToolFailure(result.output) : HRESULT_SIGNING_FAILED;
     CString message;
     switch (code) {
       case HRESULT_INTERNET_CANNOT_CONNECT:
-        message = L"The timestamp server " + CString(pInfo->pwszTimestampURL) + L" could not be reached.\n";
+        message = L"The timestamp server " + url + L" could not be reached.\n";
         break;
       case TRUST_E_TIME_STAMP: message = L"The timestamp server gave no usable timestamp.\n"; break;
       case TRUST_E_SUBJECT_FORM_UNKNOWN: message = L"The signing tool does not sign files of this kind.\n"; break;
@@ -575,17 +576,8 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
     else message += L".";
     return Fail(code, message);
   }
-  // The signed file keeps the old one's permissions and, where allowed, owner.
-  ::chmod(out.c_str(), st.st_mode & 07777);
-  if (signedSt.st_uid != st.st_uid || signedSt.st_gid != st.st_gid) {
-    if (::chown(out.c_str(), st.st_uid, st.st_gid) != 0) {
-      // Not the owner's to give: the file stays the signer's own.
-    }
-  }
-  if (::rename(out.c_str(), target.c_str()) != 0) {
-    const int err = errno;
+  if (const int err = ReplaceWithSigned(folder, target, st, signedFile.bytes))
     return Fail(ErrnoCode(err), L"The signed file could not replace the original: " + ErrnoText(err) + L".");
-  }
   Succeed();
   return TRUE;
 }

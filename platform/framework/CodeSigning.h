@@ -2,11 +2,15 @@
 // bytes or from the user's personal store: a folder of password-less
 // PKCS #12 files, one certificate each, under the user's data folder of the
 // application's maker and name. Signing hands the chosen certificate to the
-// system's signing tool, which writes a signed copy beside the file; the
-// copy replaces the file only when the tool succeeded, so a failure leaves
-// the file as it was. Failures set the last-error code and keep a readable
+// system's signing tool, which writes a signed copy in a private folder;
+// the copy replaces the file only when the tool succeeded, so a failure
+// leaves the file as it was. Failures set the last-error code and keep a readable
 // reason (the tool's own words among them) for tsr::GetLastSigningMessage.
 #pragma once
+
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include "platform/base/Base.h"
 #include "platform/base/CString.h"
@@ -94,6 +98,7 @@ typedef const CRYPTUI_WIZ_DIGITAL_SIGN_INFO* PCCRYPTUI_WIZ_DIGITAL_SIGN_INFO;
 #define ERROR_FILE_TOO_LARGE 223
 #define ERROR_SERVICE_DOES_NOT_EXIST 1060
 #define ERROR_CANCELLED 1223
+#define ERROR_TIMEOUT 1460
 #define CRYPT_E_BAD_ENCODE 0x80092002
 #define CRYPT_E_NOT_FOUND 0x80092004
 #define NTE_BAD_KEYSET 0x80090016
@@ -123,8 +128,11 @@ BOOL CertFreeCertificateContext(PCCERT_CONTEXT pCertContext);
 // while certificates found in it are still held.
 BOOL CertCloseStore(HCERTSTORE hCertStore, DWORD dwFlags);
 // Signs the file the record names with its certificate (which must hold its
-// key) through the system's signing tool, waiting for it. Only the
-// no-user-interface form exists.
+// key) through the system's signing tool, waiting for it at most the
+// signing time limit (ERROR_TIMEOUT after it) and ending early when the
+// calling thread's signing is cancelled (ERROR_CANCELLED). The key reaches
+// the tool through memory only, and the tool ends with the program. Only
+// the no-user-interface form exists.
 BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND hwndParent, LPCWSTR pwszWizardTitle,
                            PCCRYPTUI_WIZ_DIGITAL_SIGN_INFO pDigitalSignInfo, const void** ppSignContext);
 
@@ -143,5 +151,44 @@ bool CertificateAllowsUsage(PCCERT_CONTEXT pCert, LPCSTR pszUsage);
 CString GetPersonalStoreFolder();
 // The program that signs; tests put a stand-in first on PATH instead.
 #define TSR_SIGNING_TOOL L"osslsigncode"
+
+// The longest the signing tool may run before it is ended, in
+// milliseconds: a minute, generous for a time-stamp server's answer. Tests
+// shorten it. Answers the limit it replaces.
+DWORD SetSigningTimeLimit(DWORD dwMilliseconds);
+
+namespace signing {
+class Cancellation;
+}
+
+// One signing on a thread of its own, so that the windows keep painting
+// while the signing tool waits for a time-stamp server, and the user can
+// stop it. Cancel ends the tool (or keeps it from starting); the signing
+// then fails with ERROR_CANCELLED and the file stays as it was.
+class BackgroundSigning {
+public:
+  // sign runs on the new thread; what it answers, and the reason its
+  // thread's GetLastSigningMessage gives, come back through Wait.
+  explicit BackgroundSigning(std::function<DWORD()> sign);
+  // Cancels a signing still under way and waits for its end.
+  ~BackgroundSigning();
+  BackgroundSigning(const BackgroundSigning&) = delete;
+  BackgroundSigning& operator=(const BackgroundSigning&) = delete;
+
+  // fn runs once on the interface thread, from its message loop, when the
+  // signing has ended (at the loop's next turn when it has already); an
+  // empty one stops an earlier one from running.
+  void OnDone(std::function<void()> fn);
+  void Cancel();
+  bool IsDone() const;
+  // Waits for the end; sign's answer, and its reason in pMessage.
+  DWORD Wait(CString* pMessage = nullptr);
+
+private:
+  struct State;
+  std::shared_ptr<State> m_state;
+  std::thread m_thread;
+  bool m_watching = false;
+};
 
 }  // namespace tsr

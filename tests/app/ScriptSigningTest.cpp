@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,6 +24,8 @@
 #include "platform/base/Launch.h"
 #include "platform/base/Registry.h"
 #include "platform/framework/Framework.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/SigningFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -32,9 +35,13 @@ namespace {
 
 using tsr::test::ClosedPort;
 using tsr::test::MustRun;
+using tsr::test::ProcessEnded;
 using tsr::test::ReadWholeFile;
+using tsr::test::RunningChildren;
 using tsr::test::RunTool;
+using tsr::test::SilentServer;
 using tsr::test::TimestampServer;
+using tsr::test::WaitFor;
 using tsr::test::Write;
 
 CString Str(const fs::path& p) { return CString::FromUtf8(p.string()); }
@@ -101,12 +108,40 @@ bool Verifies(const fs::path& file, const std::string& caPem, std::string* out =
   return code == 0;
 }
 
+// A shorter time for the signing tool than the minute it is given.
+class ScopedTimeLimit {
+public:
+  explicit ScopedTimeLimit(DWORD ms) : m_old(tsr::SetSigningTimeLimit(ms)) {}
+  ~ScopedTimeLimit() { tsr::SetSigningTimeLimit(m_old); }
+
+private:
+  DWORD m_old;
+};
+
+// The signing tools this process runs now.
+std::vector<pid_t> OurTools() { return RunningChildren(::getpid(), "osslsigncode"); }
+
+// Files under root holding exactly these bytes, but for the one expected.
+std::vector<fs::path> CopiesOf(const std::string& bytes, const fs::path& root, const fs::path& original) {
+  std::vector<fs::path> copies;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored) || it->file_size(ignored) != bytes.size()) continue;
+    if (it->path() != original && ReadWholeFile(it->path()) == bytes) copies.push_back(it->path());
+  }
+  return copies;
+}
+
 // The personal store under a temporary data folder, with an application
 // naming maker and program.
 class SigningTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Certs();
+    fs::create_directory(RuntimeFolder());
+    fs::permissions(RuntimeFolder(), fs::perms::owner_all);
     setenv("XDG_DATA_HOME", (temp.Path() / "data").string().c_str(), 1);
     tsr::SetRegistryFolder(Str(temp.Path() / "config"));
     app = std::make_unique<CTessarineApp>();
@@ -125,14 +160,25 @@ protected:
     fs::create_directories(StoreFolder());
     fs::copy_file(Certs().Pfx(name, "store-" + file, ""), StoreFolder() / file, fs::copy_options::overwrite_existing);
   }
-  // Only the original bytes, and nothing the signing left beside them.
+  // The user's private runtime folder, where the signed copy is made.
+  fs::path RuntimeFolder() const { return temp.Path() / "runtime"; }
+  // Only the original bytes, and nothing the signing left beside them or
+  // in the runtime folder.
   void ExpectUntouched() {
     EXPECT_EQ(ReadWholeFile(script), kScript);
+    ExpectNoLeftovers();
+  }
+  void ExpectNoLeftovers() {
+    ExpectNothingBesideTheScript();
+    for (const auto& e : fs::directory_iterator(RuntimeFolder())) ADD_FAILURE() << "left behind: " << e.path();
+  }
+  void ExpectNothingBesideTheScript() {
     for (const auto& e : fs::directory_iterator(temp.Path()))
       EXPECT_EQ(e.path().filename().string().rfind(".tsr-sign", 0), std::string::npos) << e.path();
   }
 
   tsr::test::TempFolder temp{"tsr-sign"};
+  tsr::test::ScopedEnv runtime{"XDG_RUNTIME_DIR", (temp.Path() / "runtime").string()};
   std::unique_ptr<CTessarineApp> app;
   fs::path script;
 };
@@ -151,8 +197,13 @@ TEST_F(SigningTest, APfxFileSignsTheScriptAndTheSignatureVerifies) {
   struct stat st {};
   ASSERT_EQ(::stat(script.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  // Nothing of the signing stays beside the file.
-  for (const auto& e : fs::directory_iterator(temp.Path())) EXPECT_EQ(e.path(), script);
+  // Nothing of the signing stays beside the file, nor in the private folder.
+  for (const auto& e : fs::directory_iterator(temp.Path())) {
+    if (e.path() != RuntimeFolder()) {
+      EXPECT_EQ(e.path(), script);
+    }
+  }
+  ExpectNoLeftovers();
 }
 
 TEST_F(SigningTest, FailuresAreToldApartAndLeaveTheFileAsItWas) {
@@ -209,6 +260,75 @@ TEST_F(SigningTest, ATimestampServiceStampsTheSignature) {
   std::string plain;
   EXPECT_TRUE(Verifies(script, Certs().Pem("code"), &plain));
   EXPECT_NE(plain.find("Timestamp is not available"), std::string::npos) << plain;
+}
+
+TEST_F(SigningTest, ASilentTimestampServerEndsTheSigningAtTheTimeLimit) {
+  const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
+  SilentServer silent;
+  ScopedTimeLimit limit(2000);
+  EXPECT_EQ(SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), silent.Url()), ERROR_TIMEOUT);
+  const CString said = tsr::GetLastSigningMessage();
+  EXPECT_NE(said.Find(L"The timestamp server " + silent.Url() + L" did not answer within 2 seconds"), -1)
+      << said.ToUtf8();
+  ExpectUntouched();
+  EXPECT_TRUE(OurTools().empty()) << "the tool was ended";
+}
+
+TEST_F(SigningTest, ACancelledSigningEndsTheToolAndLeavesTheFile) {
+  const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
+  SilentServer silent;
+  tsr::BackgroundSigning signing(
+      [&] { return SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), silent.Url()); });
+  std::vector<pid_t> tools;
+  ASSERT_TRUE(WaitFor([&] { return !(tools = OurTools()).empty(); })) << "the tool waits for the server";
+  EXPECT_FALSE(signing.IsDone());
+  signing.Cancel();
+  CString said;
+  EXPECT_EQ(signing.Wait(&said), ERROR_CANCELLED);
+  EXPECT_EQ(said, CString(L"Signing was cancelled."));
+  EXPECT_TRUE(ProcessEnded(tools[0]));
+  ExpectUntouched();
+}
+
+// A program ended by a signal while the tool waits for the server: no copy
+// of the key stays on any disk, nothing beside the script, and the tool
+// ends with the program.
+TEST_F(SigningTest, EndingTheProgramWhileItSignsLeavesNoKeyAndNoTool) {
+  const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
+  const std::string key = ReadWholeFile(pfx);
+  SilentServer silent;
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+      SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), silent.Url());
+      ::_exit(0);
+    }
+    std::vector<pid_t> tools;
+    const bool started = WaitFor([&] { return !(tools = RunningChildren(program, "osslsigncode")).empty(); });
+    if (started) {
+      // The key reaches the tool through a descriptor, not a path on disk.
+      const std::string cmdline = ReadWholeFile("/proc/" + std::to_string(tools[0]) + "/cmdline");
+      EXPECT_NE(cmdline.find(std::string("-pkcs12\0/dev/fd/3\0", 18)), std::string::npos) << cmdline;
+    }
+    ::kill(program, sig);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    ASSERT_TRUE(started) << "the tool never ran";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
+    EXPECT_TRUE(WaitFor([&] { return ProcessEnded(tools[0]); })) << "the tool runs on";
+    for (const fs::path& root : {fs::path("/tmp"), RuntimeFolder(), temp.Path()})
+      for (const fs::path& copy : CopiesOf(key, root, pfx)) ADD_FAILURE() << "a copy of the key: " << copy.string();
+    EXPECT_EQ(ReadWholeFile(script), kScript);
+    ExpectNothingBesideTheScript();
+    // A signal the program can answer leaves nothing at all; what one it
+    // cannot answer left in the runtime folder goes with the next signing.
+    if (sig == SIGTERM) ExpectNoLeftovers();
+  }
+  ASSERT_EQ(SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), L""), 0u)
+      << tsr::GetLastSigningMessage().ToUtf8();
+  ExpectNoLeftovers();
 }
 
 TEST_F(SigningTest, APfxFileWithALongChainIsRead) {
@@ -344,7 +464,34 @@ protected:
     POSITION pos = doc->GetFirstViewPosition();
     return static_cast<CCustomEditCtrl*>(static_cast<CSignTestView*>(doc->GetNextView(pos))->GetEditCtrl());
   }
-  static void Sign(CTessarineDoc* doc) { doc->OnCmdMsg(IDC_SIGNSCRIPT, CN_COMMAND, nullptr, nullptr); }
+  // Sign Script, its dialogs answered as they come: the one that shows the
+  // signing under way by waiting for its end, any other by `other` (or as
+  // Escape answers it).
+  static void Sign(CTessarineDoc* doc, std::function<void(tsr::headless::ModalShown&)> other = nullptr) {
+    AnswerDialogs(std::move(other));
+    doc->OnCmdMsg(IDC_SIGNSCRIPT, CN_COMMAND, nullptr, nullptr);
+  }
+  static void AnswerDialogs(std::function<void(tsr::headless::ModalShown&)> other) {
+    tsr::headless::OnNextModal([other](tsr::headless::ModalShown& shown) {
+      AnswerDialogs(other);
+      if (shown.caption == L"Signing") AwaitEnd(shown.dialog);
+      else if (other) other(shown);
+    });
+  }
+  // Lets the message loop run until the dialog has ended.
+  static void AwaitEnd(HWND hDlg) {
+    const bool ended = WaitFor([&] {
+      tsr::headless::PollWatched();
+      return tsr::DialogEnded(hDlg);
+    });
+    EXPECT_TRUE(ended) << "the signing dialog stayed";
+  }
+  // How often a dialog of that caption showed.
+  static int DialogsShown(const wchar_t* caption) {
+    int n = 0;
+    for (const auto& shown : tsr::headless::ModalLog()) n += shown.caption == caption;
+    return n;
+  }
   // The one message box the command showed.
   CString OnlyMessage() const {
     const auto& log = tsr::headless::MessageBoxLog();
@@ -464,7 +611,7 @@ TEST_F(SignScriptTest, AFailureIsReportedWithItsReasonAndChangesNothing) {
   EXPECT_NE(OnlyMessage().Find(L"could not be signed"), -1) << OnlyMessage().ToUtf8();
   EXPECT_NE(OnlyMessage().Find(L"password"), -1);
   EXPECT_EQ(OnlyMessage().Find(L"not the password"), -1) << "the password itself is never shown";
-  EXPECT_TRUE(tsr::headless::ModalLog().empty()) << "a password the program holds is not asked for again";
+  EXPECT_EQ(DialogsShown(L"Certificate Password"), 0) << "a password the program holds is not asked for again";
   EXPECT_EQ(EditOf(doc)->GetText(), before);
   ExpectUntouched();
 
@@ -475,6 +622,53 @@ TEST_F(SignScriptTest, AFailureIsReportedWithItsReasonAndChangesNothing) {
   ExpectUntouched();
 }
 
+TEST_F(SignScriptTest, ASigningUnderWayShowsItselfAndEndsByCancelOrTimeLimit) {
+  SilentServer silent;
+  app->WriteSettingString(L"Signing", L"TimestampURL", silent.Url());
+  CTessarineDoc* doc = Open(script);
+  ASSERT_NE(doc, nullptr);
+  const CString before = EditOf(doc)->GetText();
+  struct Case {
+    const char* what;
+    bool cancel;
+    DWORD limit;
+    const wchar_t* reason;
+  } cases[] = {
+      {"cancelled", true, 60000, L"Signing was cancelled."},
+      {"no answer in time", false, 2000, L"did not answer within 2 seconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTimeLimit limit(c.limit);
+    tsr::headless::ClearMessageBoxLog();
+    tsr::headless::ClearModalLog();
+    CString caption, said, waiting;
+    bool ownerHeld = false, toolRan = false;
+    tsr::headless::OnNextModal([&](tsr::headless::ModalShown& shown) {
+      caption = shown.caption;
+      ownerHeld = shown.ownerDisabled;
+      CWnd* dlg = CWnd::FromHandle(shown.dialog);
+      dlg->GetDlgItemText(1086, said);
+      dlg->GetDlgItemText(1087, waiting);
+      toolRan = WaitFor([] { return !OurTools().empty(); });
+      if (c.cancel) ::SendMessage(::GetDlgItem(shown.dialog, IDCANCEL), BM_CLICK, 0, 0);
+      AwaitEnd(shown.dialog);
+    });
+    doc->OnCmdMsg(IDC_SIGNSCRIPT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(caption, CString(L"Signing"));
+    EXPECT_EQ(said, CString(L"Signing script.ps1\u2026"));
+    EXPECT_EQ(waiting, L"Waiting for the timestamp server " + silent.Url() + L".");
+    EXPECT_TRUE(ownerHeld);
+    EXPECT_TRUE(toolRan);
+    EXPECT_NE(OnlyMessage().Find(L"the file is unchanged"), -1) << OnlyMessage().ToUtf8();
+    EXPECT_NE(OnlyMessage().Find(c.reason), -1) << OnlyMessage().ToUtf8();
+    EXPECT_TRUE(OurTools().empty());
+    EXPECT_EQ(EditOf(doc)->GetText(), before);
+    EXPECT_FALSE(doc->IsModified());
+    ExpectUntouched();
+  }
+}
+
 TEST_F(SignScriptTest, APasswordTheProgramDoesNotHoldIsAskedForMasked) {
   app->WriteSettingString(L"Signing", L"PFXWord", nullptr);
   CTessarineDoc* doc = Open(script);
@@ -482,20 +676,19 @@ TEST_F(SignScriptTest, APasswordTheProgramDoesNotHoldIsAskedForMasked) {
 
   // Cancel ends the command, reported, the file as it was.
   Sign(doc);
-  ASSERT_EQ(tsr::headless::ModalLog().size(), 1u);
+  ASSERT_EQ(DialogsShown(L"Certificate Password"), 1);
   EXPECT_NE(OnlyMessage().Find(L"cancelled"), -1) << OnlyMessage().ToUtf8();
   ExpectUntouched();
 
   tsr::headless::ClearMessageBoxLog();
   bool masked = false;
-  tsr::headless::OnNextModal([&](tsr::headless::ModalShown& shown) {
+  Sign(doc, [&](tsr::headless::ModalShown& shown) {
     HWND field = ::GetDlgItem(shown.dialog, 1085);
     masked = (::GetWindowLong(field, GWL_STYLE) & ES_PASSWORD) != 0;
     const CString password = CString::FromUtf8(kPassword);
     ::SendMessage(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(password)));
     ::SendMessage(::GetDlgItem(shown.dialog, IDOK), BM_CLICK, 0, 0);
   });
-  Sign(doc);
   EXPECT_TRUE(masked);
   EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << OnlyMessage().ToUtf8();
   EXPECT_TRUE(Verifies(script, Certs().Pem("code")));
@@ -537,6 +730,9 @@ TEST_F(SignScriptTest, ThePasswordReachesTheToolOnlyOnItsStandardInput) {
             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$rec.args\"\n"
             "env > \"$rec.env\"\n"
             "cat > \"$rec.stdin\"\n"
+            "cmp -s \"$3\" '" +
+            pfx.string() +
+            "' && echo same > \"$rec.key\"\n"
             "while [ $# -gt 0 ]; do case \"$1\" in -in) in=$2;; -out) out=$2;; esac; shift; done\n"
             "cat \"$in\" > \"$out\" && printf '# SIG # Begin signature block\\r\\n# stand-in\\r\\n' >> \"$out\"\n");
   fs::permissions(bin / "osslsigncode", fs::perms::owner_all);
@@ -554,7 +750,7 @@ TEST_F(SignScriptTest, ThePasswordReachesTheToolOnlyOnItsStandardInput) {
   EXPECT_EQ(ReadWholeFile(record.string() + ".stdin"), kPassword);
   EXPECT_EQ(args.find("pa ss"), std::string::npos) << args;
   EXPECT_EQ(ReadWholeFile(record.string() + ".env").find("pa ss"), std::string::npos);
-  // sign -pkcs12 <copy> -readpass - -h sha256 -ts URL -in FILE -out TEMP
+  // sign -pkcs12 /dev/fd/3 -readpass - -h sha256 -ts URL -in FILE -out TEMP
   std::vector<std::string> argv;
   for (size_t start = 0; start < args.size();) {
     const size_t end = args.find('\n', start);
@@ -564,13 +760,15 @@ TEST_F(SignScriptTest, ThePasswordReachesTheToolOnlyOnItsStandardInput) {
   ASSERT_EQ(argv.size(), 13u) << args;
   EXPECT_EQ(argv[0], "sign");
   EXPECT_EQ(argv[1], "-pkcs12");
+  // The key is read through a descriptor the tool inherits, not from a file.
+  EXPECT_EQ(argv[2], "/dev/fd/3");
+  EXPECT_EQ(ReadWholeFile(record.string() + ".key"), "same\n") << "the tool read the certificate file's bytes";
   EXPECT_EQ(std::vector<std::string>(argv.begin() + 3, argv.begin() + 9),
             (std::vector<std::string>{"-readpass", "-", "-h", "sha256", "-ts", port.Url().ToUtf8()}));
   EXPECT_EQ(argv[9], "-in");
   EXPECT_EQ(argv[10], script.string());
   EXPECT_EQ(argv[11], "-out");
-  EXPECT_EQ(fs::path(argv[12]).parent_path().parent_path(), script.parent_path()) << "written beside the file";
-  // The private copy of the certificate file is gone again.
-  EXPECT_FALSE(fs::exists(argv[2]));
+  EXPECT_EQ(fs::path(argv[12]).parent_path().parent_path(), RuntimeFolder()) << "written in the private folder";
+  ExpectNoLeftovers();
   EXPECT_NE(EditOf(doc)->GetText().Find(L"# stand-in"), -1);
 }

@@ -2,7 +2,8 @@
 // through the ribbon with a PFX file whose password the program asks for,
 // stamped by a time-stamp service on 127.0.0.1, the signature block shown
 // in the view; then a time-stamp URL nobody answers, whose failure is put
-// on screen with the file left as it was.
+// on screen with the file left as it was; and a time-stamp server that
+// never answers, whose signing shows itself under way until Cancel.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -120,8 +121,11 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
       << ReadWholeFile(Report());
   ASSERT_TRUE(gui::Eventually([&] { return !ReportLine("element 1083: ").empty(); }));
 
-  // The program holds no password yet: it asks for it.
+  // The program holds no password yet: it asks for it, once the first try
+  // without one has failed.
   ASSERT_TRUE(ClickButton(ReportLine("element 1083: ")));
+  ASSERT_TRUE(ReportLineIs("dialog: ", [](const std::string& s) { return s == "Certificate Password"; }))
+      << WindowTitles();
   const std::string prompt = NewestWindowBesideTheMain();
   ASSERT_FALSE(prompt.empty()) << "the password prompt shows";
   ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", prompt}).exitCode, 0);
@@ -143,6 +147,7 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
   tsr::test::ClosedPort closed;
   WriteSigning(L"TimestampURL", closed.Url());
   ASSERT_TRUE(ClickButton(ReportLine("element 1083: ")));
+  ASSERT_TRUE(ReportLineIs("message: ", [](const std::string& s) { return !s.empty(); })) << "the failure is shown";
   const std::string box = NewestWindowBesideTheMain();
   ASSERT_FALSE(box.empty()) << "the failure is shown";
   // The box is mapped before it is drawn: its grey face over the white
@@ -154,6 +159,73 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
   ASSERT_EQ(gui::Run({"xdotool", "key", "Return"}).exitCode, 0);
   EXPECT_TRUE(gui::Eventually([&] { return VisibleWindows().size() == 1; })) << WindowTitles();
   EXPECT_EQ(ReportLine("text end: "), "# SIG # End signature block");
+}
+
+TEST_F(SignScriptGuiTest, ASigningThatWaitsShowsItselfUnderWayAndCancelLeavesTheDocumentUsable) {
+  const fs::path certs = temp.Path() / "certs";
+  fs::create_directories(certs);
+  Write(certs / "code.cnf",
+        "[req]\ndistinguished_name=dn\nprompt=no\nx509_extensions=ext\n[dn]\nCN=Gui Test Signer\n[ext]\n"
+        "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=codeSigning\n");
+  const std::string key = (certs / "code.key").string(), pem = (certs / "code.pem").string();
+  const fs::path pfx = certs / "code.pfx";
+  tsr::test::MustRun({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", pem, "-days",
+                      "3", "-config", (certs / "code.cnf").string()});
+  // Without a password: nothing is asked before the signing starts.
+  tsr::test::MustRun(
+      {"openssl", "pkcs12", "-export", "-inkey", key, "-in", pem, "-out", pfx.string(), "-passout", "pass:"});
+  tsr::test::SilentServer silent;
+  const fs::path script = temp.Path() / "docs" / "hello.ps1";
+  const std::string text = "# Says hello.\r\nWrite-Host \"Hello\"\r\n";
+  Write(script, text);
+  WriteSigning(L"PFXFile", CString::FromUtf8(pfx.string()));
+  WriteSigning(L"TimestampURL", silent.Url());
+  StoreWidePlacement();
+
+  Start(script);
+  ASSERT_TRUE(gui::Eventually([&] { return ReportLine("text end: ") == "Write-Host \"Hello\""; }, 120000))
+      << ReadWholeFile(Report());
+  ASSERT_TRUE(gui::Eventually([&] { return !ReportLine("element 1083: ").empty(); }));
+  const std::string mainWindow = VisibleWindowOf(pid);
+  ASSERT_FALSE(mainWindow.empty());
+
+  ASSERT_TRUE(ClickButton(ReportLine("element 1083: ")));
+  // The program goes on answering while the tool waits: its dialog tells
+  // what it waits for and offers Cancel.
+  ASSERT_TRUE(ReportLineIs("dialog: ", [](const std::string& s) { return s == "Signing"; })) << WindowTitles();
+  ASSERT_TRUE(ReportLineIs("control 1087: ", [&](const std::string& s) {
+    return s.find("| Waiting for the timestamp server " + silent.Url().ToUtf8()) != std::string::npos;
+  })) << ReadWholeFile(Report());
+  EXPECT_NE(ReportLine("control 1086: ").find("| Signing hello.ps1"), std::string::npos) << ReadWholeFile(Report());
+  const std::string dialog = NewestWindowBesideTheMain();
+  ASSERT_FALSE(dialog.empty());
+  EXPECT_TRUE(gui::Eventually([&] { return MostlyNotWhite(dialog); })) << "the dialog is drawn";
+  SaveScreen("sign-script-under-way.png");
+
+  ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine("control 2: ")))) << ReadWholeFile(Report());
+  std::string said;
+  ASSERT_TRUE(ReportLineIs("message: ", [&](const std::string& s) { return !(said = s).empty(); }))
+      << "why the signing ended is shown";
+  EXPECT_NE(said.find("Signing was cancelled."), std::string::npos) << said;
+  EXPECT_NE(said.find("the file is unchanged"), std::string::npos) << said;
+  const std::string box = NewestWindowBesideTheMain();
+  ASSERT_FALSE(box.empty());
+  EXPECT_TRUE(gui::Eventually([&] { return MostlyNotWhite(box); })) << "the message is drawn";
+  SaveScreen("sign-script-cancelled.png");
+  EXPECT_EQ(ReadWholeFile(script), text);
+  ASSERT_TRUE(Keys(box, {"Return"}));
+  ASSERT_TRUE(gui::Eventually([&] { return VisibleWindows().size() == 1; })) << WindowTitles();
+
+  // The document takes typing and saves as before.
+  ASSERT_TRUE(TypeAtStart(mainWindow, "# edited"));
+  ASSERT_TRUE(ReportLineIs("title: ", [](const std::string& s) { return s.find('*') != std::string::npos; }))
+      << "the typing marks the document modified";
+  ASSERT_TRUE(Keys(mainWindow, {"ctrl+s"}));
+  EXPECT_TRUE(gui::Eventually([&] { return ReadWholeFile(script).rfind("# edited# Says hello.", 0) == 0; },
+                              gui::kProgramPatienceMs))
+      << ReadWholeFile(script);
+  EXPECT_TRUE(ReportLineIs("title: ", [](const std::string& s) { return s.find('*') == std::string::npos; }));
+  SaveScreen("sign-script-saved-after-cancel.png");
 }
 
 }  // namespace

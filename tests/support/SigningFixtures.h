@@ -10,8 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,68 @@ private:
   int m_fd = -1;
   int m_port = 0;
 };
+
+// A time-stamp server that hangs: a loopback port that takes connections
+// (the system completes them) and never answers a request.
+class SilentServer {
+public:
+  SilentServer() {
+    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(m_fd, 64);
+    socklen_t len = sizeof a;
+    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+    m_port = ntohs(a.sin_port);
+  }
+  ~SilentServer() { close(m_fd); }
+  CString Url() const {
+    CString s;
+    s.Format(L"http://127.0.0.1:%d/tsr", m_port);
+    return s;
+  }
+
+private:
+  int m_fd = -1;
+  int m_port = 0;
+};
+
+// The processes whose parent is `parent` and whose command name is `name`,
+// that have not ended.
+inline std::vector<pid_t> RunningChildren(pid_t parent, const std::string& name) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string pid = e.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    // "pid (comm) state ppid ...": the name may hold blanks and brackets.
+    const std::string stat = ReadWholeFile(e.path() / "stat");
+    const size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size()) continue;
+    const char state = stat[close + 2];
+    if (stat.substr(open + 1, close - open - 1) != name || state == 'Z' || state == 'X') continue;
+    if (std::atoi(stat.c_str() + close + 4) == parent) found.push_back(std::atoi(pid.c_str()));
+  }
+  return found;
+}
+
+// Whether a process has ended (a zombie nobody reaps has).
+inline bool ProcessEnded(pid_t pid) {
+  const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z' || stat[close + 2] == 'X';
+}
+
+// Asks probe() until it answers true or patienceMs have passed.
+inline bool WaitFor(const std::function<bool()>& probe, int patienceMs = 60000) {
+  for (int waited = 0; !probe(); waited += 5) {
+    if (waited >= patienceMs) return false;
+    usleep(5000);
+  }
+  return true;
+}
 
 // An RFC 3161 time-stamp service on 127.0.0.1: openssl's reply behind a
 // small HTTP server, with a certificate made for it.
