@@ -46,6 +46,7 @@ ON_WM_KILLFOCUS()
 ON_WM_SETFOCUS()
 ON_WM_RBUTTONDOWN()
 ON_WM_TIMER()
+ON_WM_CAPTURECHANGED()
 ON_WM_SYSCOLORCHANGE()
 ON_WM_GETDLGCODE()
 ON_WM_NCPAINT()
@@ -177,8 +178,10 @@ void CTsrEditCtrl::InitControl() {
   PrepareTextForInsert(strStart);
   InsertText(strStart, m_nCaretOffset, FALSE, TRUE, TRUE, FALSE);
 
+  // The control draws its border itself: the bit leaves the style, and the
+  // frame is laid out again around the client area without it.
   m_bOwnBorder = (GetStyle() & WS_BORDER) != 0;
-  ModifyStyle(WS_BORDER, WS_VSCROLL | WS_HSCROLL);
+  ModifyStyle(WS_BORDER, WS_VSCROLL | WS_HSCROLL, SWP_FRAMECHANGED);
 
   m_OutlineRoot.SetOwner(this, &m_OutlineCache);
   m_OutlineCache.SetTextSource(&m_strText);

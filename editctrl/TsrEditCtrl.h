@@ -583,6 +583,7 @@ protected:
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
   afx_msg void OnSysColorChange();
   afx_msg UINT OnGetDlgCode();
   afx_msg void OnNcPaint();

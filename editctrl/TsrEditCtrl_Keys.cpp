@@ -78,6 +78,10 @@ void CTsrEditCtrl::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
     SetCaret(nOld, FALSE, FALSE);
   };
 
+  // An empty selection selects nothing: these keys act as without one, and
+  // do not record the deletion of nothing as a change.
+  if ((nChar == VK_BACK || nChar == VK_DELETE) && hasSelection() && m_nSelAnchor == m_nSelEnd) ClearSelection(FALSE);
+
   switch (nChar) {
     case VK_BACK: {
       if (m_nCaretOffset <= 0 && !hasSelection()) break;
@@ -476,7 +480,13 @@ BOOL CTsrEditCtrl::MovePageDown(BOOL bRedraw) {
   CPoint pt;
   OffsetToPoint(m_nCaretOffset, pt);
   pt.x = std::clamp(pt.x, static_cast<int>(m_rectText.left), static_cast<int>(m_rectText.right) - 1);
-  int nTarget = ScrollPageDown(SB_VERT, bRedraw) ? HitTest(pt, FALSE, TRUE) : nLength;
+  // On the last page the caret goes to the text's end and the view stays:
+  // the page below the text, which the scroll range leaves room for, holds
+  // nothing to page to.
+  CPoint ptEnd;
+  const BOOL bEndInView =
+      OffsetToPoint(nLength, ptEnd) && ptEnd.y >= m_rectText.top && ptEnd.y + m_nLineHeight <= m_rectText.bottom;
+  int nTarget = !bEndInView && ScrollPageDown(SB_VERT, bRedraw) ? HitTest(pt, FALSE, TRUE) : nLength;
   nTarget = std::min(nTarget, nLength);
   if (nTarget < 0) return Fail(TSR_OP_MOVE_PAGE_DOWN);
   if (MoveToSavedColumn(nTarget, bRedraw)) return TRUE;

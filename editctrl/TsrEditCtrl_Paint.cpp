@@ -238,8 +238,10 @@ void CTsrEditCtrl::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
 
 void CTsrEditCtrl::OnStyleChanging(int nStyleType, LPSTYLESTRUCT lpStyleStruct) {
   CWnd::OnStyleChanging(nStyleType, lpStyleStruct);
-  if (nStyleType == GWL_STYLE && lpStyleStruct != nullptr) {
-    m_bOwnBorder = (lpStyleStruct->styleNew & WS_BORDER) != 0;
+  // The bit never stays in the style, so a change without it says nothing
+  // of the border: only one that sets it turns the control's own border on.
+  if (nStyleType == GWL_STYLE && lpStyleStruct != nullptr && (lpStyleStruct->styleNew & WS_BORDER) != 0) {
+    m_bOwnBorder = TRUE;
     lpStyleStruct->styleNew &= ~static_cast<DWORD>(WS_BORDER);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
   }

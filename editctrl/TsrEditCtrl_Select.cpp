@@ -270,6 +270,13 @@ void CTsrEditCtrl::OnTimer(UINT_PTR nIDEvent) {
   CWnd::OnTimer(nIDEvent);
 }
 
+void CTsrEditCtrl::OnCaptureChanged(CWnd* pWnd) {
+  // The mouse went elsewhere before the release (another window took it, a
+  // menu, a drag): the selection stays as it is and the view stops scrolling.
+  StopAutoScroll();
+  CWnd::OnCaptureChanged(pWnd);
+}
+
 void CTsrEditCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
   if (CWnd::GetCapture() == this) ::ReleaseCapture();
   StopAutoScroll();

@@ -4,6 +4,7 @@
 // received.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "editctrl/TsrEditCtrlDC.h"
@@ -250,12 +251,48 @@ TEST_F(FramePaintTest, ABorderStyleSetLaterBecomesTheControlsOwnOnePixelFrame) {
   const CRect rectInWindow = tsr::ClientRectInWindow(m_pProbe->GetSafeHwnd());
   EXPECT_EQ(rectInWindow.TopLeft(), CPoint(1, 1));
 
-  // The bit never stays in the style, so any later change without it takes
-  // the border away and gives the pixel back.
+  // The bit never stays in the style, so a later change without it leaves
+  // the border as it is.
   m_pProbe->ModifyStyle(0, WS_TABSTOP, SWP_FRAMECHANGED);
-  EXPECT_FALSE(m_pProbe->m_bOwnBorder);
+  EXPECT_TRUE(m_pProbe->m_bOwnBorder);
   m_pProbe->GetClientRect(&rectClient);
-  EXPECT_EQ(rectClient, rectClientBefore);
+  EXPECT_EQ(rectClient.Width(), rectClientBefore.Width() - 2);
+  tsr::headless::Pump();
+  EXPECT_EQ(ClientPixel(m_pProbe.get(), -1, -1), clrBorder);
+}
+
+TEST_F(FramePaintTest, AControlCreatedWithABorderDrawsItsOwnFrameAsCreatedAndAfterAResize) {
+  const COLORREF clrBorder = CTsrVisualManager::GetInstance()->GetControlBorderColor();
+  CPaintProbeCtrl ctrl;
+  ASSERT_TRUE(ctrl.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 300, 200), m_pParent.get(), 1003));
+  struct Case {
+    const char* pszName;
+    std::function<void()> act;
+    CSize size;  // of the window
+  };
+  const Case cases[] = {
+      {"as created", [] {}, CSize(300, 200)},
+      {"after a resize", [&] { ctrl.MoveWindow(0, 0, 250, 150, TRUE); }, CSize(250, 150)},
+      {"after another style change", [&] { ctrl.ModifyStyle(0, WS_TABSTOP, SWP_FRAMECHANGED); }, CSize(250, 150)},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    tsr::headless::Pump();
+    EXPECT_EQ(ctrl.GetStyle() & WS_BORDER, 0u) << c.pszName;
+    // One pixel of frame on each side, drawn in the border colour: at the
+    // top left corner and at the bottom right one.
+    const CRect rectInWindow = tsr::ClientRectInWindow(ctrl.GetSafeHwnd());
+    EXPECT_EQ(rectInWindow.TopLeft(), CPoint(1, 1)) << c.pszName;
+    CRect rectClient;
+    ctrl.GetClientRect(&rectClient);
+    const int nVScroll = ::GetSystemMetrics(SM_CXVSCROLL);
+    const int nHScroll = ::GetSystemMetrics(SM_CYHSCROLL);
+    EXPECT_EQ(rectClient.Width(), c.size.cx - 2 - nVScroll) << c.pszName;
+    EXPECT_EQ(rectClient.Height(), c.size.cy - 2 - nHScroll) << c.pszName;
+    EXPECT_EQ(ClientPixel(&ctrl, -1, -1), clrBorder) << c.pszName;
+    EXPECT_EQ(ClientPixel(&ctrl, rectClient.right + nVScroll, rectClient.bottom + nHScroll), clrBorder) << c.pszName;
+  }
+  ctrl.DestroyWindow();
 }
 
 TEST_F(FramePaintTest, TheBackgroundIsDarkBelowLightnessSevenTenths) {

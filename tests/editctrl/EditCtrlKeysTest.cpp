@@ -222,6 +222,36 @@ TEST_F(EditCtrlKeysTest, PageDownOnTheLastPagePutsTheCaretAtTheTextEnd) {
   EXPECT_EQ(m_pEdit->GetCurRow(), 0);
 }
 
+TEST_F(EditCtrlKeysTest, PageDownWithTheTextsEndInViewGoesToTheEndWhateverTheRememberedColumn) {
+  // The view shows every row: the text's end is on this page.
+  struct Case {
+    const char* pszName;
+    const wchar_t* pszText;
+    int nCaret;
+    bool bShift;
+    int nExpected;
+    std::pair<int, int> sel;
+  };
+  const Case cases[] = {
+      {"from the first row", L"aa\nbb\ncc", 0, false, 8, {-1, -1}},
+      {"from the middle of a row", L"aa\nbbbb\ncc", 5, false, 10, {-1, -1}},
+      {"a last row that is empty", L"aa\nbb\n", 1, false, 6, {-1, -1}},
+      {"from the last row", L"aa\nbb\ncc", 6, false, 8, {-1, -1}},
+      {"selecting", L"aa\nbb\ncc", 1, true, 8, {1, 8}},
+  };
+  for (const Case& c : cases) {
+    Reset(c.pszText, c.nCaret);
+    m_pEdit->m_nRememberedColumn = m_pEdit->GetCurColumn();
+    Press(VK_NEXT, c.bShift);
+    EXPECT_EQ(Caret(), c.nExpected) << c.pszName;
+    int nAnchor = 0, nEnd = 0;
+    m_pEdit->GetSel(nAnchor, nEnd);
+    EXPECT_EQ(std::make_pair(nAnchor, nEnd), c.sel) << c.pszName;
+    EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), 0) << c.pszName << ": the view stays";
+    EXPECT_EQ(m_pEdit->m_failures, std::vector<DWORD>{}) << c.pszName;
+  }
+}
+
 // ---- tabs --------------------------------------------------------------------------------------
 
 TEST_F(EditCtrlKeysTest, ShiftTabMovesBackToThePreviousIndentStop) {
@@ -363,6 +393,62 @@ TEST_F(EditCtrlKeysTest, BackspaceAndDeleteWithAndWithoutCtrl) {
     int nAnchor = 0, nEnd = 0;
     m_pEdit->GetSel(nAnchor, nEnd);
     EXPECT_EQ(nAnchor, -1);
+    EXPECT_EDIT_INVARIANTS(*m_pEdit);
+  }
+}
+
+TEST_F(EditCtrlKeysTest, AnEmptySelectionIsNoSelectionForBackspaceAndDelete) {
+  // The selection is made empty by keys, as a person makes it.
+  struct Case {
+    const char* pszName;
+    const wchar_t* pszText;
+    int nCaret;
+    std::vector<std::pair<int, bool>> selecting;  // keys pressed with Shift (and Ctrl when true)
+    int vk;
+    const wchar_t* pszAfter;
+    int nCaretAfter;
+  };
+  const Case cases[] = {
+      {"Shift+End at a row end, Delete", L"abc\ndef\n", 3, {{VK_END, false}}, VK_DELETE, L"abcdef\n", 3},
+      {"Shift+End at a row end, Backspace", L"abc\ndef\n", 3, {{VK_END, false}}, VK_BACK, L"ab\ndef\n", 2},
+      {"Shift+Right, Shift+Left, Delete",
+       L"abc\ndef\n",
+       1,
+       {{VK_RIGHT, false}, {VK_LEFT, false}},
+       VK_DELETE,
+       L"ac\ndef\n",
+       1},
+      {"Shift+Right, Shift+Left, Ctrl+Backspace",
+       L"abc def",
+       7,
+       {{VK_LEFT, false}, {VK_RIGHT, false}},
+       VK_BACK,
+       L"abc ",
+       4},
+      {"Shift+End at the text end, Delete", L"abc", 3, {{VK_END, false}}, VK_DELETE, L"abc", 3},
+      {"Shift+Home at offset 0, Backspace", L"abc", 0, {{VK_HOME, false}}, VK_BACK, L"abc", 0},
+  };
+  for (const Case& c : cases) {
+    Reset(c.pszText, c.nCaret);
+    m_pEdit->m_bModified = FALSE;
+    for (const auto& [vk, bCtrl] : c.selecting) Press(vk, true, bCtrl);
+    int nAnchor = 0, nEnd = 0;
+    m_pEdit->GetSel(nAnchor, nEnd);
+    ASSERT_TRUE(nAnchor >= 0 && nAnchor == nEnd) << c.pszName << ": an empty selection to begin with";
+    const bool bCtrl = std::string(c.pszName).find("Ctrl+") != std::string::npos;
+    Press(c.vk, false, bCtrl);
+    EXPECT_EQ(Narrow(Text()), Narrow(c.pszAfter)) << c.pszName;
+    EXPECT_EQ(Caret(), c.nCaretAfter) << c.pszName;
+    m_pEdit->GetSel(nAnchor, nEnd);
+    EXPECT_EQ(nAnchor, -1) << c.pszName;
+    const bool bChanged = CString(c.pszText) != c.pszAfter;
+    EXPECT_EQ(m_pEdit->IsModified() != FALSE, bChanged) << c.pszName;
+    // One step for what changed, none for nothing: one undo brings the text back.
+    EXPECT_EQ(m_pEdit->m_lstUndo.GetCount(), bChanged ? 1 : 0) << c.pszName;
+    if (bChanged) {
+      EXPECT_TRUE(m_pEdit->Undo());
+      EXPECT_EQ(Narrow(Text()), Narrow(c.pszText)) << c.pszName;
+    }
     EXPECT_EDIT_INVARIANTS(*m_pEdit);
   }
 }

@@ -85,6 +85,8 @@ TEST_F(EditCtrlRandomKeysTest, RandomKeysFollowAStringModel) {
       int nAnchor = -1, nEnd = -1;
       m_pEdit->GetSel(nAnchor, nEnd);
       const bool bSel = nAnchor >= 0 && nEnd >= 0;
+      // Backspace and Delete take an empty selection for none.
+      const bool bSelected = bSel && nAnchor != nEnd;
       if (vk == VK_TAB && bSel) continue;  // that indents rows
       const int nCaret = m_pEdit->GetCurOffset();
       const bool bOverwrite = g_bEditOverwriteMode != FALSE;
@@ -114,11 +116,11 @@ TEST_F(EditCtrlRandomKeysTest, RandomKeysFollowAStringModel) {
             if (!bShift && !bOverwrite) expected.insert(static_cast<size_t>(nCaret), L"\t");
             break;
           case VK_BACK:
-            if (bSel) deleteSelection();
+            if (bSelected) deleteSelection();
             else if (nCaret > 0) expected.erase(static_cast<size_t>(nCaret - 1), 1);
             break;
           case VK_DELETE:
-            if (bSel) deleteSelection();
+            if (bSelected) deleteSelection();
             else if (nCaret < static_cast<int>(expected.size())) expected.erase(static_cast<size_t>(nCaret), 1);
             break;
           default: break;

@@ -2,6 +2,7 @@
 // drag-selection with its timer, and the block indentation with its undo.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,37 @@ TEST_F(EditCtrlSelectTest, DraggingBelowTheTextScrollsEveryIntervalUntilBackOrRe
   EXPECT_EQ(sel.first, 1);
   EXPECT_FALSE(HasCapture());
   EXPECT_EDIT_INVARIANTS(*m_pEdit);
+}
+
+TEST_F(EditCtrlSelectTest, TheAutoScrollTimerStopsWhenTheCaptureGoesAnyOtherWay) {
+  std::wstring text;
+  for (int i = 0; i < 60; ++i) text += L"row " + std::to_wstring(i) + L"\n";
+  SetTextRows(6);
+  struct Case {
+    const char* pszName;
+    std::function<void()> loseCapture;
+  };
+  const Case cases[] = {
+      {"another window takes the mouse", [this] { m_pParent->SetCapture(); }},
+      {"the capture is released", [] { ::ReleaseCapture(); }},
+  };
+  for (const Case& c : cases) {
+    Reset(text.c_str(), 0);
+    const CPoint ptBelow(TextRect().left + 20, TextRect().bottom + 5);
+    Mouse(WM_LBUTTONDOWN, PointOf(1), MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, PointOf(1), MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, ptBelow, MK_LBUTTON);
+    ASSERT_TRUE(HasCapture()) << c.pszName;
+    c.loseCapture();
+    ASSERT_FALSE(HasCapture()) << c.pszName;
+    const int nTop = m_pEdit->GetFirstVisibleRow();
+    hl::AdvanceClock(500);
+    EXPECT_EQ(m_pEdit->GetFirstVisibleRow(), nTop) << c.pszName;
+    // Asked last, as it stops a timer that still runs.
+    EXPECT_FALSE(::KillTimer(m_pEdit->GetSafeHwnd(), 1)) << c.pszName << ": the timer still ran";
+    if (CWnd::GetCapture() != nullptr) ::ReleaseCapture();
+    Mouse(WM_LBUTTONUP, ptBelow);
+  }
 }
 
 TEST_F(EditCtrlSelectTest, DoubleClickSelectsAWordABlankRunOrASingleDelimiter) {
