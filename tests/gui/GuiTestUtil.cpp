@@ -495,6 +495,10 @@ bool SaveScreen(const std::string& name) {
 ProgramWorld::ProgramWorld(const char* prefix) : temp(prefix) {
   for (const char* dir : {"runtime", "config", "home", "bin"}) fs::create_directories(temp.Path() / dir);
   ::chmod((temp.Path() / "runtime").c_str(), 0700);
+  // The toolkit stops blinking a text field's caret some seconds after the
+  // last key; on a loaded machine that can come before a test looks for the
+  // blink that tells it the dialog's timers have run.
+  WriteFile(temp.Path() / "config" / "gtk-3.0" / "settings.ini", "[Settings]\ngtk-cursor-blink-timeout=86400\n");
   AddProgram("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + (temp.Path() / "xdg-open.log").string() + "\"\n");
 }
 
