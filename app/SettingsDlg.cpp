@@ -32,6 +32,20 @@ CTessarineApp* TheApp() { return dynamic_cast<CTessarineApp*>(AfxGetApp()); }
 
 }  // namespace
 
+BOOL CSettingsDlg::ParseFontSize(const CString& strText, int& nPoints) {
+  CString strDigits = strText;
+  strDigits.Trim();
+  if (strDigits.IsEmpty() || strDigits.GetLength() > 4) return FALSE;
+  int nValue = 0;
+  for (int i = 0; i < strDigits.GetLength(); ++i) {
+    if (strDigits[i] < L'0' || strDigits[i] > L'9') return FALSE;
+    nValue = nValue * 10 + (strDigits[i] - L'0');
+  }
+  if (nValue < kMinFontSize || nValue > kMaxFontSize) return FALSE;
+  nPoints = nValue;
+  return TRUE;
+}
+
 CSettingsDlg::CSettingsDlg(CWnd* pParent) : CTsrDialog(IDD_SETTINGS, pParent) {}
 
 CSettingsDlg::~CSettingsDlg() = default;
@@ -82,6 +96,9 @@ BOOL CSettingsDlg::OnInitDialog() {
   m_wndGridPlace.GetWindowRect(&rectGrid);
   ScreenToClient(&rectGrid);
   m_wndLanguageGrid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, rectGrid, this, IDC_LANGUAGES);
+  // In the dialog's font, as its other controls are: the rows then fit
+  // their place.
+  m_wndLanguageGrid.SetFont(GetFont());
   for (int i = 0; i < kLanguageRows; ++i) {
     // The default is the one the language table uses, so that an untouched
     // row written back by OK changes nothing.
@@ -112,6 +129,19 @@ void CSettingsDlg::OnOK() {
     CTsrDialog::OnOK();
     return;
   }
+  // A size no font can have would leave the text invisible or unreadable:
+  // the user mends it in the field.
+  int nPoints = 0;
+  if (!ParseFontSize(m_strFontSize, nPoints)) {
+    CString strMessage;
+    strMessage.Format(L"The font size must be a whole number of points from %d to %d.", kMinFontSize, kMaxFontSize);
+    AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+    m_wndFontSizeCombo.SetFocus();
+    m_wndFontSizeCombo.SetEditSel(0, -1);
+    return;
+  }
+  m_strFontSize.Format(L"%d", nPoints);
+
   // A face the machine lacks is no choice: the name read stays.
   if (!m_wndFontCombo.GetSelFont() && m_strFontName.IsEmpty()) m_strFontName = m_strFontNameRead;
 

@@ -24,6 +24,14 @@ public:
   };
   static const LanguageRow s_languageRows[kLanguageRows];
 
+  // The sizes a font can sensibly have, in points, as the window system's
+  // font dialogs allow them.
+  static constexpr int kMinFontSize = 1;
+  static constexpr int kMaxFontSize = 1638;
+  // The points of a size text: a whole number in that range, spaces around
+  // it allowed. FALSE for anything else, which leaves nPoints alone.
+  static BOOL ParseFontSize(const CString& strText, int& nPoints);
+
   CTsrFontComboBox m_wndFontCombo;
   CString m_strFontSize;
   CTsrEditListBox m_wndMaskList;

@@ -6,6 +6,7 @@
 #include "app/MainFrm.h"
 #include "app/TessarineDoc.h"
 #include "app/Resource.h"
+#include "app/SettingsDlg.h"
 #include "app/TessarineApp.h"
 #include "app/UndoButton.h"
 #include "platform/base/Resources.h"
@@ -175,7 +176,9 @@ void CTessarineView::ApplyFontSettings() {
     strName = pApp->GetSettingString(L"Font", L"Name", TSR_DEFAULT_FONT_NAME);
     strSize = pApp->GetSettingString(L"Font", L"Size", TSR_DEFAULT_FONT_SIZE);
   }
-  const long nPoints = std::wcstol(strSize, nullptr, 10);
+  // A size no font can have (left by hand in the settings) reads as the default.
+  int nPoints = 0;
+  if (!CSettingsDlg::ParseFontSize(strSize, nPoints)) CSettingsDlg::ParseFontSize(TSR_DEFAULT_FONT_SIZE, nPoints);
 
   // Everything but the face and the size comes from the window's default font.
   LOGFONT lf{};

@@ -49,8 +49,10 @@ std::string DialogReport(CWnd* pMainFrame) {
       }
     }
     if (nID <= 0 || nID == 0xFFFF || !pChild->IsWindowVisible()) continue;
+    // Where the control shows: a closed combo box is lower than its window.
     CRect r;
     pChild->GetWindowRect(&r);
+    if (const auto shown = tsr::wx::NativeScreenRect(pChild->GetSafeHwnd())) r = *shown;
     CString strText;
     // A password field's text never leaves the program.
     wchar_t szClass[16] = L"";
@@ -65,6 +67,8 @@ std::string DialogReport(CWnd* pMainFrame) {
         report += " at " + Rect(*v);
       report += "\n";
     }
+    if (!rows.empty())
+      report += "rows shown: " + std::to_string(tsr::wx::KitPropRowsShown(pChild->GetSafeHwnd())) + "\n";
     if (auto* pList = DYNAMIC_DOWNCAST(CTsrPropList, pChild); pList && pList->GetCurSel())
       report += "row selected: " + pList->GetCurSel()->GetName().ToUtf8() + "\n";
     if (const auto editor = tsr::wx::KitPropEditorText(pChild->GetSafeHwnd()))

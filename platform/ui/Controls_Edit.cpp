@@ -321,7 +321,10 @@ LRESULT ComboBoxProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
       }
-      if (TypeChar(hWnd, d, *m, ch, 0)) Changed(hWnd, CBN_EDITUPDATE, CBN_EDITCHANGE);
+      if (TypeChar(hWnd, d, *m, ch, 0)) {
+        m->selection = -1;
+        Changed(hWnd, CBN_EDITUPDATE, CBN_EDITCHANGE);
+      }
       return 0;
     }
     case WM_KEYDOWN: {
@@ -335,8 +338,12 @@ LRESULT ComboBoxProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       bool edited = false;
       if (!list && EditKey(d, *m, wParam, &edited)) {
-        if (edited) Changed(hWnd, CBN_EDITUPDATE, CBN_EDITCHANGE);
-        else ControlModelChanged(hWnd);
+        if (edited) {
+          m->selection = -1;
+          Changed(hWnd, CBN_EDITUPDATE, CBN_EDITCHANGE);
+        } else {
+          ControlModelChanged(hWnd);
+        }
         return 0;
       }
       return ::DefWindowProc(hWnd, message, wParam, lParam);
@@ -356,6 +363,9 @@ void ControlTextEdited(HWND hWnd, const CString& text) {
   if (m->kind != ControlKind::Edit && !(combo && !IsDropDownList(d->style))) return;
   d->text = text.GetLength() > m->limit ? text.Left(m->limit) : text;
   m->selStart = m->selEnd = d->text.GetLength();
+  // What the user typed is no item, even when it reads like one: a list
+  // item still selected would be shown again in place of the typing.
+  if (combo) m->selection = -1;
   // The widget shows the text already; only the program hears of it.
   ControlModelChanged(hWnd);
   if (combo) {

@@ -392,6 +392,51 @@ TEST_F(SettingsDlgTest, SettingsTheStoreCouldNotWriteAreReportedAndTheDialogStay
   EXPECT_LT(text.Find(L"PFXWord"), 0) << "the password is kept in memory, which cannot fail";
 }
 
+TEST_F(SettingsDlgTest, OKRefusesAFontSizeNoFontCanHaveAndKeepsTheField) {
+  struct Case {
+    const wchar_t* typed;
+    const wchar_t* stored;  // null: refused
+  } cases[] = {{L"100000", nullptr}, {L"0", nullptr}, {L"-3", nullptr},   {L"twelve", nullptr}, {L"", nullptr},
+               {L"1639", nullptr},   {L"1", L"1"},    {L"1638", L"1638"}, {L" 13 ", L"13"}};
+  Start(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8());
+    m_app->WriteSettingString(L"Font", L"Size", L"10");
+    CSettingsDlg dlg;
+    std::vector<CString> messages;
+    bool endedAfterOK = true;
+    CString fieldAfter;
+    HWND focusAfter = nullptr, sizeField = nullptr;
+    const INT_PTR answer = Run(dlg, [&](ModalShown& shown) {
+      tsr::headless::OnNextMessageBox([&](const tsr::headless::MessageBoxShown& box) {
+        messages.push_back(box.text);
+        return IDOK;
+      });
+      TypeInto(dlg, 1049, c.typed);
+      Press(dlg, IDOK);
+      endedAfterOK = tsr::DialogEnded(shown.dialog);
+      if (endedAfterOK) return;
+      dlg.GetDlgItemText(1049, fieldAfter);
+      focusAfter = ::GetFocus();
+      sizeField = dlg.GetDlgItem(1049)->m_hWnd;
+      Press(dlg, IDCANCEL);
+    });
+    if (c.stored) {
+      EXPECT_EQ(answer, IDOK);
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(Setting(L"Font", L"Size"), c.stored);
+      continue;
+    }
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_FALSE(endedAfterOK) << "the dialog stays open";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], CString(L"The font size must be a whole number of points from 1 to 1638."));
+    EXPECT_EQ(fieldAfter, CString(c.typed)) << "the field keeps what was typed";
+    EXPECT_EQ(focusAfter, sizeField) << "the field has the keyboard";
+    EXPECT_EQ(Setting(L"Font", L"Size"), L"10") << "nothing is written";
+  }
+}
+
 TEST_F(SettingsDlgTest, AValueTheStoreRefusesIsReportedAndOKWorksOnceItIsMended) {
   Start(true);
   CSettingsDlg dlg;

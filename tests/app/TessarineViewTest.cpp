@@ -103,6 +103,26 @@ TEST_F(TessarineViewTest, TheFontHeightFollowsTheSizeAndTheDevicesResolution) {
   EXPECT_EQ(view->GetIntelliSenseImages().GetImageCount(), 8);
 }
 
+TEST_F(TessarineViewTest, AStoredFontSizeNoFontCanHaveReadsAsTheDefault) {
+  // At 96 dots per inch the default 10 points are 13 pixels.
+  struct Case {
+    const wchar_t* stored;
+    int height;
+  } cases[] = {{L"12", -16},     {L" 14 ", -18}, {L"1", -1},    {L"1638", -2184}, {L"1639", -13},
+               {L"100000", -13}, {L"0", -13},    {L"-12", -13}, {L"12pt", -13},   {L"", -13},
+               {L"big", -13},    {L"1.5", -13},  {L"+12", -13}};
+  app->WriteSettingString(L"Font", L"Name", L"DejaVu Sans Mono");
+  CTessarineView* view = OpenView(temp.Path() / "a.ps1");
+  ASSERT_NE(view, nullptr);
+  for (const Case& c : cases) {
+    app->WriteSettingString(L"Font", L"Size", c.stored);
+    view->ApplyFontSettings();
+    LOGFONT lf{};
+    ASSERT_TRUE(view->GetEditFont().GetLogFont(&lf));
+    EXPECT_EQ(lf.lfHeight, c.height) << CString(c.stored).ToUtf8();
+  }
+}
+
 TEST_F(TessarineViewTest, ThePositionPaneShowsTheCaretsRowAndDisplayColumn) {
   CTessarineView* view = OpenView(temp.Path() / "a.ps1", "abc\n\tx\n");
   ASSERT_NE(view, nullptr);

@@ -58,6 +58,13 @@ protected:
                .exitCode == 0;
   }
 
+  // A point in the text part of a combo box the report places, clear of
+  // its arrow.
+  static CPoint TextOf(const std::string& rect) {
+    const CRect r = gui::ParseRect(rect);
+    return CPoint(r.left + 8, r.CenterPoint().y);
+  }
+
   // A string in the program's registry branch.
   std::wstring StoredSetting(const wchar_t* section, const wchar_t* name) {
     ::setenv("XDG_CONFIG_HOME", (temp.Path() / "config").c_str(), 1);
@@ -196,6 +203,83 @@ TEST_F(AppDialogsGuiTest, OptionsGoToLineAndTheAboutBoxInTheRunningProgram) {
   ASSERT_TRUE(Keys({"Escape"}));
   ASSERT_TRUE(WaitFor([&] { return ReportLine("dialog: ").empty(); })) << "Escape closes it: " << ReadFile(Report());
   EXPECT_NE(ReportLine("status: ").find("[Ln   30, Col    1]"), std::string::npos) << ReadFile(Report());
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the program runs on";
+}
+
+// Options as a person meets it: every control shows whole (the size box
+// closed is as high as its text, the grid shows its rows above its
+// description area), and a size typed over the one shown is the size stored,
+// while a size no font can have is refused with a message and kept in the
+// field.
+TEST_F(AppDialogsGuiTest, OptionsShowsEveryControlWholeAndStoresTheTypedFontSize) {
+  const fs::path folder = temp.Path() / "files";
+  WriteFile(folder / "a.ps1", "$a = 1\n");
+  const pid_t pid = Start(folder, {"a.ps1"});
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("title: ") == "Wendlemar - " + (folder / "a.ps1").string(); }))
+      << ReadFile(Report());
+  auto openOptions = [&] {
+    ASSERT_TRUE(WaitFor([&] { return !ReportLine("page 0: ").empty(); })) << ReadFile(Report());
+    ASSERT_TRUE(ClickAt(ReportLine("page 0: ")));
+    ASSERT_TRUE(WaitFor([&] { return !ReportLine("element 32848: ").empty(); })) << "the backstage shows Options";
+    ASSERT_TRUE(ClickAt(ReportLine("element 32848: ")));
+    ASSERT_TRUE(WaitFor([&] { return ReportHas("dialog: Settings") && !ReportLine("rows shown: ").empty(); }))
+        << ReadFile(Report());
+    ASSERT_EQ(gui::Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Settings$"}).exitCode, 0);
+  };
+  openOptions();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(gui::SaveScreen("app-settings-laid-out.png"));
+
+  // The closed size box lies above the taskbar check box, and no control
+  // covers another.
+  const int ids[] = {1048, 1049, 1053, 1052, 1107, 1108, 1045, 1109, 1110, 1, 2};
+  std::vector<CRect> places;
+  for (int id : ids) {
+    places.push_back(gui::ParseRect(ReportLine("control " + std::to_string(id) + ": ")));
+    EXPECT_FALSE(places.back().IsRectEmpty()) << "control " << id << " shows: " << ReadFile(Report());
+  }
+  for (size_t i = 0; i < places.size(); ++i)
+    for (size_t j = i + 1; j < places.size(); ++j) {
+      CRect common;
+      EXPECT_FALSE(common.IntersectRect(&places[i], &places[j]))
+          << "control " << ids[i] << " covers control " << ids[j] << ": " << ReadFile(Report());
+    }
+  // All eight languages show at once above the description area.
+  EXPECT_EQ(ReportLine("rows shown: "), "8") << ReadFile(Report());
+
+  // End, Backspace twice and "12" over the "10" shown: the field reads 12.
+  ASSERT_TRUE(FocusWindowNamed("Settings"));
+  ASSERT_TRUE(gui::ClickAt(TextOf(ReportLine("control 1049: "))));
+  ASSERT_TRUE(Keys({"End", "BackSpace", "BackSpace"}));
+  ASSERT_TRUE(WaitFor([&] { return EndsWith(ReportLine("control 1049: "), "| "); })) << ReadFile(Report());
+  ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", "12"}).exitCode, 0);
+  ASSERT_TRUE(WaitFor([&] { return EndsWith(ReportLine("control 1049: "), "| 12"); })) << ReadFile(Report());
+  EXPECT_TRUE(gui::SaveScreen("app-settings-size-typed.png"));
+  ASSERT_TRUE(ClickAt(ReportLine("control 1: ")));
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("dialog: ").empty(); })) << "OK closes the dialog";
+  EXPECT_EQ(StoredSetting(L"Font", L"Size"), L"12");
+
+  // A size no font can have: a message, and the dialog keeps what was typed.
+  openOptions();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(FocusWindowNamed("Settings"));
+  ASSERT_TRUE(gui::ClickAt(TextOf(ReportLine("control 1049: "))));
+  ASSERT_TRUE(Keys({"End", "BackSpace", "BackSpace"}));
+  ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", "100000"}).exitCode, 0);
+  ASSERT_TRUE(WaitFor([&] { return EndsWith(ReportLine("control 1049: "), "| 100000"); })) << ReadFile(Report());
+  ASSERT_TRUE(ClickAt(ReportLine("control 1: ")));
+  ASSERT_TRUE(WaitFor([&] { return !ReportLine("message: ").empty(); })) << ReadFile(Report());
+  EXPECT_EQ(ReportLine("message: "), "The font size must be a whole number of points from 1 to 1638.");
+  // The box over the dialog bears the application's title.
+  ASSERT_TRUE(FocusWindowNamed("Wendlemar"));
+  EXPECT_TRUE(gui::SaveScreen("app-settings-size-refused.png"));
+  ASSERT_TRUE(Keys({"Return"}));
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("message: ").empty() && ReportHas("dialog: Settings"); }))
+      << ReadFile(Report());
+  EXPECT_TRUE(EndsWith(ReportLine("control 1049: "), "| 100000")) << ReadFile(Report());
+  ASSERT_TRUE(ClickAt(ReportLine("control 2: ")));
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("dialog: ").empty(); })) << "Cancel closes the dialog";
+  EXPECT_EQ(StoredSetting(L"Font", L"Size"), L"12");
   EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the program runs on";
 }
 

@@ -127,6 +127,28 @@ TEST_F(ControlsTest, ComboBoxUserChoicesAndTypingAreNotified) {
   edit.GetWindowText(text);
   EXPECT_EQ(text, CString(L"6")) << "the arrow key walks the list";
   EXPECT_EQ(parent.Count(CBN_SELCHANGE), 2);
+
+  // Typing over a chosen item drops the choice, by key or as the toolkit
+  // tells of it: an item still chosen is shown again in place of the typing.
+  struct Case {
+    const char* what;
+    void (*edit)(HWND);
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {"a typed character", [](HWND) { tsr::headless::Type(L"1"); }, L"1"},
+      {"Backspace", [](HWND) { tsr::headless::Type(L"\b"); }, L""},
+      {"Delete", [](HWND) { tsr::headless::PressKey(VK_DELETE); }, L""},
+      {"a text the toolkit's field holds", [](HWND h) { tsr::ControlTextEdited(h, L"12"); }, L"12"},
+  };
+  for (const Case& c : cases) {
+    tsr::ControlItemChosen(edit.m_hWnd, 1);
+    ASSERT_EQ(edit.GetCurSel(), 1) << c.what;
+    c.edit(edit.m_hWnd);
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, CString(c.expected)) << c.what;
+    EXPECT_EQ(edit.GetCurSel(), CB_ERR) << c.what;
+  }
 }
 
 TEST_F(ControlsTest, EditFieldTypingSelectionLimitAndKinds) {

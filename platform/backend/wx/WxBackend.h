@@ -55,6 +55,9 @@ bool PopupMenuShown();
 // The size a native control's text takes in the font its widget shows it
 // in (a label's without its mnemonic marks); none for other windows.
 std::optional<CSize> NativeTextExtent(HWND control);
+// Where a native control's widget is on the screen, as high as it shows
+// (a closed combo box, not its list); none while it is not shown.
+std::optional<CRect> NativeScreenRect(HWND control);
 
 // ---- what the kit's bars show, for tests (a person reads it on the screen)
 // Where the ribbon's element of a command is on the screen.
@@ -75,6 +78,8 @@ std::vector<std::pair<CString, CString>> KitPropRows(HWND propList);
 std::optional<CRect> KitPropValueScreenRect(HWND propList, int index);
 // The text in a property list's value editor while one is open.
 std::optional<CString> KitPropEditorText(HWND propList);
+// How many of a property list's rows show whole above its description area.
+int KitPropRowsShown(HWND propList);
 
 // ---- the print preview -------------------------------------------------------------
 // The preview shown last: how many pages it has and the page its window last

@@ -19,13 +19,6 @@
 #include "platform/ui/WindowData.h"
 
 namespace tsr::wxb {
-namespace {
-
-// Which window a control's widget belongs to, for the focus.
-std::map<wxWindow*, HWND>& Widgets() {
-  static auto* widgets = new std::map<wxWindow*, HWND>;
-  return *widgets;
-}
 
 wxFont FontOf(HFONT font) {
   LOGFONT lf{};
@@ -33,6 +26,14 @@ wxFont FontOf(HFONT font) {
   wxFontInfo info(wxSize(0, std::max(1, std::abs(static_cast<int>(lf.lfHeight)))));
   info.FaceName(wxString(lf.lfFaceName)).Bold(lf.lfWeight >= FW_BOLD).Italic(lf.lfItalic != 0);
   return wxFont(info);
+}
+
+namespace {
+
+// Which window a control's widget belongs to, for the focus.
+std::map<wxWindow*, HWND>& Widgets() {
+  static auto* widgets = new std::map<wxWindow*, HWND>;
+  return *widgets;
 }
 
 // The pixels of a bitmap of the window system as the toolkit's bitmap.
@@ -149,9 +150,10 @@ public:
     if (!d || !m_widget) return;
     const CPoint off = ClientRectInWindow(d->parent).TopLeft();
     int height = std::max(d->rect.Height(), 1);
-    // A template gives a drop-down list the height of its open list: the
-    // closed owner-drawn box keeps its own.
-    if (m_madeOwnFont) height = std::min(height, m_widget->GetBestSize().y);
+    // A template gives a drop-down combo box the height of its open list:
+    // the closed box keeps its own, else it covers what lies below it.
+    if (m_madeKind == ControlKind::ComboBox && (d->style & 3) != CBS_SIMPLE)
+      height = std::min(height, m_widget->GetBestSize().y);
     m_widget->SetSize(d->rect.left + off.x, d->rect.top + off.y, std::max(d->rect.Width(), 1), height);
   }
 
@@ -364,7 +366,11 @@ private:
     }
     m_syncing = true;
     wxWindow* w = m_widget.get();
-    if (const wxFont font = FontOf(d->font); font.IsOk() && font != w->GetFont()) w->SetFont(font);
+    if (const wxFont font = FontOf(d->font); font.IsOk() && font != w->GetFont()) {
+      w->SetFont(font);
+      // A closed combo box is as high as its font makes it.
+      if (m->kind == ControlKind::ComboBox) Place();
+    }
     w->Enable(!(d->style & WS_DISABLED));
     const wxString text(d->text.GetString());
     switch (m->kind) {
@@ -432,8 +438,11 @@ private:
         wxArrayString items;
         for (const CString& item : m->items) items.Add(wxString(item.GetString()));
         if (combo->GetStrings() != items) combo->Set(items);
+        // While the user types, the widget shows what was typed already;
+        // choosing an item again would put its text back over the typing.
+        if (m_fromUser) break;
         if (combo->GetSelection() != m->selection) combo->SetSelection(m->selection < 0 ? wxNOT_FOUND : m->selection);
-        if (!m_fromUser && !combo->HasFlag(wxCB_READONLY) && combo->GetValue() != text) combo->ChangeValue(text);
+        if (!combo->HasFlag(wxCB_READONLY) && combo->GetValue() != text) combo->ChangeValue(text);
         break;
       }
       case ControlKind::Spin: {
@@ -579,6 +588,14 @@ std::optional<CSize> NativeTextExtent(HWND control) {
   const auto* label = dynamic_cast<const wxStaticText*>(w);
   const wxSize size = w->GetTextExtent(label ? label->GetLabelText() : wxControl::RemoveMnemonics(w->GetLabel()));
   return CSize(size.x, size.y);
+}
+
+std::optional<CRect> NativeScreenRect(HWND control) {
+  const wxWindow* w = wxb::WidgetOf(control);
+  if (!w || !w->IsShownOnScreen()) return std::nullopt;
+  const wxPoint at = w->GetScreenPosition();
+  const wxSize size = w->GetSize();
+  return CRect(at.x, at.y, at.x + size.x, at.y + size.y);
 }
 
 }  // namespace tsr::wx

@@ -133,6 +133,8 @@ private:
 };
 
 WxPeer* PeerOf(HWND hwnd);
+// The toolkit's font for a font of the window system; null for none.
+wxFont FontOf(HFONT font);
 
 // ---- keys ----------------------------------------------------------------------
 // The virtual-key code of a key event, 0 when there is none.

@@ -746,7 +746,12 @@ private:
     // Each change of the grid's layout closes an open editor: only what changed is set.
     const Look look{list->IsHeaderCtrl() != FALSE, list->GetHeaderText(0), list->GetHeaderText(1),
                     list->IsDescriptionArea() != FALSE};
-    if (!m_look || !(*m_look == look)) {
+    // The list writes in the font it was given, as the dialog around it does.
+    const WindowData* d = Data(m_hwnd);
+    const wxFont font = d ? FontOf(d->font) : wxNullFont;
+    const bool newFont = font.IsOk() && font != m_grid->GetFont();
+    if (newFont) m_grid->SetFont(font);
+    if (!m_look || !(*m_look == look) || newFont) {
       m_grid->ShowHeader(look.header);
       if (look.header) {
         m_grid->SetColumnTitle(0, Wx(look.left));
@@ -880,6 +885,22 @@ std::optional<CRect> KitPropValueScreenRect(HWND propList, int index) {
   int top = 0;
   pg->CalcScrolledPosition(0, r.y, nullptr, &top);
   return CRect(at.x + split, at.y + top, at.x + r.GetRight() + 1, at.y + top + r.height);
+}
+
+int KitPropRowsShown(HWND propList) {
+  auto* p = dynamic_cast<wxb::PropListPeer*>(wxb::PeerOf(propList));
+  wxPropertyGridManager* grid = p ? p->Native() : nullptr;
+  if (!grid || !grid->IsShownOnScreen()) return 0;
+  wxPropertyGrid* pg = grid->GetGrid();
+  const int height = pg->GetClientSize().y;
+  int shown = 0;
+  for (wxPropertyGridIterator it = grid->GetPage(0)->GetIterator(); !it.AtEnd(); ++it) {
+    const wxRect r = pg->GetPropertyRect(*it, *it);
+    int top = 0;
+    pg->CalcScrolledPosition(0, r.y, nullptr, &top);
+    if (top >= 0 && top + r.height <= height) ++shown;
+  }
+  return shown;
 }
 
 std::optional<CString> KitPropEditorText(HWND propList) {
