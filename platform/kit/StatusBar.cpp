@@ -54,8 +54,9 @@ BOOL CTsrStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
       if (i == 0) pane.style = SBPS_NOBORDERS | SBPS_STRETCH;
       pane.text.LoadString(AFX_IDS_IDLEMESSAGE);
     } else {
-      CString sample;
-      if (sample.LoadString(pane.id)) pane.width = MeasureText(this, sample).cx;
+      // The string is the pane's text as well: a key indicator shows it
+      // while its key is on, its update handler only enabling the pane.
+      if (pane.text.LoadString(pane.id)) pane.width = MeasureText(this, pane.text).cx;
       else ok = FALSE;
     }
     m_panes.push_back(pane);

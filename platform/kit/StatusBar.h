@@ -28,8 +28,9 @@ public:
   ~CTsrStatusBar() override;
 
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
-  // One pane per id. A pane's width is that of its id's string; FALSE when
-  // an id other than 0 has no string (the pane is made all the same).
+  // One pane per id. A pane's text and width are those of its id's string;
+  // FALSE when an id other than 0 has no string (the pane is made all the
+  // same).
   BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
 
   int GetCount() const { return static_cast<int>(m_panes.size()); }

@@ -42,9 +42,8 @@ TEST_F(StatusBarTest, UpdateHandlersSetThePaneTextsOnIdle) {
   tsr::headless::Idle();
   EXPECT_EQ(s.GetShownText(1), L"Ln   12, Col    3");
 
-  // Key indicators show while their key is toggled on.
-  s.SetPaneText(2, L"CAP");
-  s.SetPaneText(3, L"NUM");
+  // Key indicators show their strings while their key is toggled on.
+  EXPECT_EQ(s.GetShownText(2), L"");
   tsr::headless::SetKeyToggled(VK_CAPITAL, true);
   tsr::headless::Idle();
   EXPECT_EQ(s.GetShownText(2), L"CAP");
@@ -55,6 +54,11 @@ TEST_F(StatusBarTest, UpdateHandlersSetThePaneTextsOnIdle) {
   EXPECT_EQ(s.GetShownText(2), L"");
   EXPECT_EQ(s.GetShownText(3), L"NUM");
   tsr::headless::SetKeyToggled(VK_NUMLOCK, false);
+  tsr::headless::SetKeyToggled(VK_SCROLL, true);
+  tsr::headless::Idle();
+  EXPECT_EQ(s.GetShownText(3), L"");
+  EXPECT_EQ(s.GetShownText(4), L"SCRL");
+  tsr::headless::SetKeyToggled(VK_SCROLL, false);
 
   // The message pane has no handler and keeps what it was told.
   s.SetMessageText(L"Saved");
