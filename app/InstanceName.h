@@ -16,3 +16,12 @@
 // environment again, so that programs it starts do not inherit it.
 #define TSR_EDITOR_HEAP_SWITCH_NAME "GLIBC_TUNABLES"
 #define TSR_EDITOR_HEAP_SWITCH "glibc.malloc.hugetlb=1"
+
+// How long a later start waits for a running instance that is still starting
+// (or ending, or held up) before it says so and ends. Tests of that message
+// make it shorter with the variable below.
+#define TSR_HANDOVER_PATIENCE_MS 30000
+#define TSR_TEST_HANDOVER_PATIENCE_VAR "TSR_TEST_HANDOVER_PATIENCE_MS"
+// The program users start waits at most this long before it leaves the rest
+// of the waiting, and the message, to the editor it becomes.
+#define TSR_FRONT_HANDOVER_WAIT_MS 5000

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -62,9 +63,13 @@ bool CSingleInstanceGuard::OpenExisting(const tsr::HandOver& tail) {
   if (m_instance->IsFirst()) return false;
   // The running instance may still be starting, or just ending; it is given
   // time, and when it ends meanwhile this start runs instead.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverPatienceMs);
+  // A running instance that takes the connection but gives no receipt (held
+  // up, or stopped) is waited for on that one connection: a hand-over
+  // dropped for being late is never opened, and retries pile up none.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(HandOverPatienceMs());
   for (;;) {
-    if (m_instance->Send(tail, true)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+    if (m_instance->Send(tail, static_cast<int>(std::max<long long>(left.count(), 1)))) {
       m_outcome = HandedOver;
       return true;
     }
@@ -74,6 +79,15 @@ bool CSingleInstanceGuard::OpenExisting(const tsr::HandOver& tail) {
   }
   m_outcome = Failed;
   return true;
+}
+
+int CSingleInstanceGuard::HandOverPatienceMs() {
+  if (const char* text = std::getenv(TSR_TEST_HANDOVER_PATIENCE_VAR); text && *text) {
+    char* end = nullptr;
+    const long ms = std::strtol(text, &end, 10);
+    if (*end == '\0' && ms > 0 && ms <= TSR_HANDOVER_PATIENCE_MS) return static_cast<int>(ms);
+  }
+  return TSR_HANDOVER_PATIENCE_MS;
 }
 
 bool CSingleInstanceGuard::CreateMapping() {

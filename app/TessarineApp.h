@@ -62,8 +62,8 @@ public:
   static void ShowOnlyOneInstanceMessage();
 
   // How long a later start waits for a running instance that is still
-  // starting (or ending) before it gives up.
-  static constexpr int kHandOverPatienceMs = 30000;
+  // starting (or ending, or held up) before it gives up.
+  static int HandOverPatienceMs();
 
 private:
   bool OpenExisting(const tsr::HandOver& tail);

@@ -5,6 +5,7 @@
 // between.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,14 @@ std::string OwnFolder() {
   return buf.substr(0, buf.rfind('/'));
 }
 
+// The front's share of a later start's waiting for the running instance.
+int FrontWaitMs() {
+  int ms = TSR_FRONT_HANDOVER_WAIT_MS;
+  if (const char* text = std::getenv(TSR_TEST_HANDOVER_PATIENCE_VAR); text && *text)
+    ms = std::clamp(std::atoi(text), 1, TSR_FRONT_HANDOVER_WAIT_MS);
+  return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,7 +46,7 @@ int main(int argc, char** argv) {
   {
     tsr::InstanceLock lock(TSR_INSTANCE_MARKER TSR_INSTANCE_SUFFIX);
     if (!lock.IsFirst()) {
-      if (lock.Send(tail, true)) return 0;
+      if (lock.Send(tail, FrontWaitMs())) return 0;
       // The running instance does not listen yet (or is ending): the editor
       // waits for it, tells when it never comes, or runs itself.
     } else {

@@ -1,13 +1,16 @@
 #include "platform/base/InstanceLock.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +20,10 @@ namespace {
 
 // The wire format: "TSRH", the number of texts, then each text as its byte
 // count and its UTF-8 bytes; counts are 32-bit little-endian. The first text
-// is the sender's folder, the rest its arguments.
+// is the sender's folder, the rest its arguments. The running instance
+// answers a whole hand-over with kReceipt; it acts on it once kConfirm
+// follows as the sender's last byte, and drops it when the sender ends
+// without.
 constexpr char kMagic[4] = {'T', 'S', 'R', 'H'};
 constexpr uint32_t kMaxTexts = 4096;
 
@@ -37,6 +43,45 @@ bool GetCount(const std::string& in, size_t& pos, uint32_t* n) {
 bool IsPrivateFolder(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// Milliseconds left until the deadline, at least 0.
+int MsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+// Waits until the socket is ready for events or the deadline has passed.
+bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, MsLeft(deadline));
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+bool SendAll(int fd, const std::string& bytes, std::chrono::steady_clock::time_point deadline) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n > 0) done += static_cast<size_t>(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitFor(fd, POLLOUT, deadline)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReceiveOne(int fd, char* out, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const ssize_t n = ::recv(fd, out, 1, 0);
+    if (n == 1) return true;
+    if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+    if (errno != EINTR && !WaitFor(fd, POLLIN, deadline)) return false;
+  }
 }
 
 bool FillAddress(const std::string& path, sockaddr_un* addr) {
@@ -62,7 +107,7 @@ std::string InstanceLock::Encode(const HandOver& handOver) {
   return out;
 }
 
-int InstanceLock::Decode(const std::string& in, HandOver* out) {
+int InstanceLock::Decode(const std::string& in, HandOver* out, size_t* used) {
   if (in.size() < 4) return std::memcmp(in.data(), kMagic, in.size()) == 0 ? 0 : -1;
   if (std::memcmp(in.data(), kMagic, 4) != 0) return -1;
   size_t pos = 4;
@@ -80,7 +125,8 @@ int InstanceLock::Decode(const std::string& in, HandOver* out) {
     if (i == 0) h.folder = text;
     else h.args.push_back(text);
   }
-  if (pos != in.size()) return -1;
+  if (used) *used = pos;
+  else if (pos != in.size()) return -1;
   *out = std::move(h);
   return 1;
 }
@@ -153,33 +199,28 @@ bool InstanceLock::Elect() {
   return true;
 }
 
-bool InstanceLock::Send(const HandOver& handOver, bool awaitReceipt) const {
+bool InstanceLock::Send(const HandOver& handOver, int waitMs) const {
   if (m_socketPath.empty()) return false;
-  const std::string out = Encode(handOver);
+  std::string out = Encode(handOver);
   if (out.size() > kMaxBytes) return false;
+  const bool confirmAtOnce = waitMs <= 0;
+  if (confirmAtOnce) out += kConfirm;
+  // A running instance that takes nothing must not hang this start.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(confirmAtOnce ? 5000 : waitMs);
   sockaddr_un addr{};
   if (!FillAddress(m_socketPath, &addr)) return false;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
-  // A running instance that takes nothing must not hang this start.
-  timeval timeout{5, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  for (size_t done = 0; ok && done < out.size();) {
-    const ssize_t n = ::send(fd, out.data() + done, out.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  if (ok && awaitReceipt) {
-    // The end of what was sent tells the running instance the hand-over is whole.
-    ok = ::shutdown(fd, SHUT_WR) == 0;
+  // A running instance whose queue of starts is full counts as one that
+  // does not listen: the caller tries again.
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && SendAll(fd, out, deadline);
+  if (ok && !confirmAtOnce) {
     char answer = 0;
-    ssize_t n = -1;
-    while (ok && (n = ::recv(fd, &answer, 1, 0)) < 0 && errno == EINTR) {
-    }
-    ok = ok && n == 1 && answer == kReceipt;
+    ok = ReceiveOne(fd, &answer, deadline) && answer == kReceipt;
+    // Sent now, the confirmation is read by the running instance, which has
+    // just answered and has read all else: the hand-over is its own. Not
+    // sent, the hand-over is dropped when this end closes.
+    ok = ok && ::send(fd, &kConfirm, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
   }
   ::close(fd);
   return ok;

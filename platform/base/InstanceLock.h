@@ -39,10 +39,14 @@ public:
   // Tries for the lock again, as a later start does whose running instance
   // does not listen: when that one has ended meanwhile, this one is first.
   bool Elect();
-  // Sends to the running instance. FALSE when nobody listens (yet). With
-  // awaitReceipt the answer is TRUE only once the running instance has taken
-  // the whole hand-over.
-  bool Send(const HandOver& handOver, bool awaitReceipt = false) const;
+  // Sends to the running instance, which acts on a hand-over only once this
+  // start has confirmed it, and this start confirms only after the running
+  // instance's receipt: a start that stopped waiting leaves nothing behind
+  // that could still be opened later, and each hand-over is acted on once.
+  // Waits up to waitMs for the receipt; FALSE when nobody listens (yet) or
+  // no receipt came in time. With waitMs 0 the confirmation goes with the
+  // hand-over at once, for a listener in this very thread.
+  bool Send(const HandOver& handOver, int waitMs = 0) const;
   // The held lock stays open across exec and the environment names it for
   // the program this process becomes. FALSE when no lock is held.
   bool PassOnAcrossExec();
@@ -57,10 +61,15 @@ public:
   static constexpr size_t kMaxBytes = 256 * 1024;
   // The running instance's answer to a whole hand-over.
   static constexpr char kReceipt = 'K';
+  // The sender's answer to the receipt: the hand-over is the running
+  // instance's now. It is the last byte the sender sends.
+  static constexpr char kConfirm = 'C';
   // The bytes of a hand-over on the wire.
   static std::string Encode(const HandOver& handOver);
   // 1: a whole, valid hand-over; 0: more bytes needed; -1: not a hand-over.
-  static int Decode(const std::string& bytes, HandOver* out);
+  // Without used the bytes must be the hand-over alone; with it they may go
+  // on after it, and *used tells where it ends.
+  static int Decode(const std::string& bytes, HandOver* out, size_t* used = nullptr);
 
 private:
   bool TakeOverPassedLock();

@@ -30,6 +30,9 @@ bool FillAddress(const std::string& path, sockaddr_un* addr) {
 struct SingleInstance::Connection {
   int fd = -1;
   std::string bytes;
+  // Answered with a receipt; waits for the sender's confirmation.
+  bool receipted = false;
+  HandOver handOver;
 };
 
 SingleInstance::SingleInstance(LPCTSTR lpszName) : m_lock(lpszName) {}
@@ -84,23 +87,43 @@ void SingleInstance::Read(int fd) {
   for (auto& each : m_connections)
     if (each->fd == fd) c = each.get();
   if (!c) return;
+  bool ended = false;
   char buf[4096];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // the rest comes later
-    if (n <= 0) break;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;  // the rest comes later
+    if (n <= 0) {
+      ended = true;
+      break;
+    }
     c->bytes.append(buf, static_cast<size_t>(n));
-    if (c->bytes.size() > kMaxBytes) break;
+    // A hand-over and its confirmation at the most.
+    if (c->bytes.size() > kMaxBytes + 1) {
+      Drop(fd);
+      return;
+    }
   }
-  // The sender has finished (or sent too much): take a whole hand-over, drop the rest.
-  HandOver h;
-  const bool whole = c->bytes.size() <= kMaxBytes && InstanceLock::Decode(c->bytes, &h) == 1;
-  // The receipt lets the sender end knowing nothing is lost; a sender that
-  // no longer waits for it does not matter.
-  if (whole) (void)::send(fd, &InstanceLock::kReceipt, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (!c->receipted) {
+    size_t used = 0;
+    const int decoded = InstanceLock::Decode(c->bytes, &c->handOver, &used);
+    if (decoded < 0 || (decoded == 0 && ended) || used > kMaxBytes) {
+      Drop(fd);
+      return;
+    }
+    if (decoded == 0) return;
+    c->bytes.erase(0, used);
+    c->receipted = true;
+    // A sender that no longer waits for the receipt will not confirm either.
+    (void)::send(fd, &InstanceLock::kReceipt, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  if (c->bytes.empty() && !ended) return;
+  // The sender has confirmed, or it has ended without: a start that stopped
+  // waiting has told its user that nothing was opened.
+  const bool confirmed = c->bytes.size() == 1 && c->bytes[0] == InstanceLock::kConfirm;
+  const HandOver h = std::move(c->handOver);
   Drop(fd);
-  if (whole && m_onHandOver) m_onHandOver(h);
+  if (confirmed && m_onHandOver) m_onHandOver(h);
 }
 
 void SingleInstance::Drop(int fd) {

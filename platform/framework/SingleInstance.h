@@ -23,14 +23,15 @@ public:
 
   // This start holds the lock: it is the running instance.
   bool IsFirst() const { return m_lock.IsFirst(); }
-  // The running instance listens; every complete hand-over reaches
-  // onHandOver from the message loop. FALSE when it cannot listen.
+  // The running instance listens; every hand-over its sender confirmed
+  // reaches onHandOver from the message loop, once. FALSE when it cannot
+  // listen.
   bool Listen(std::function<void(const HandOver&)> onHandOver);
-  // A later start sends to the running instance. FALSE when nobody listens
-  // (yet): the running instance is still starting, or gone. With
-  // awaitReceipt the answer is TRUE only once the running instance has taken
-  // the whole hand-over (it answers every whole one with a receipt).
-  bool Send(const HandOver& handOver, bool awaitReceipt = false) const { return m_lock.Send(handOver, awaitReceipt); }
+  // A later start sends to the running instance (see InstanceLock::Send).
+  // FALSE when nobody listens (yet): the running instance is still starting,
+  // or gone; or when it gave no receipt within waitMs, and then it never
+  // acts on the hand-over.
+  bool Send(const HandOver& handOver, int waitMs = 0) const { return m_lock.Send(handOver, waitMs); }
   // Tries for the lock again, as a later start does whose running instance
   // does not listen: when that one has ended meanwhile, this one is first.
   bool Elect() { return m_lock.Elect(); }

@@ -177,6 +177,39 @@ TEST_F(AppGuiTest, TenStartsAtOnceLeaveOneInstanceWithEveryFileAndAKilledOneLeav
   EXPECT_TRUE(gui::Eventually([&] { return !VisibleWindowOf(next).empty(); }));
 }
 
+// A running instance held up (stopped) takes a later start's connection but
+// answers nothing; the later start says so and ends, and once the running
+// instance goes on, what that start named is never opened. The later start
+// is given two seconds instead of half a minute.
+TEST_F(AppGuiTest, AStartThatGaveUpOnAStoppedInstanceNeverHasItsFileOpened) {
+  const fs::path folder = temp.Path() / "held";
+  fs::create_directories(folder);
+  const pid_t running = Start(folder, {});
+  ASSERT_TRUE(Shows("title: Wendlemar\n")) << ReadFile(Report());
+  ASSERT_TRUE(gui::Eventually([&] { return !VisibleWindowOf(running).empty(); }));
+
+  ASSERT_EQ(::kill(running, SIGSTOP), 0);
+  const pid_t late = Start(folder, {"late.txt"}, {"TSR_TEST_HANDOVER_PATIENCE_MS=2000"});
+  std::string box;
+  const bool told = gui::Eventually([&] { return !(box = VisibleWindowOf(late)).empty(); }, gui::kProgramPatienceMs);
+  if (told) SaveScreen("app-only-one-instance.png");
+  // The running instance goes on whatever happened.
+  ASSERT_EQ(::kill(running, SIGCONT), 0);
+  ASSERT_TRUE(told) << "the later start says it gave up";
+  const gui::RunResult name = gui::Run({"xdotool", "getwindowname", box});
+  EXPECT_EQ(name.out, "Error\n");
+  ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", box}).exitCode, 0);
+  ASSERT_EQ(gui::Run({"xdotool", "key", "--window", box, "Return"}).exitCode, 0);
+  EXPECT_EQ(ExitCode(late), 1);
+
+  // A start after it is handed over as ever; the one that gave up opened
+  // nothing before it, nor made its file.
+  EXPECT_EQ(ExitCode(Start(folder, {"next.txt"})), 0);
+  EXPECT_TRUE(Shows((folder / "next.txt").string() + "\ntitle: Wendlemar - " + (folder / "next.txt").string() + "\n"))
+      << ReadFile(Report());
+  EXPECT_FALSE(fs::exists(folder / "late.txt"));
+}
+
 TEST_F(AppGuiTest, AFirstStartNamingAnUnopenableFileIsToldAndEndsWithAFailure) {
   const pid_t pid = Start(temp.Path(), {(temp.Path() / "no such folder" / "x.ps1").string()});
   std::string box;

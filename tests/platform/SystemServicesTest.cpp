@@ -84,6 +84,53 @@ TEST_F(SingleInstanceTest, WhatIsNoHandOverIsDroppedAndTheListenerGoesOn) {
   ASSERT_EQ(received.size(), 1u);
 }
 
+// A running instance held up (here: not polled while the later start waits)
+// gives no receipt in time; the later start gives up, and its hand-over is
+// never acted on. One the sender confirms is acted on once.
+TEST_F(SingleInstanceTest, AHandOverIsTakenOnlyWhenItsSenderConfirmsItAndThenOnce) {
+  tsr::SingleInstance first(L"editor");
+  std::vector<tsr::HandOver> received;
+  ASSERT_TRUE(first.Listen([&](const tsr::HandOver& h) { received.push_back(h); }));
+  tsr::SingleInstance later(L"editor");
+  EXPECT_FALSE(later.Send(tsr::HandOver{L"/", {L"late.txt"}}, 200)) << "no receipt while held up";
+  EXPECT_FALSE(later.Send(tsr::HandOver{L"/", {L"late.txt"}}, 50));
+  tsr::headless::PollWatched();
+  EXPECT_TRUE(received.empty()) << "a start that gave up has nothing opened";
+
+  // By hand: the receipt comes for a whole hand-over; only the confirmation
+  // after it makes it count, and nothing else does.
+  const std::string bytes = tsr::InstanceLock::Encode(tsr::HandOver{L"/", {L"x"}});
+  struct Case {
+    const char* what;
+    std::string after;  // sent once the receipt came; then the sender ends
+    size_t taken;
+  } cases[] = {
+      {"ended without confirming", "", 0},
+      {"something else", "X", 0},
+      {"the confirmation and more", "CC", 0},
+      {"the confirmation", "C", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    received.clear();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, (temp.Path() / "editor.sock").c_str());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    tsr::headless::PollWatched();
+    char answer = 0;
+    ASSERT_EQ(::recv(fd, &answer, 1, MSG_DONTWAIT), 1);
+    EXPECT_EQ(answer, tsr::InstanceLock::kReceipt);
+    EXPECT_TRUE(received.empty()) << "not before the confirmation";
+    if (!c.after.empty()) ::send(fd, c.after.data(), c.after.size(), MSG_NOSIGNAL);
+    ::close(fd);
+    tsr::headless::PollWatched();
+    EXPECT_EQ(received.size(), c.taken);
+  }
+}
+
 TEST_F(SingleInstanceTest, NobodyListeningIsToldAndAStaleSocketIsReplaced) {
   {
     tsr::SingleInstance gone(L"editor");
