@@ -135,6 +135,8 @@ protected:
     m_signing.OnDone([this] { EndDialog(IDOK); });
     return TRUE;
   }
+  // Enter does not end it: only the signing's end or Cancel do.
+  void OnOK() override {}
   void OnCancel() override {
     // The dialog goes once the signing has ended, which ending the tool
     // makes a matter of moments.

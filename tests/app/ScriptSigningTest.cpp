@@ -643,7 +643,7 @@ TEST_F(SignScriptTest, ASigningUnderWayShowsItselfAndEndsByCancelOrTimeLimit) {
     tsr::headless::ClearMessageBoxLog();
     tsr::headless::ClearModalLog();
     CString caption, said, waiting;
-    bool ownerHeld = false, toolRan = false;
+    bool ownerHeld = false, toolRan = false, enterIgnored = false;
     tsr::headless::OnNextModal([&](tsr::headless::ModalShown& shown) {
       caption = shown.caption;
       ownerHeld = shown.ownerDisabled;
@@ -651,6 +651,9 @@ TEST_F(SignScriptTest, ASigningUnderWayShowsItselfAndEndsByCancelOrTimeLimit) {
       dlg->GetDlgItemText(1086, said);
       dlg->GetDlgItemText(1087, waiting);
       toolRan = WaitFor([] { return !OurTools().empty(); });
+      // Enter is no way to end it.
+      ::SendMessage(shown.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      enterIgnored = !tsr::DialogEnded(shown.dialog) && !OurTools().empty();
       if (c.cancel) ::SendMessage(::GetDlgItem(shown.dialog, IDCANCEL), BM_CLICK, 0, 0);
       AwaitEnd(shown.dialog);
     });
@@ -660,6 +663,7 @@ TEST_F(SignScriptTest, ASigningUnderWayShowsItselfAndEndsByCancelOrTimeLimit) {
     EXPECT_EQ(waiting, L"Waiting for the timestamp server " + silent.Url() + L".");
     EXPECT_TRUE(ownerHeld);
     EXPECT_TRUE(toolRan);
+    EXPECT_TRUE(enterIgnored);
     EXPECT_NE(OnlyMessage().Find(L"the file is unchanged"), -1) << OnlyMessage().ToUtf8();
     EXPECT_NE(OnlyMessage().Find(c.reason), -1) << OnlyMessage().ToUtf8();
     EXPECT_TRUE(OurTools().empty());
