@@ -65,3 +65,53 @@ TEST_F(FrameLookGuiTest, TheKeyPanesShowTheirTextsWhileTheirKeysAreOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a ribbon button shows pressed: the pressed look fills the button
+// with the scheme's light orange, where an unpressed one shows the grey
+// panel behind it. Read from the two rows of pixels under the button's top
+// edge, above its picture and text.
+bool ShowsPressed(const CRect& button) {
+  cairo_surface_t* shot = gui::ScreenShot();
+  if (!shot) return false;
+  int orange = 0, all = 0;
+  for (int y = button.top + 1; y <= button.top + 2; ++y)
+    for (int x = button.left + 2; x < button.right - 2; ++x, ++all) {
+      const unsigned p = gui::Pixel(shot, x, y);
+      const int r = static_cast<int>(p >> 16 & 0xFF), b = static_cast<int>(p & 0xFF);
+      if (r - b > 60) ++orange;
+    }
+  cairo_surface_destroy(shot);
+  return all > 0 && orange * 2 > all;
+}
+
+TEST_F(FrameLookGuiTest, ACheckedRibbonCommandShowsPressed) {
+  StoreWidePlacement();
+  Open(temp.Path() / "a.ps1", "$a = 1\n");
+  const CRect button = gui::ParseRect(ReportLine("element 32961: "));
+  ASSERT_FALSE(button.IsRectEmpty()) << ReadFile(Report());
+  const CPoint away = Edit().rect.CenterPoint();
+  // A script shows its line numbers: "Line numbers" is checked.
+  ASSERT_EQ(gui::Perform({gui::PointerTo(away)}), "");
+  EXPECT_TRUE(gui::Eventually([&] { return ShowsPressed(button); }, gui::kProgramPatienceMs))
+      << "Line numbers on shows pressed";
+  EXPECT_TRUE(gui::SaveScreen("frame-ribbon-line-numbers-on.png"));
+
+  struct Case {
+    bool pressed;
+    const char* shot;
+  } cases[] = {{false, "frame-ribbon-line-numbers-off.png"}, {true, "frame-ribbon-line-numbers-on-again.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    const int textLeft = Edit().textLeft;
+    ASSERT_TRUE(gui::ClickAt(button));
+    ASSERT_TRUE(gui::Eventually([&] { return Edit().textLeft != textLeft; }, gui::kProgramPatienceMs))
+        << "the margin changes: " << ReportLine("edit: ");
+    ASSERT_EQ(gui::Perform({gui::PointerTo(away)}), "");
+    EXPECT_TRUE(gui::Eventually([&] { return ShowsPressed(button) == c.pressed; }, gui::kProgramPatienceMs));
+    EXPECT_TRUE(gui::SaveScreen(c.shot));
+  }
+}
+
+}  // namespace

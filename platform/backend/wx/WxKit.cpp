@@ -366,10 +366,11 @@ private:
       const int id = NewId(e);
       m_items.back().bar = buttons;
       const bool large = e->IsLargeButton() != FALSE;
-      wxRibbonButtonKind kind = wxRIBBON_BUTTON_NORMAL;
+      // Any command may be checked by its update handler, and only a toggle
+      // button shows that: a checked one is drawn pressed.
+      wxRibbonButtonKind kind = wxRIBBON_BUTTON_TOGGLE;
       if (e->IsMenuOnly()) kind = wxRIBBON_BUTTON_DROPDOWN;
       else if (e->HasMenu()) kind = wxRIBBON_BUTTON_HYBRID;
-      else if (e->IsKindOf(RUNTIME_CLASS(CTsrRibbonCheckBox))) kind = wxRIBBON_BUTTON_TOGGLE;
       const wxString help =
           Wx(CString(e->GetDescription()).IsEmpty() ? CString(e->GetToolTipText()) : CString(e->GetDescription()));
       buttons->AddButton(id, Wx(Plain(e->GetText())), Face(e, 32), large ? wxNullBitmap : Face(e, 16), wxNullBitmap,
@@ -383,7 +384,7 @@ private:
       const CTsrRibbonBaseElement* e = it.element;
       if (it.bar) {
         it.bar->EnableButton(it.wxId, !e->IsDisabled());
-        if (e->IsKindOf(RUNTIME_CLASS(CTsrRibbonCheckBox))) it.bar->ToggleButton(it.wxId, e->IsChecked() != FALSE);
+        if (!e->IsMenuOnly() && !e->HasMenu()) it.bar->ToggleButton(it.wxId, e->IsChecked() != FALSE);
         if (it.bar->GetItemById(it.wxId)) it.bar->SetButtonText(it.wxId, Wx(Plain(e->GetText())));
       } else if (it.control) {
         it.control->Enable(!e->IsDisabled());
@@ -420,6 +421,9 @@ private:
       if (w) e->ShowMenu(BelowItem(w, r));
       return;
     }
+    // The toggle button turned itself over; what it shows is the command's
+    // check, which its update handler sets.
+    if (bar) bar->ToggleButton(wxId, e->IsChecked() != FALSE);
     e->OnClick();
   }
 
