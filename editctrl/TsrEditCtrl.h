@@ -686,6 +686,10 @@ protected:
   int m_nRememberedColumn = 0;
   BOOL m_bOwnDragRunning = FALSE;
   UINT_PTR m_nAutoScrollTimer = static_cast<UINT_PTR>(-1);
+  // A press on a selected collapsed box, whose drag waits for the mouse to
+  // move away from the press point.
+  BOOL m_bBoxDragPending = FALSE;
+  CPoint m_ptBoxPress;
   int m_nTabWidth = 0;
   BOOL m_bKeepTabs = TRUE;
   CMap<wchar_t, wchar_t&, int, int> m_mapCharWidth;
@@ -803,6 +807,10 @@ private:
   void ReparseOutline(int nOffset, int nCount, BOOL bRedraw);
   // The selection as an inclusive range inside the text; FALSE without one.
   BOOL GetOutlineSelection(int& nStart, int& nEnd) const;
+  // Opens the collapsed blocks that hide a character of [nStart, nEnd), or
+  // for an empty range a caret at nStart, so that what a find or a jump
+  // selects is on screen; TRUE when any block opened.
+  BOOL ExpandBlocksHolding(int nStart, int nEnd);
 
   // In the checked build, the structures the edit changed check themselves:
   // the line index against the text, the visible rows against the tree.

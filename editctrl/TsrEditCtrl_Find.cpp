@@ -192,6 +192,8 @@ BOOL CTsrEditCtrl::FindText(LPCTSTR lpszFind, BOOL bDown, BOOL bMatchCase, BOOL 
   int nOffset = 0;
   int nLength = 0;
   if (!SearchText(nOffset, nLength, lpszFind, bDown, bMatchCase, bWholeWord)) return FALSE;
+  // What is found is shown, and typing over it edits text in view.
+  ExpandBlocksHolding(nOffset, nOffset + nLength);
   SetSel(nOffset, nOffset + nLength);
   return TRUE;
 }
@@ -286,6 +288,9 @@ int CTsrEditCtrl::ReplaceAll(LPCTSTR lpszFind, LPCTSTR lpszReplace, BOOL bDown, 
     }
   }
 
+  // The last replacement stays selected, in view like a found one.
+  if (m_nSelAnchor >= 0 && m_nSelEnd >= 0)
+    ExpandBlocksHolding(std::min(m_nSelAnchor, m_nSelEnd), std::max(m_nSelAnchor, m_nSelEnd));
   if (m_hWnd != nullptr) SetRedraw(TRUE);
   RedrawWhole();
   return nCount;

@@ -274,18 +274,22 @@ BOOL CTsrEditCtrl::ToggleOverwriteMode() {
 
 BOOL CTsrEditCtrl::MoveLeft(BOOL bRedraw) {
   if (m_nCaretOffset <= 0) return Fail(TSR_OP_MOVE_LEFT);
-  int nStep = 1;
-  if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(m_nCaretOffset - 1)) nStep = pBlock->m_nEnd - pBlock->m_nStart + 1;
-  if (!SetCaret(std::max(m_nCaretOffset - nStep, 0), TRUE, bRedraw)) return Fail(TSR_OP_MOVE_LEFT);
+  // A collapsed block before the caret is passed whole, to its start: also
+  // from a caret inside it, which never goes beyond the block.
+  int nTarget = m_nCaretOffset - 1;
+  if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(m_nCaretOffset - 1)) nTarget = pBlock->m_nStart;
+  if (!SetCaret(std::max(nTarget, 0), TRUE, bRedraw)) return Fail(TSR_OP_MOVE_LEFT);
   m_nRememberedColumn = m_nCaretColumn;
   return TRUE;
 }
 
 BOOL CTsrEditCtrl::MoveRight(BOOL bRedraw) {
   if (m_nCaretOffset >= m_strText.GetLength()) return Fail(TSR_OP_MOVE_RIGHT);
-  int nStep = 1;
-  if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(m_nCaretOffset)) nStep = pBlock->m_nEnd - pBlock->m_nStart + 1;
-  if (!SetCaret(std::min(m_nCaretOffset + nStep, m_strText.GetLength()), TRUE, bRedraw)) return Fail(TSR_OP_MOVE_RIGHT);
+  // A collapsed block at the caret is passed whole, to just behind its end:
+  // also from a caret inside it, which never goes beyond the block.
+  int nTarget = m_nCaretOffset + 1;
+  if (CTsrOutlineNode* pBlock = FindCollapsedBlockAt(m_nCaretOffset)) nTarget = pBlock->m_nEnd + 1;
+  if (!SetCaret(std::min(nTarget, m_strText.GetLength()), TRUE, bRedraw)) return Fail(TSR_OP_MOVE_RIGHT);
   m_nRememberedColumn = m_nCaretColumn;
   return TRUE;
 }

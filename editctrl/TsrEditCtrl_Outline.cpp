@@ -394,6 +394,35 @@ void CTsrEditCtrl::ExpandBlocksOnLine(int nLine) {
   RedrawText(nFrom, m_strText.GetLength() - 1);
 }
 
+BOOL CTsrEditCtrl::ExpandBlocksHolding(int nStart, int nEnd) {
+  if (!m_bOutlining) return FALSE;
+  FinishPendingDelete();
+  const int nLength = m_strText.GetLength();
+  nStart = std::clamp(nStart, 0, nLength);
+  nEnd = std::clamp(nEnd, nStart, nLength);
+  BOOL bOpened = FALSE;
+  // An outer block opened may show inner ones that still hide a part of the
+  // range: the search goes on until none does.
+  for (;;) {
+    CTsrOutlineNode* pBlock = nullptr;
+    if (nEnd > nStart) {
+      pBlock = FindCollapsedBlockInRange(nStart, nEnd - 1, TRUE);
+    } else if (CTsrOutlineNode* pAt = FindCollapsedBlockAt(nStart); pAt != nullptr && pAt->m_nStart < nStart) {
+      // A caret at a block's first offset stands before its box, in view.
+      pBlock = pAt;
+    }
+    if (pBlock == nullptr) break;
+    pBlock->SetCollapsed(FALSE);
+    m_OutlineCache.Invalidate();
+    bOpened = TRUE;
+  }
+  if (!bOpened) return FALSE;
+  SyncHiddenRows();
+  AfterHiddenRowsChanged();
+  if (m_hWnd != nullptr) RedrawWhole();
+  return TRUE;
+}
+
 // ---- switches ----------------------------------------------------------------------------
 
 void CTsrEditCtrl::EnableOutlining(BOOL bEnable) {

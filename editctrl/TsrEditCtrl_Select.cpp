@@ -3,6 +3,7 @@
 // with its auto-scroll timer, and the block indentation of the selected rows
 // with the record that undo replays.
 #include <algorithm>
+#include <cstdlib>
 
 #include "editctrl/TsrEditCtrl.h"
 #include "platform/framework/View.h"
@@ -179,6 +180,15 @@ void CTsrEditCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   if (CWnd::GetFocus() != this) SetFocus();
 
   if (m_nSelAnchor >= 0 && m_nSelEnd >= 0 && IsPointInSelection(point)) {
+    // A press on a collapsed block's box may be the first half of a double
+    // click, which opens the block; a drag's loop would swallow the second
+    // half. There the drag waits until the mouse moves.
+    if (HitTestCollapsedBlock(point, HitTest(point, FALSE, FALSE)) != nullptr) {
+      m_bBoxDragPending = TRUE;
+      m_ptBoxPress = point;
+      SetCapture();
+      return;
+    }
     DragSelectedText();
     CPoint ptCursor;
     ::GetCursorPos(&ptCursor);
@@ -210,6 +220,17 @@ void CTsrEditCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CTsrEditCtrl::OnMouseMove(UINT nFlags, CPoint point) {
+  if (m_bBoxDragPending) {
+    const CSize slack(::GetSystemMetrics(SM_CXDRAG), ::GetSystemMetrics(SM_CYDRAG));
+    if ((nFlags & MK_LBUTTON) != 0 && CWnd::GetCapture() == this &&
+        (std::abs(point.x - m_ptBoxPress.x) > slack.cx || std::abs(point.y - m_ptBoxPress.y) > slack.cy)) {
+      m_bBoxDragPending = FALSE;
+      ::ReleaseCapture();
+      DragSelectedText();
+    }
+    CWnd::OnMouseMove(nFlags, point);
+    return;
+  }
   if ((nFlags & MK_LBUTTON) != 0 && !m_bPopupActive && CWnd::GetCapture() == this) {
     const BOOL bInside = m_rectText.PtInRect(point);
     if (!bInside && m_nAutoScrollTimer == kNoTimer) {
@@ -274,10 +295,20 @@ void CTsrEditCtrl::OnCaptureChanged(CWnd* pWnd) {
   // The mouse went elsewhere before the release (another window took it, a
   // menu, a drag): the selection stays as it is and the view stops scrolling.
   StopAutoScroll();
+  m_bBoxDragPending = FALSE;
   CWnd::OnCaptureChanged(pWnd);
 }
 
 void CTsrEditCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (m_bBoxDragPending) {
+    // A press on the selected box without a drag: a click inside the
+    // selection, which the box below selects again.
+    m_bBoxDragPending = FALSE;
+    ClearSelection(TRUE);
+    CPoint ptHit = point;
+    const int nOffset = HitTest(ptHit, TRUE, FALSE);
+    if (nOffset >= 0) SetCaret(nOffset, TRUE, TRUE);
+  }
   if (CWnd::GetCapture() == this) ::ReleaseCapture();
   StopAutoScroll();
   m_nRememberedColumn = OffsetToColumn(m_nCaretOffset, FALSE);

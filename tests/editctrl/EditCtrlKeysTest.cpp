@@ -143,6 +143,34 @@ TEST_F(EditCtrlKeysTest, LeftAndRightJumpOverACollapsedBlock) {
   EXPECT_EQ(Caret(), 1);
 }
 
+TEST_F(EditCtrlKeysTest, ACaretInsideACollapsedBlockNeverMovesBeyondIt) {
+  // The block holds "{b\nc}" at [1, 5]; a caret can end up inside it (an
+  // undo, a command that folds around it).
+  struct Case {
+    const char* pszName;
+    int nCaret;
+    std::function<void(CTestEditCtrl&)> act;
+    const wchar_t* pszAfter;
+    int nExpected;
+  };
+  const Case cases[] = {
+      {"Right from the middle", 3, [](CTestEditCtrl& e) { e.MoveRight(TRUE); }, L"a{b\nc}d", 6},
+      {"Right from the last character", 5, [](CTestEditCtrl& e) { e.MoveRight(TRUE); }, L"a{b\nc}d", 6},
+      {"Left from the middle", 3, [](CTestEditCtrl& e) { e.MoveLeft(TRUE); }, L"a{b\nc}d", 1},
+      {"Left from the second character", 2, [](CTestEditCtrl& e) { e.MoveLeft(TRUE); }, L"a{b\nc}d", 1},
+      {"a typed character", 3, [](CTestEditCtrl&) { hl::Type(L"Z"); }, L"a{bZ\nc}d", 7},
+  };
+  for (const Case& c : cases) {
+    Reset(L"a{b\nc}d");
+    ASSERT_NE(Collapse(1, 5), nullptr) << c.pszName;
+    m_pEdit->SetCaret(c.nCaret, TRUE, FALSE);
+    c.act(*m_pEdit);
+    EXPECT_EQ(Narrow(Text()), Narrow(c.pszAfter)) << c.pszName;
+    EXPECT_EQ(Caret(), c.nExpected) << c.pszName;
+    EXPECT_EDIT_INVARIANTS(*m_pEdit);
+  }
+}
+
 TEST_F(EditCtrlKeysTest, AnArrowWithASelectionCollapsesItToOneEnd) {
   // Rows of one width, so that Up and Down keep the column they start from.
   const wchar_t* pszText = L"abcdef\nghijkl\nmnopqr";

@@ -380,6 +380,59 @@ TEST_F(EditCtrlSelectTest, ClickOnACollapsedBoxSelectsTheBlockAndADoubleClickExp
   EXPECT_EDIT_INVARIANTS(*m_pEdit);
 }
 
+TEST_F(EditCtrlSelectTest, ADoubleClickOnASelectedCollapsedBoxOpensItAndAMoveFromTheBoxDragsIt) {
+  // A drag's loop takes whatever mouse input comes while it runs: the rest
+  // of a double click is not seen when a press starts a drag.
+  struct Case {
+    const char* pszName;
+    bool bMove;  // the press moves on instead of being a click
+    bool bExpanded;
+    bool bDragged;
+  };
+  const Case cases[] = {
+      {"a double click", false, true, false},
+      {"a press that moves on", true, false, true},
+  };
+  for (const Case& c : cases) {
+    Reset(L"abc{x\ny}z\nmore", 0);
+    m_pEdit->m_nBoxWidth = 30;
+    m_pEdit->StopOutlining();
+    m_pEdit->EnableOutlining(TRUE);
+    CTsrOutlineNode* pBlock = m_pEdit->AddOutlineBlock(Find(L"{"), Find(L"}"), 0, TRUE, nullptr);
+    ASSERT_NE(pBlock, nullptr) << c.pszName;
+    CPoint ptBox;
+    m_pEdit->OffsetToPoint(pBlock->m_nStart, ptBox);
+    ptBox.Offset(m_pEdit->m_nBoxWidth / 2, LineHeight() / 2);
+    CPoint ptLayout = ptBox;
+    m_pEdit->HitTest(ptLayout);  // lays the box out on the row
+    Click(ptBox);
+    ASSERT_EQ(Sel(), std::make_pair(pBlock->m_nStart, pBlock->m_nEnd + 1)) << c.pszName;
+
+    CString strDragged;
+    hl::OnNextDrag([&](hl::Drag& drag) {
+      for (const tsr::TransferFormat& format : drag.Data())
+        if (format.id == CF_UNICODETEXT) strDragged = reinterpret_cast<const wchar_t*>(format.data.data());
+      drag.Cancel();
+    });
+    Mouse(WM_LBUTTONDOWN, ptBox, MK_LBUTTON);
+    if (c.bMove) Mouse(WM_MOUSEMOVE, ptBox + CPoint(0, 2 * LineHeight()), MK_LBUTTON);
+    if (strDragged.IsEmpty()) {
+      Mouse(WM_LBUTTONUP, ptBox);
+      if (!c.bMove) {
+        EXPECT_EQ(Sel(), std::make_pair(pBlock->m_nStart, pBlock->m_nEnd + 1)) << c.pszName << ": a click keeps it";
+        Mouse(WM_LBUTTONDBLCLK, ptBox, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, ptBox);
+      }
+    }
+    EXPECT_EQ(pBlock->m_bCollapsed == FALSE, c.bExpanded) << c.pszName;
+    // The block's text, whatever line ends the transfer gives it.
+    EXPECT_EQ(strDragged.Left(2) == L"{x" && strDragged.Right(2) == L"y}", c.bDragged) << c.pszName;
+    EXPECT_FALSE(HasCapture()) << c.pszName;
+    if (!c.bDragged) hl::OnNextDrag(nullptr);
+    EXPECT_EDIT_INVARIANTS(*m_pEdit) << c.pszName;
+  }
+}
+
 TEST_F(EditCtrlSelectTest, RightPressKeepsTheSelectionUnderItAndDropsItElsewhere) {
   Reset(L"alpha beta gamma", 0);
   m_pEdit->SetSelection(6, 10, FALSE, FALSE);

@@ -234,6 +234,156 @@ TEST_F(FindTest, SearchFindsTheOccurrenceOfItsOrderAndFindTextSelectsItOrLeavesT
   }
 }
 
+TEST_F(FindTest, WhatAFindSelectsInsideCollapsedBlocksIsOpenedAndShown) {
+  // Blocks A (with B inside it) and C, folded as each case says.
+  const std::wstring text =
+      L"top\n"
+      L"function a {\n"
+      L"  $x.LastWriteTime\n"
+      L"  if ($b) {\n"
+      L"    $y.LastWriteTime\n"
+      L"  }\n"
+      L"}\n"
+      L"function c {\n"
+      L"  $z\n"
+      L"}\n"
+      L"done";
+  auto at = [&](const wchar_t* psz, size_t nFrom = 0) { return static_cast<int>(text.find(psz, nFrom)); };
+  const int nA = at(L"{"), nAEnd = at(L"}\nfunction c");
+  const int nB = at(L"{", nA + 1), nBEnd = at(L"}", nB);
+  const int nC = at(L"{", nAEnd), nCEnd = at(L"}", nC);
+  const int nFirst = at(L"LastWriteTime"), nSecond = at(L"LastWriteTime", nFirst + 1);
+  enum Op { kFind, kReplace, kReplaceAll };
+  struct Case {
+    const char* name;
+    bool bFoldB;  // B folded inside A
+    bool bFoldA;
+    Start start;
+    Op op;
+    const wchar_t* find;
+    Flags flags;
+    std::pair<int, int> sel;
+    bool bOpenA, bOpenB;  // C stays folded in every case
+  };
+  const int nFind = 13;
+  const Case cases[] = {
+      {"down into a folded block",
+       false,
+       true,
+       {0},
+       kFind,
+       L"LastWriteTime",
+       kDown,
+       {nFirst, nFirst + nFind},
+       true,
+       true},
+      {"into a block folded inside a folded one",
+       true,
+       true,
+       {nFirst + 1},
+       kFind,
+       L"LastWriteTime",
+       kDown,
+       {nSecond, nSecond + nFind},
+       true,
+       true},
+      {"up from below", true, true, {nC}, kFind, L"LastWriteTime", kUp, {nSecond, nSecond + nFind}, true, true},
+      {"the outer block only, the inner one stays folded",
+       true,
+       true,
+       {0},
+       kFind,
+       L"$x",
+       kDown,
+       {nFirst - 3, nFirst - 1},
+       true,
+       false},
+      {"a match that ends on a block's first character",
+       false,
+       true,
+       {0},
+       kFind,
+       L"a {",
+       kDown,
+       {nA - 2, nA + 1},
+       true,
+       true},
+      {"a match just before a block opens nothing",
+       false,
+       true,
+       {0},
+       kFind,
+       L"function a ",
+       kDown,
+       {4, nA},
+       false,
+       true},
+      {"replace finds the next one inside a block",
+       false,
+       true,
+       {0, 0, 3},
+       kReplace,
+       L"LastWriteTime",
+       kDown,
+       {nFirst, nFirst + nFind},
+       true,
+       true},
+      {"replace all leaves its last replacement shown",
+       true,
+       true,
+       {0},
+       kReplaceAll,
+       L"LastWriteTime",
+       kDown,
+       {nSecond, nSecond + nFind},
+       true,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    E().StopOutlining();
+    E().EnableOutlining(TRUE);
+    Load(text);
+    CTsrOutlineNode* pB = E().AddOutlineBlock(nB, nBEnd, 0, c.bFoldB, nullptr);
+    CTsrOutlineNode* pA = E().AddOutlineBlock(nA, nAEnd, 0, c.bFoldA, nullptr);
+    CTsrOutlineNode* pC = E().AddOutlineBlock(nC, nCEnd, 0, TRUE, nullptr);
+    ASSERT_TRUE(pA != nullptr && pB != nullptr && pC != nullptr);
+    Place(c.start);
+    switch (c.op) {
+      case kFind: EXPECT_TRUE(E().FindText(c.find, c.flags.bDown, c.flags.bMatchCase, c.flags.bWholeWord)); break;
+      case kReplace: EXPECT_TRUE(E().ReplaceText(c.find, L"T", c.flags.bDown, FALSE, FALSE)); break;
+      case kReplaceAll: EXPECT_EQ(E().ReplaceAll(c.find, c.find, c.flags.bDown, FALSE, FALSE), 2); break;
+    }
+    EXPECT_EQ(Sel(), c.sel);
+    EXPECT_EQ(pA->m_bCollapsed == FALSE, c.bOpenA);
+    EXPECT_EQ(pB->m_bCollapsed == FALSE, c.bOpenB);
+    EXPECT_TRUE(pC->m_bCollapsed);
+    // Both ends of the selection have a place on the screen.
+    for (int nOffset : {c.sel.first, c.sel.second}) {
+      CPoint pt;
+      EXPECT_TRUE(E().OffsetToPoint(nOffset, pt));
+      EXPECT_TRUE(TextRect().PtInRect(pt)) << nOffset;
+      EXPECT_TRUE(c.bOpenA ? E().FindCollapsedBlockAt(nOffset) == nullptr : true) << nOffset;
+    }
+    EXPECT_EDIT_INVARIANTS(E());
+  }
+
+  // Typing over what was found edits the text in view: the caret stays on
+  // the match's row, behind the typed letter.
+  E().StopOutlining();
+  E().EnableOutlining(TRUE);
+  Load(text);
+  ASSERT_NE(E().AddOutlineBlock(nA, nAEnd, 0, TRUE, nullptr), nullptr);
+  ASSERT_TRUE(E().FindText(L"LastWriteTime", TRUE, FALSE, FALSE));
+  const int nRow = E().GetCurRow();
+  E().SendMessage(WM_CHAR, L'Z', 0);
+  EXPECT_NE(T().find(L"  $x.Z\n  if"), std::wstring::npos);
+  EXPECT_EQ(E().GetCurOffset(), nFirst + 1);
+  EXPECT_EQ(E().GetCurRow(), nRow);
+  EXPECT_EQ(E().FindCollapsedBlockAt(nFirst), nullptr);
+  EXPECT_EDIT_INVARIANTS(E());
+}
+
 TEST_F(FindTest, RepeatedWholeWordFindsSkipAWordThatOnlyStartsWithTheFindText) {
   Load(L"cat catalog cat");
   for (int nExpected : {0, 12, 0}) {
