@@ -123,6 +123,9 @@ protected:
   // The find box's text, then a search for it with the shared flags.
   afx_msg void OnFindCombo();
   afx_msg void OnEditFindWord();
+  // F3 and Shift+F3, the direction set: the find box's text, else the find
+  // dialog's last one, searched for again; without either the find dialog.
+  void FindAgain();
   afx_msg void OnEditHideToolTip();
   afx_msg void OnEditToggleBreakpoint();
   afx_msg void OnEditIntelliSense();

@@ -325,12 +325,26 @@ void CTessarineView::OnFileExport() {
 
 void CTessarineView::OnEditFindNext() {
   g_dwEditFindFlags |= FR_DOWN;
-  OnFindCombo();
+  FindAgain();
 }
 
 void CTessarineView::OnEditFindPrevious() {
   g_dwEditFindFlags &= ~static_cast<DWORD>(FR_DOWN);
-  OnFindCombo();
+  FindAgain();
+}
+
+void CTessarineView::FindAgain() {
+  auto* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+  TakeFindComboText(pFrame ? pFrame->GetFindCombo() : nullptr, g_strEditLastFindText);
+  // An empty box means "the same again": the find dialog's last text; and
+  // with nothing searched for yet, the keys ask for a text as Find does.
+  if (g_strEditLastFindText.IsEmpty()) g_strEditLastFindText = g_strEditDialogFindText;
+  if (g_strEditLastFindText.IsEmpty()) {
+    CTsrEditCtrl* pEdit = GetEditCtrl();
+    if (pEdit && pEdit->GetTextLength() > 0) OnEditFind();
+    return;
+  }
+  OnFindReplace(0, 0);
 }
 
 void CTessarineView::OnFindCombo() {

@@ -7,6 +7,7 @@
 
 const UINT g_nFindReplaceMsg = ::RegisterWindowMessage(FINDMSGSTRING);
 CString g_strEditLastFindText;
+CString g_strEditDialogFindText;
 CString g_strEditLastReplaceText;
 DWORD g_dwEditFindFlags = FR_DOWN;
 BOOL g_bEditFindTextFromEditor = TRUE;
@@ -224,6 +225,7 @@ LRESULT CTsrEditView::OnFindReplace(WPARAM, LPARAM lParam) {
   if (dlg) {
     if (dlg->IsTerminating()) return 0;
     g_strEditLastFindText = dlg->GetFindString();
+    g_strEditDialogFindText = g_strEditLastFindText;
     g_strEditLastReplaceText = dlg->GetReplaceString();
     g_dwEditFindFlags = dlg->m_fr.Flags;
   }

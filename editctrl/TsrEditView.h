@@ -17,6 +17,9 @@ class CTsrEditView;
 // The message the find dialog reports its buttons and its closing with.
 extern const UINT g_nFindReplaceMsg;
 extern CString g_strEditLastFindText;
+// The text the find dialog of any view last searched for. The application's
+// search-again keys fall back on it when the find box is empty.
+extern CString g_strEditDialogFindText;
 extern CString g_strEditLastReplaceText;
 // FR_DOWN, FR_MATCHCASE, FR_WHOLEWORD and the last button's bit, as the
 // dialog last reported them; searching downwards at start.

@@ -23,6 +23,8 @@
 #include "platform/backend/headless/Headless.h"
 #include "platform/framework/CommonDialogs.h"
 #include "platform/kit/RibbonBar.h"
+#include "platform/ui/ControlsInternal.h"
+#include "platform/ui/WindowSystem.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/PaintProbe.h"
 
@@ -414,6 +416,59 @@ TEST_F(TessarineViewTest, FindAgainKeepsItsDirectionForEveryViewAndTheFindBoxSea
   EXPECT_EQ(std::min(anchor, end), 8);
   EXPECT_EQ(g_strEditLastFindText, CString());
   EXPECT_TRUE(tsr::headless::MessageBoxLog().empty());
+}
+
+TEST_F(TessarineViewTest, FindAgainWithAnEmptyFindBoxSearchesForTheFindDialogsTextOrOpensTheDialog) {
+  CTessarineView* view = OpenView(temp.Path() / "a.ps1", "one two one two\n");
+  ASSERT_NE(view, nullptr);
+  CTsrEditCtrl* edit = view->GetEditCtrl();
+  CTsrRibbonComboBox* combo = main->GetFindCombo();
+  ASSERT_NE(combo, nullptr);
+  struct Case {
+    const char* name;
+    const wchar_t* dialogText;  // searched for in the find dialog first; null: the dialog is not used
+    UINT command;
+    int caret;
+    std::pair<int, int> sel;  // -1: nothing selected
+    bool dialogOpens;
+  };
+  const Case cases[] = {
+      {"F3 after the dialog", L"two", ID_EDIT_FIND_NEXT, 0, {4, 7}, false},
+      {"Shift+F3 after the dialog", L"two", ID_EDIT_FIND_PREVIOUS, 15, {12, 15}, false},
+      {"F3 with nothing searched for yet", nullptr, ID_EDIT_FIND_NEXT, 0, {-1, -1}, true},
+      {"Shift+F3 with nothing searched for yet", nullptr, ID_EDIT_FIND_PREVIOUS, 0, {-1, -1}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_strEditLastFindText.Empty();
+    g_strEditDialogFindText.Empty();
+    g_dwEditFindFlags = FR_DOWN;
+    if (c.dialogText != nullptr) {
+      view->SendMessage(WM_COMMAND, ID_EDIT_FIND);
+      CTsrEditFindDlg* dlg = view->GetFindDialog();
+      ASSERT_NE(dlg, nullptr);
+      tsr::FindDialogPressed(dlg->m_hWnd, FR_FINDNEXT | FR_DOWN, c.dialogText, L"");
+      dlg->DestroyWindow();
+      ASSERT_EQ(view->GetFindDialog(), nullptr);
+    }
+    combo->SetEditText(CString());
+    edit->SetSel(-1, -1);
+    edit->SetCaret(c.caret);
+    tsr::headless::ClearMessageBoxLog();
+    view->SendMessage(WM_COMMAND, c.command);
+    int anchor = -1, end = -1;
+    edit->GetSel(anchor, end);
+    EXPECT_EQ(std::make_pair(std::min(anchor, end), std::max(anchor, end)), c.sel);
+    EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << "no search for an empty text";
+    CTsrEditFindDlg* dlg = view->GetFindDialog();
+    EXPECT_EQ(dlg != nullptr, c.dialogOpens);
+    if (dlg != nullptr) {
+      const tsr::ControlModel* model = tsr::ControlOf(dlg->m_hWnd);
+      ASSERT_NE(model, nullptr);
+      EXPECT_FALSE(model->replace) << "find only, as Ctrl+F";
+      dlg->DestroyWindow();
+    }
+  }
 }
 
 TEST_F(TessarineViewTest, ARightClickInTheMarkerMarginMovesTheCaretBeforeTheBreakpointMenu) {
