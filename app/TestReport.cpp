@@ -133,6 +133,12 @@ std::string WindowSystemTestReport() {
     int nStart = nEnd;
     while (nStart > 0 && text[nStart - 1] != L'\n') --nStart;
     more += "text end: " + text.Mid(nStart, nEnd - nStart).ToUtf8() + "\n";
+    // What is selected and the first row shown: whether a match a find
+    // selected is on the screen.
+    int nAnchor = -1, nSelEnd = -1;
+    pEdit->GetSel(nAnchor, nSelEnd);
+    more += "selection: " + std::to_string(nAnchor) + " " + std::to_string(nSelEnd) + "\n";
+    more += "first row: " + std::to_string(pEdit->GetFirstVisibleRow()) + "\n";
   }
   if (tsr::wx::PopupMenuShown()) more += "popup: shown\n";
   if (const int nPages = tsr::wx::PreviewPageCount(); nPages > 0)
