@@ -22,4 +22,16 @@ std::optional<std::string> ReadCorpusFile(const char* name) {
   return ss.str();
 }
 
+std::string MinifiedScript(int nLength) {
+  std::string text;
+  text.reserve(static_cast<size_t>(nLength) + 100);
+  for (int i = 0; static_cast<int>(text.size()) < nLength; ++i) {
+    const std::string n = std::to_string(i);
+    text += "var a" + n + "=\"s" + n + "\";function f" + n + "(x,y){return x*" + n + "+y.length;}";
+    if (i % 7 == 0) text += "if(a" + n + "!==null){f" + n + "(1,'q');}";
+  }
+  text.resize(static_cast<size_t>(nLength));
+  return text;
+}
+
 }  // namespace tsr::bench

@@ -13,6 +13,11 @@ std::optional<std::string> ReadCorpusFile(const char* name);
 // Full path of a corpus file, or an empty string.
 std::string CorpusPath(const char* name);
 
+// One line of a minified script of nLength characters, without a line feed:
+// statements one after another, strings, numbers and calls among them. Made
+// here, the same on every run, so that it needs no corpus.
+std::string MinifiedScript(int nLength);
+
 // A benchmark's fixture made from a corpus file the first time it is asked
 // for (one of each type), or null without the corpus. It is never destroyed:
 // its windows must not outlive the window system, which static destruction

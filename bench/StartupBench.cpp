@@ -1,6 +1,6 @@
-// The program's first start with c_like.c named on its command line, from
-// the start of the process to the file's text on the display as painted
-// (goal: under 1 s). The program runs on a virtual display of the
+// The program's first start with a file named on its command line, from the
+// start of the process to the file's text on the display as painted (goal:
+// under 1 s): c_like.c, and a minified script of 5 MB in one line. The program runs on a virtual display of the
 // benchmark's own and tells through its test report when the text is shown.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -95,12 +95,9 @@ bool Painted(const std::string& report, const std::string& path) {
   return line.size() > 6 && line.compare(line.size() - 6, 6, " shown") == 0;
 }
 
-void BM_StartToFirstPaintOfCLike(benchmark::State& state) {
-  const std::string file = tsr::bench::CorpusPath("c_like.c");
-  if (file.empty()) {
-    state.SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)");
-    return;
-  }
+// Starts the program with the file for each iteration and times it from the
+// start of the process to the file's text on the display as painted.
+void TimeStartToFirstPaint(benchmark::State& state, const std::string& file) {
   const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tessarine";
   if (!fs::exists(program)) {
     state.SkipWithError("the program was not built beside the benchmark");
@@ -173,7 +170,37 @@ void BM_StartToFirstPaintOfCLike(benchmark::State& state) {
   }
   fs::remove_all(root);
 }
+
+void BM_StartToFirstPaintOfCLike(benchmark::State& state) {
+  const std::string file = tsr::bench::CorpusPath("c_like.c");
+  if (file.empty()) {
+    state.SkipWithError("corpus file missing: set TSR_BENCH_CORPUS (make bench does)");
+    return;
+  }
+  TimeStartToFirstPaint(state, file);
+}
 BENCHMARK(BM_StartToFirstPaintOfCLike)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// A minified script of 5 MB in one line, with a line feed after it (goal:
+// under 1 s as well).
+void BM_StartToFirstPaintOfAFiveMegabyteLine(benchmark::State& state) {
+  char pattern[] = "/tmp/tsr-longline-XXXXXX";
+  const char* dir = ::mkdtemp(pattern);
+  if (!dir) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const fs::path file = fs::path(dir) / "minified.js";
+  std::ofstream(file, std::ios::binary) << tsr::bench::MinifiedScript(5 * 1000 * 1000) << "\n";
+  TimeStartToFirstPaint(state, file.string());
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_StartToFirstPaintOfAFiveMegabyteLine)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -100,10 +100,32 @@ const LineStartIndex& CTsrEditCtrl::Lines() {
   return m_lineIndex;
 }
 
+std::pair<int, int> CTsrEditCtrl::RowsAround(int nFrom, int nTo) {
+  const LineStartIndex& lines = Lines();
+  const int nLF = lines.NextAtOrAfter(nTo);
+  return {lines.PrevBefore(nFrom) + 1, nLF < 0 ? m_strText.GetLength() : nLF};
+}
+
+int CTsrEditCtrl::GetLongestRowColumns() {
+  if (!m_bRowWidthsKnown) {
+    m_rowWidths.Reset(m_strText.View(), m_nTabSize);
+    m_bRowWidthsKnown = TRUE;
+  }
+  return m_rowWidths.Longest();
+}
+
 void CTsrEditCtrl::TextInsert(int nPos, const CString& strText) {
-  const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
   nPos = std::clamp(nPos, 0, m_strText.GetLength());
+  std::pair<int, int> rows;
+  if (m_bRowWidthsKnown) {
+    rows = RowsAround(nPos, nPos);
+    m_rowWidths.Forget(m_strText.View(), rows.first, rows.second);
+  }
+  const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
   m_strText.Insert(nPos, strText.view());
+  m_rowPrefixWidths.OnEdit(nPos);
+  m_rowPrefixColumns.OnEdit(nPos);
+  if (m_bRowWidthsKnown) m_rowWidths.Count(m_strText.View(), rows.first, rows.second + strText.GetLength());
   if (bInStep) m_lineIndex.OnInsert(nPos, strText.view());
   else m_lineIndex.Reset(m_strText.View());
   // Text inserted above the view keeps the same row at its top.
@@ -116,10 +138,18 @@ void CTsrEditCtrl::TextInsert(int nPos, const CString& strText) {
 }
 
 void CTsrEditCtrl::TextDelete(int nPos, int nCount) {
-  const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
   nPos = std::clamp(nPos, 0, m_strText.GetLength());
   nCount = std::clamp(nCount, 0, m_strText.GetLength() - nPos);
+  std::pair<int, int> rows;
+  if (m_bRowWidthsKnown) {
+    rows = RowsAround(nPos, nPos + nCount);
+    m_rowWidths.Forget(m_strText.View(), rows.first, rows.second);
+  }
+  const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
   m_strText.Delete(nPos, nCount);
+  m_rowPrefixWidths.OnEdit(nPos);
+  m_rowPrefixColumns.OnEdit(nPos);
+  if (m_bRowWidthsKnown) m_rowWidths.Count(m_strText.View(), rows.first, rows.second - nCount);
   if (bInStep) m_lineIndex.OnDelete(nPos, nCount);
   else m_lineIndex.Reset(m_strText.View());
   CheckLineIndex();
@@ -127,9 +157,17 @@ void CTsrEditCtrl::TextDelete(int nPos, int nCount) {
 
 void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
   if (nPos < 0 || nPos >= m_strText.GetLength()) return;
+  std::pair<int, int> rows;
+  if (m_bRowWidthsKnown) {
+    rows = RowsAround(nPos, nPos + 1);
+    m_rowWidths.Forget(m_strText.View(), rows.first, rows.second);
+  }
   const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
   const wchar_t chOld = m_strText[nPos];
   m_strText.SetAt(nPos, ch);
+  m_rowPrefixWidths.OnEdit(nPos);
+  m_rowPrefixColumns.OnEdit(nPos);
+  if (m_bRowWidthsKnown) m_rowWidths.Count(m_strText.View(), rows.first, rows.second);
   if (bInStep) m_lineIndex.OnReplace(nPos, chOld, ch);
   else m_lineIndex.Reset(m_strText.View());
   // A line feed made above the view keeps the same row at its top.
@@ -142,13 +180,18 @@ void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
 
 void CTsrEditCtrl::TextAssign(const CString& strText) {
   m_strText.Assign(strText.view());
+  m_rowPrefixWidths.Clear();
+  m_rowPrefixColumns.Clear();
   m_lineIndex.Reset(m_strText.View());
+  // Counted again when next asked for: a new text is often replaced at once.
+  m_bRowWidthsKnown = FALSE;
   CheckLineIndex();
 }
 
 void CTsrEditCtrl::CheckLineIndex() {
 #ifdef TSR_CHECK_STRUCTURES
   m_lineIndex.Check(m_strText.View());
+  if (m_bRowWidthsKnown) m_rowWidths.Check(m_strText.View());
 #endif
 }
 

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Ui.h"
 
 #include "editctrl/GapBuffer.h"
 #include "editctrl/LineStartIndex.h"
+#include "editctrl/RowPrefixWidths.h"
+#include "editctrl/RowWidths.h"
 #include "editctrl/TsrEditColor.h"
 #include "editctrl/TsrEditCtrlDropTarget.h"
 #include "editctrl/TsrEditHyperlink.h"
@@ -302,6 +305,8 @@ public:
   int GetCurRowStart(BOOL bSkipHidden = TRUE) { return GetRowStart(m_nCaretOffset, bSkipHidden); }
   int GetCurRowTextStart(BOOL bSkipHidden = TRUE) { return SkipRowBlanks(GetCurRowStart(bSkipHidden), bSkipHidden); }
   int GetRowColumns(int nOffset, int* pRowEnd = nullptr, BOOL bSkipHidden = TRUE);
+  // Columns of the text's widest row, every line feed counted.
+  int GetLongestRowColumns();
   int RowToOffset(int nRow, BOOL bVisibleOnly = TRUE);
   int SkipRowBlanks(int nOffset, BOOL bSkipHidden = TRUE);
   static int CountChar(const CString& strText, wchar_t ch);
@@ -517,6 +522,9 @@ protected:
   void SetTakenText(CString strText, BOOL bInsert = TRUE);
   // The line-feed index, re-made when the text changed behind its back.
   const LineStartIndex& Lines();
+  // The start of nFrom's row and the end of nTo's row, every line feed
+  // counted.
+  std::pair<int, int> RowsAround(int nFrom, int nTo);
   // The rows as shown: with bSkipHidden and outlining on, the line feeds of
   // the outermost collapsed blocks are hidden and their blocks shown as
   // boxes; otherwise every line feed starts a row.
@@ -813,12 +821,20 @@ private:
   BOOL ExpandBlocksHolding(int nStart, int nEnd);
 
   // In the checked build, the structures the edit changed check themselves:
-  // the line index against the text, the visible rows against the tree.
+  // the line index and the row widths against the text, the visible rows
+  // against the tree.
   // Both throw std::logic_error naming what is broken.
   void CheckLineIndex();
   void CheckVisibleRows();
 
   LineStartIndex m_lineIndex;
+  // Kept with the edits once asked for: the horizontal scroll range.
+  RowWidths m_rowWidths;
+  BOOL m_bRowWidthsKnown = FALSE;
+  // The row measured last, in steps: caret points and clicks on it; and
+  // the row whose columns were counted last.
+  RowPrefixWidths m_rowPrefixWidths;
+  RowPrefixWidths m_rowPrefixColumns;
   // Moved with the edits, remade when the tree changed: row arithmetic asks
   // for the visible rows on every call.
   VisibleRows m_visibleRows{m_lineIndex};

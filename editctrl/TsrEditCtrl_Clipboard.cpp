@@ -397,7 +397,6 @@ BOOL CTsrEditCtrl::OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CP
     }
     PrepareTextForInsert(strPrepared);
   }
-  const int nRowStart = GetRowStart(nOffset, FALSE);
   if (!InsertFromDataObject(pDataObject, nOffset, !bOwn, FALSE, TRUE, bOwn && dropEffect == DROPEFFECT_MOVE))
     return FALSE;
   if (!bOwn) {
@@ -405,29 +404,13 @@ BOOL CTsrEditCtrl::OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CP
     else if (CWnd* pTop = GetTopLevelParent()) pTop->SetForegroundWindow();
   }
 
-  // The insertion may have broken the row it made too long; the dropped text
-  // and the dragged selection then lie further on than their lengths alone say.
-  int nDropStart = nOffset;
   int nDropLength = m_strText.GetLength() - nLengthBefore;
   if (bOwn) {
     const int nInserted = strPrepared.GetLength();
-    const int nBreak = m_strText.GetLength() - nLengthBefore - nInserted;
-    int nBreakAt = -1;
-    if (nBreak > 0) {
-      // The break goes into the row that holds the dropped text's end, the
-      // first line feed from that row's start.
-      const int nLastLF = strPrepared.ReverseFind(L'\n');
-      nBreakAt = m_strText.Find(L'\n', nLastLF >= 0 ? nOffset + nLastLF + 1 : nRowStart);
-    }
-    // Where a character that stood at nPos before the drop stands now.
-    auto moved = [&](int nPos) {
-      int n = nPos >= nOffset ? nPos + nInserted : nPos;
-      if (nBreakAt >= 0 && n >= nBreakAt) n += nBreak;
-      return n;
-    };
-    nDropStart = nBreakAt >= 0 && nOffset >= nBreakAt ? nOffset + nBreak : nOffset;
-    nDropLength = nInserted + (nBreakAt >= nOffset && nBreakAt < nOffset + nInserted ? nBreak : 0);
+    nDropLength = nInserted;
     if (bSelection) {
+      // Where a character that stood at nPos before the drop stands now.
+      auto moved = [&](int nPos) { return nPos >= nOffset ? nPos + nInserted : nPos; };
       const int nNewStart = moved(nSelStart);
       const int nNewEnd = nSelEnd > nSelStart ? moved(nSelEnd - 1) + 1 : nNewStart;
       const BOOL bForward = m_nSelAnchor <= m_nSelEnd;
@@ -435,7 +418,7 @@ BOOL CTsrEditCtrl::OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CP
       m_nSelEnd = bForward ? nNewEnd : nNewStart;
     }
   }
-  m_nDropOffset = nDropStart;
+  m_nDropOffset = nOffset;
   m_nDropLength = nDropLength;
   return TRUE;
 }

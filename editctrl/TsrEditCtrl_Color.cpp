@@ -413,7 +413,9 @@ BOOL CTsrEditColorWalk::CallOffsetHook(int nOffset, COLORREF& clrText, COLORREF&
 }
 
 void CTsrEditColorWalk::ApplyWordColor(int nOffset, COLORREF& clrText, COLORREF& clrBack, BOOL bDecided) {
-  if (m_nWordEnd == -1) {
+  // An offset past the word in hand starts a new one: the painter skips
+  // what lies outside its clip, the end of a word among it.
+  if (m_nWordEnd == -1 || nOffset >= m_nWordEnd) {
     const GapBuffer& text = m_ctrl.m_strText;
     const int nLimit = std::min(m_nLast + 1, text.GetLength());
     int j = nOffset;

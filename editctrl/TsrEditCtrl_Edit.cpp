@@ -9,30 +9,6 @@
 #include "editctrl/TsrEditCtrl.h"
 #include "platform/base/LargePages.h"
 
-namespace {
-// Longest row, in characters or columns, that insertion leaves behind is the
-// maximum line length less one.
-constexpr int kRowBreakColumn = 1;
-
-// Text with a carriage return, or with a run of nMaxRun characters or more
-// between line feeds, must be rewritten before it is inserted. Most text
-// needs neither, and finding that out copies nothing.
-bool NeedsPreparing(std::wstring_view text, int nMaxRun) {
-  constexpr size_t npos = std::wstring_view::npos;
-  if (text.find(L'\r') != npos) return true;
-  if (nMaxRun < 2) return !text.empty();
-  // When every block of nMaxRun / 2 characters holds a line feed, no run
-  // between line feeds reaches nMaxRun; a search per block stops at its
-  // first line feed, so ordinary text is passed over in a few steps.
-  const size_t nBlock = static_cast<size_t>(nMaxRun / 2);
-  for (size_t p = 0; p + nBlock <= text.size(); p += nBlock)
-    if (text.substr(p, nBlock).find(L'\n') == npos) return true;
-  // A long run at the end would hold the last whole block; a text without a
-  // whole block is shorter than a run may be.
-  return false;
-}
-}  // namespace
-
 BOOL CTsrEditCtrl::MarginCheck() {
   if (!UpdateLineNumbersWidth()) return FALSE;
   RecalcLayout();
@@ -54,18 +30,9 @@ void CTsrEditCtrl::RedrawWhole() {
 // ---- typing ------------------------------------------------------------------------
 
 BOOL CTsrEditCtrl::InsertChar(wchar_t ch, BOOL bRedraw) {
+  // A row may be of any length: the character goes in where the caret is,
+  // and nothing else does.
   if (!CanInsertText(CString(ch), m_nCaretOffset)) return FALSE;
-
-  int nRowEnd = 0;
-  const int nWidth = GetRowColumns(m_nCaretOffset, &nRowEnd, FALSE);
-  if (nWidth >= m_nMaxLineLength - kRowBreakColumn) {
-    const int nOldCaret = m_nCaretOffset;
-    const BOOL bAtRowEnd = m_nCaretOffset == nRowEnd;
-    if (m_hWnd != nullptr) HideCaret();
-    InsertNewLine(TRUE, FALSE, m_nCaretOffset, TRUE);
-    if (!bAtRowEnd) SetCaret(nOldCaret, TRUE, TRUE);
-    if (m_hWnd != nullptr) ShowCaret();
-  }
 
   const int nLength = m_strText.GetLength();
   const BOOL bReplace = GetOverwriteMode() && m_nCaretOffset < nLength && m_strText[m_nCaretOffset] != L'\n';
@@ -113,23 +80,11 @@ BOOL CTsrEditCtrl::InsertChar(wchar_t ch, BOOL bRedraw) {
 
 // ---- inserting text ------------------------------------------------------------------
 
+// Only carriage returns go: the text keeps its lines as they are, however
+// long, so that a file is saved as it was read. Most text has none, and
+// finding that out copies nothing.
 BOOL CTsrEditCtrl::PrepareTextForInsert(CString& strText) {
-  if (!NeedsPreparing(strText.view(), m_nMaxLineLength)) return TRUE;
-  strText.Remove(L'\r');
-  const std::wstring& src = strText.str();
-  std::wstring out;
-  out.reserve(src.size() + src.size() / static_cast<size_t>(std::max(m_nMaxLineLength - 1, 1)));
-  int nRun = 0;
-  for (wchar_t ch : src) {
-    if (ch == L'\n') {
-      nRun = 0;
-    } else if (++nRun == m_nMaxLineLength) {
-      out.push_back(L'\n');
-      nRun = 1;
-    }
-    out.push_back(ch);
-  }
-  strText = CString(std::move(out));
+  if (strText.view().find(L'\r') != std::wstring_view::npos) strText.Remove(L'\r');
   return TRUE;
 }
 
@@ -152,24 +107,12 @@ BOOL CTsrEditCtrl::InsertTakenText(CString strText, int nOffset, BOOL bRedraw, B
   UpdateOutlineOnInsert(nPos, nPos + nInserted);
   UpdateAutoOutlining(nPos, nInserted);
 
-  const int nEnd = nPos + nInserted;
-  const int nRowStart = GetRowStart(nEnd, FALSE);
-  const int nRowLength = GetRowEnd(nEnd, FALSE) - nRowStart;
-  const BOOL bBreak = nRowLength >= m_nMaxLineLength;
-
   if (bEmptyUndo) EmptyUndoList();
-  else AddUndoTextAction(strText, TSR_UNDO_TYPE_INSERT, nPos, TRUE, bLinkNext || bBreak);
-
-  int nExtra = 0;
-  if (bBreak) {
-    const int nBreakAt = nRowStart + m_nMaxLineLength - kRowBreakColumn;
-    if (InsertNewLine(FALSE, bLinkNext, nBreakAt, FALSE) && nBreakAt < nEnd)
-      nExtra = GetLineBreakText(nBreakAt).GetLength();
-  }
+  else AddUndoTextAction(strText, TSR_UNDO_TYPE_INSERT, nPos, TRUE, bLinkNext);
 
   UpdateScrollBars();
   MarginCheck();
-  SetCaret(nEnd + nExtra, TRUE, bRedraw);
+  SetCaret(nPos + nInserted, TRUE, bRedraw);
   if (bRedraw) RedrawWhole();
   NotifyTextChanged(nPos, strText, TRUE);
   return TRUE;
@@ -216,11 +159,8 @@ BOOL CTsrEditCtrl::InsertNewLine(BOOL bRedraw, BOOL bLinkNext, int nOffset, BOOL
 
 BOOL CTsrEditCtrl::InsertTab(BOOL bRedraw) {
   const int nStart = m_nCaretOffset;
-  const int nRowLength = GetRowEnd(nStart) - GetRowStart(nStart);
   CString strTab;
   GetIndentText(strTab, m_nCaretColumn);
-  if (nRowLength + strTab.GetLength() > m_nMaxLineLength - kRowBreakColumn)
-    return Fail(TSR_OP_COND_LINE_TOO_LONG | TSR_OP_INSERT_TAB);
 
   if (GetOverwriteMode()) {
     const int nColumn = OffsetToColumn(nStart, TRUE) + strTab.GetLength();
@@ -327,12 +267,8 @@ BOOL CTsrEditCtrl::DeleteChar(BOOL bRedraw, BOOL bLinkNext) {
 
   const int nLength = m_strText.GetLength();
   const int nOffset = m_nCaretOffset;
+  // Two rows join whatever their lengths.
   const BOOL bLineEnd = nOffset < nLength && m_strText[nOffset] == L'\n';
-  if (bLineEnd) {
-    const int nWidth1 = GetRowColumns(nOffset, nullptr, FALSE);
-    const int nWidth2 = GetRowColumns(nOffset + 1, nullptr, FALSE);
-    if (nWidth1 + nWidth2 > m_nMaxLineLength - 2) return Fail(TSR_OP_COND_LINE_TOO_LONG | TSR_OP_DELETE_CHAR);
-  }
 
   const CString strChar = nOffset < nLength ? CString(m_strText[nOffset]) : CString();
   if (!CanDeleteText(nOffset, strChar)) return FALSE;

@@ -42,8 +42,14 @@ int RowPieceWidth(CTsrEditCtrl& ctrl, CDC* pDC, int nFrom, int nTo, int nAt) {
 // position on a row comes from here, so that a point and a click agree. With
 // bPlaceBoxes the boxes are laid out where they stand on the row, whose text
 // starts at ptRow; otherwise they keep the place they last had.
-int ShownRowWidth(CTsrEditCtrl& ctrl, CDC* pDC, const VisibleRows& rows, int nRowStart, int nOffset, BOOL bPlaceBoxes,
-                  CPoint ptRow) {
+// A row without boxes is measured in the steps that prefix keeps.
+int ShownRowWidth(CTsrEditCtrl& ctrl, CDC* pDC, const VisibleRows& rows, RowPrefixWidths& prefix, int nRowStart,
+                  int nOffset, BOOL bPlaceBoxes, CPoint ptRow) {
+  const VisibleRows::Span* pSpan = rows.FirstSpanFrom(nRowStart);
+  if (pSpan == nullptr || pSpan->nStart >= nOffset) {
+    return prefix.WidthTo(nRowStart, nOffset,
+                          [&](int nFrom, int nTo, int nAt) { return RowPieceWidth(ctrl, pDC, nFrom, nTo, nAt); });
+  }
   return RowPiecesWidth(rows, nRowStart, nOffset, [&](const RowPiece& piece) {
     if (!piece.bBox) return RowPieceWidth(ctrl, pDC, piece.nStart, piece.nEnd, piece.x);
     CTsrOutlineNode* pBlock = piece.pBlock;
@@ -184,9 +190,18 @@ int CTsrEditCtrl::ColumnToOffset(int nColumn, int nOffsetInRow, BOOL bOffsetIsRo
 
 int CTsrEditCtrl::OffsetToColumn(int nOffset, BOOL bSkipCollapsed) {
   nOffset = std::clamp(nOffset, 0, m_strText.GetLength());
+  const VisibleRows& rows = ShownRows(bSkipCollapsed);
   const int nRowStart = GetRowStart(nOffset, bSkipCollapsed);
   const TextView text = m_strText.View();
-  return RowPiecesWidth(ShownRows(bSkipCollapsed), nRowStart, nOffset,
+  // A row without boxes is counted in the steps kept for it: each key asks
+  // for the caret's column, and a row may be a million characters long.
+  const VisibleRows::Span* pSpan = rows.FirstSpanFrom(nRowStart);
+  if (pSpan == nullptr || pSpan->nStart >= nOffset) {
+    return m_rowPrefixColumns.WidthTo(nRowStart, nOffset, [&](int nFrom, int nTo, int nColumn) {
+      return PieceColumns(text, RowPiece{nFrom, nTo, false, nullptr, nColumn, 0}, m_nTabSize);
+    });
+  }
+  return RowPiecesWidth(rows, nRowStart, nOffset,
                         [&](const RowPiece& piece) { return PieceColumns(text, piece, m_nTabSize); });
 }
 
@@ -199,7 +214,7 @@ BOOL CTsrEditCtrl::OffsetToPoint(int nOffset, CPoint& point, CPoint* pColumnAndR
   int nWidth = 0;
   if (nOffset > nRowStart) {
     CTsrEditTextDC dc(this);
-    nWidth = ShownRowWidth(*this, dc.Get(), ShownRows(TRUE), nRowStart, nOffset, FALSE, CPoint());
+    nWidth = ShownRowWidth(*this, dc.Get(), ShownRows(TRUE), m_rowPrefixWidths, nRowStart, nOffset, FALSE, CPoint());
   }
   const int nScroll = m_nFirstVisibleColumn * m_nMaxCharWidth;
   point.x = std::max(m_rectText.left + nWidth - nScroll, m_rectText.left - nScroll + 1);
@@ -251,8 +266,11 @@ int CTsrEditCtrl::HitTestRow(int nRowStart, int nX, CPoint& ptResult) {
   ptResult.x = -1;
   if (nRowEnd <= nRowStart) return nRowStart;
   CTsrEditTextDC dc(this);
-  auto widthTo = [&](int nOffset) { return ShownRowWidth(*this, dc.Get(), rows, nRowStart, nOffset, FALSE, CPoint()); };
-  const int nRowWidth = ShownRowWidth(*this, dc.Get(), rows, nRowStart, nRowEnd, TRUE, CPoint(nLeft, ptResult.y));
+  auto widthTo = [&](int nOffset) {
+    return ShownRowWidth(*this, dc.Get(), rows, m_rowPrefixWidths, nRowStart, nOffset, FALSE, CPoint());
+  };
+  const int nRowWidth =
+      ShownRowWidth(*this, dc.Get(), rows, m_rowPrefixWidths, nRowStart, nRowEnd, TRUE, CPoint(nLeft, ptResult.y));
   if (nRowWidth > 0 && nX >= nLeft + nRowWidth) {
     ptResult.x = nLeft + nRowWidth;
     return nRowEnd;
@@ -397,6 +415,7 @@ void CTsrEditCtrl::UpdateFontMetrics(CDC* pDC) {
   CalcTabWidth(pDC);
   if (pOldFont != nullptr) pDC->SelectObject(pOldFont);
   m_mapCharWidth.RemoveAll();
+  m_rowPrefixWidths.Clear();
 
   if (m_hWnd != nullptr) {
     ::DestroyCaret();

@@ -278,7 +278,9 @@ CFont* CTsrEditCtrl::SelectTextFont(CDC* pDC, BOOL bHyperlink) {
 void CTsrEditCtrl::CalcTabWidth(CDC* pDC) {
   const CString strBlanks(L' ', m_nTabSize);
   const CString strSlashes(L'/', m_nTabSize);
-  m_nTabWidth = std::max(pDC->GetTextExtent(strBlanks).cx, pDC->GetTextExtent(strSlashes).cx);
+  const int nTabWidth = std::max(pDC->GetTextExtent(strBlanks).cx, pDC->GetTextExtent(strSlashes).cx);
+  if (nTabWidth != m_nTabWidth) m_rowPrefixWidths.Clear();
+  m_nTabWidth = nTabWidth;
 }
 
 void CTsrEditCtrl::CreateHyperlinkFont() {

@@ -54,6 +54,7 @@ void CTsrEditCtrl::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     CalcTabWidth(pMeasureDC);
     if (pOldFont != nullptr) pMeasureDC->SelectObject(pOldFont);
     m_mapCharWidth.RemoveAll();
+    m_rowPrefixWidths.Clear();
     UpdateLineNumbersWidth(pMeasureDC);
   };
 

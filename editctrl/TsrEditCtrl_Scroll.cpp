@@ -8,7 +8,10 @@ void CTsrEditCtrl::UpdateScrollBars() {
   if (m_nMaxCharWidth == 0 || m_nLineHeight == 0) return;
   const int nHidden = m_bOutlining ? m_nHiddenRowCount : 0;
   const int nLength = m_strText.GetLength();
-  m_nHorzScrollRange = m_nMaxLineLength;
+  // Far enough that the caret at the end of the longest row can be brought
+  // into view; never less than the old fixed range, so that short texts
+  // scroll as they always did.
+  m_nHorzScrollRange = std::max(m_nMaxLineLength, GetLongestRowColumns() + 1);
   m_nVertScrollRange = m_nRowCount - nHidden + ((nLength > 0 && m_strText[nLength - 1] != L'\n') ? 1 : 0);
   if (m_hWnd == nullptr) return;
 

@@ -33,6 +33,8 @@ private:
   // In a stream selection; a column selection asks for the character's cell.
   bool IsSelected(int nOffset, int x, int nWidth) const;
   int CharWidth(wchar_t ch);
+  // Measures the piece and notes which of its characters reach into the
+  // clip, so that only those are coloured and drawn.
   int TextPieceWidth(const RowPiece& piece);
   void PaintTextPiece(const RowPiece& piece);
   void PaintBox(const RowPiece& piece);
@@ -54,6 +56,17 @@ private:
   const int m_nFirst;
   const int m_nLast;
   const int m_nOrigin;
+  // What may show of a row, in the device context's x: a long row is
+  // coloured and drawn only there, so that its cost follows the window's
+  // width rather than the row's length.
+  int m_nClipLeft = 0;
+  int m_nClipRight = 0;
+  // Of the text piece measured last: its first character that reaches into
+  // the clip and where that character starts, and the first one that starts
+  // right of the clip (the piece's end when none does).
+  int m_nShownFrom = 0;
+  int m_xShownFrom = 0;
+  int m_nShownTo = 0;
   CTsrEditColorWalk m_walk;
   const COLORREF m_clrDefaultText;
   const COLORREF m_clrDefaultBack;
@@ -71,7 +84,8 @@ private:
   COLORREF m_clrRowText = 0;
   COLORREF m_clrRowBack = 0;
 
-  // The run: no bound on its length, so a row of any length is drawn whole.
+  // The run: no bound on its length, so whatever of a row shows is drawn in
+  // one piece.
   std::wstring m_run;
   COLORREF m_clrRunText = 0;
   COLORREF m_clrRunBack = 0;
@@ -104,6 +118,10 @@ CTsrTextPainter::CTsrTextPainter(CTsrEditCtrl& ctrl, CDC* pDC, const CRect& rect
       m_clrDefaultText(m_walk.GetDefaultTextColor()),
       m_clrDefaultBack(m_walk.GetDefaultBackColor()) {
   std::fill(std::begin(m_asciiWidth), std::end(m_asciiWidth), -1);
+  CRect rectClip;
+  if (pDC->GetClipBox(&rectClip) == NULLREGION || rectClip.IsRectEmpty()) rectClip = rectPaint;
+  m_nClipLeft = rectClip.left;
+  m_nClipRight = rectClip.right;
   m_nRowTop = m_bScreen ? 0 : rectPaint.top;
   m_nCellLeft = m_nOrigin;
   m_nDocRow = ctrl.m_nFirstVisibleRow + ctrl.m_nHiddenRowsAbove;
@@ -199,12 +217,21 @@ int CTsrTextPainter::CharWidth(wchar_t ch) {
 // The sum of the cell widths; a tab reaches the next stop counted from the
 // row's origin.
 int CTsrTextPainter::TextPieceWidth(const RowPiece& piece) {
+  const GapBuffer& text = m_ctrl.m_strText;
   const int nTab = m_ctrl.m_nTabWidth;
+  auto width = [&](wchar_t ch, int x) { return ch == L'\t' && nTab > 0 ? nTab - x % nTab : CharWidth(ch); };
   int x = piece.x;
-  for (int i = piece.nStart; i < piece.nEnd; ++i) {
-    const wchar_t ch = m_ctrl.m_strText[i];
-    x += ch == L'\t' && nTab > 0 ? nTab - x % nTab : CharWidth(ch);
+  int i = piece.nStart;
+  for (; i < piece.nEnd; ++i) {
+    const int nWidth = width(text[i], x);
+    if (m_nOrigin + x + nWidth > m_nClipLeft) break;
+    x += nWidth;
   }
+  m_nShownFrom = i;
+  m_xShownFrom = x;
+  for (; i < piece.nEnd && m_nOrigin + x < m_nClipRight; ++i) x += width(text[i], x);
+  m_nShownTo = i;
+  for (; i < piece.nEnd; ++i) x += width(text[i], x);
   return x - piece.x;
 }
 
@@ -285,8 +312,22 @@ CTsrTextPainter::CharColors CTsrTextPainter::ColorsOf(int nOffset, wchar_t ch, b
 void CTsrTextPainter::PaintTextPiece(const RowPiece& piece) {
   const GapBuffer& text = m_ctrl.m_strText;
   const bool bColumns = m_bScreen && m_ctrl.m_bColumnSelection;
-  int x = piece.x;
-  for (int i = piece.nStart; i < piece.nEnd; ++i) {
+  // Colouring starts at the word that reaches into the clip, so that the
+  // word and a link in it are seen whole; a word is followed back only so
+  // far, as none longer is a keyword or a link worth finding.
+  constexpr int kLongestWord = 4096;
+  int nFrom = m_nShownFrom;
+  int x = m_xShownFrom;
+  while (nFrom > piece.nStart && nFrom < m_nShownTo && m_nShownFrom - nFrom < kLongestWord &&
+         !IsLinkBlank(text[nFrom - 1])) {
+    --nFrom;
+    x -= CharWidth(text[nFrom]);
+  }
+  if (nFrom > piece.nStart) {
+    FlushRun();
+    m_nCellLeft = m_nOrigin + x;
+  }
+  for (int i = nFrom; i < m_nShownTo; ++i) {
     const wchar_t ch = text[i];
     if (i == m_nFirst) m_bRunLink = m_bLinks && LinkStateAt(i);
     bool bSelected = false;
@@ -304,6 +345,11 @@ void CTsrTextPainter::PaintTextPiece(const RowPiece& piece) {
       StartRun(c);
     }
     m_run.push_back(ch);
+  }
+  // What follows the piece goes on from its end, as if it had been drawn.
+  if (m_nShownTo < piece.nEnd) {
+    FlushRun();
+    m_nCellLeft = m_nOrigin + piece.x + piece.nWidth;
   }
 }
 

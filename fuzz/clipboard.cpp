@@ -18,8 +18,6 @@ namespace {
 
 using tsr::fuzz::Bytes;
 
-// Rows this long may be broken by the control where the text goes in.
-constexpr size_t kLongRow = 2047;
 constexpr int kTabSize = 4;
 
 class PasteCtrl : public CTsrEditCtrl {
@@ -42,29 +40,6 @@ std::wstring TextOfBlock(const std::vector<BYTE>& bytes) {
 std::wstring WithoutReturns(std::wstring s) {
   s.erase(std::remove(s.begin(), s.end(), L'\r'), s.end());
   return s;
-}
-
-size_t LongestRow(const std::wstring& s) {
-  size_t longest = 0;
-  size_t run = 0;
-  for (wchar_t ch : s) {
-    run = ch == L'\n' ? 0 : run + 1;
-    longest = std::max(longest, run);
-  }
-  return longest;
-}
-
-// The expected text, or the actual one with line feeds of its own added
-// where a row of the expected text is long enough for the control to break.
-bool SameText(const std::wstring& actual, const std::wstring& expected) {
-  if (actual == expected) return true;
-  if (LongestRow(expected) < kLongRow) return false;
-  size_t j = 0;
-  for (wchar_t ch : actual) {
-    if (j < expected.size() && expected[j] == ch) ++j;
-    else if (ch != L'\n') return false;
-  }
-  return j == expected.size();
 }
 
 std::vector<std::wstring> Rows(const std::wstring& text) {
@@ -204,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            std::to_string(nSelStart) + "-" + std::to_string(nSelEnd);
   FUZZ_CHECK(pTaken != nullptr || !bInserted, what + ": no text was offered, yet some went in");
   if (pTaken == nullptr) FUZZ_CHECK(after == before, what + ": the text changed without a text to take");
-  if (bInserted) FUZZ_CHECK(SameText(after, expected), what + ": the text is not what the block holds");
+  if (bInserted) FUZZ_CHECK(after == expected, what + ": the text is not what the block holds");
   FUZZ_CHECK(ctrl.GetRowCount() == static_cast<int>(std::count(after.begin(), after.end(), L'\n')) + 1,
              what + ": the row count is not the number of line feeds and one");
   FUZZ_CHECK(ctrl.GetCurOffset() >= 0 && ctrl.GetCurOffset() <= static_cast<int>(after.size()),

@@ -2,6 +2,7 @@
 // headless clipboard and drag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -479,9 +480,93 @@ TEST_F(ClipboardTest, MovingTheSelectionInsideTheControl) {
   }
 }
 
-TEST_F(ClipboardTest, MovingIntoARowThatGrowsTooLong) {
-  // The dropped text makes the row break; what moves and what is left
-  // selected must still be the dragged characters.
+TEST_F(ClipboardTest, LongRowsGainOnlyWhatIsPastedDroppedOrTyped) {
+  // A row of 5000 characters and one of 2047 between short ones: no line
+  // feed may come into the text but those of what the user gives it, and
+  // undo and redo bring back each text exactly.
+  const std::wstring strLong(5000, L'r');
+  const std::wstring strFull(2047, L'f');
+  const std::wstring original = L"head\n" + strLong + L"\n" + strFull + L"\ntail";
+  const int nLong = 5;
+  const int nFull = nLong + 5001;
+  enum class How { kPaste, kDropFromOutside, kMoveHead, kType };
+  struct Case {
+    const char* what;
+    How how;
+    int nAt;
+    std::wstring given;
+  };
+  const std::wstring strLongLine = std::wstring(3000, L'p') + L"\r\n" + std::wstring(2100, L'q');
+  const Case cases[] = {
+      {"paste into the middle", How::kPaste, nLong + 2500, L"0123456789"},
+      {"paste at the end", How::kPaste, nLong + 5000, L"0123456789"},
+      {"paste a long line and another", How::kPaste, nLong + 100, strLongLine},
+      {"paste at the end of the row of 2047", How::kPaste, nFull + 2047, L"0123456789"},
+      {"drop from another program", How::kDropFromOutside, nLong + 4000, L"XY\r\nZ"},
+      {"move the first row's word into it", How::kMoveHead, nLong + 3000, L"head"},
+      {"type into the middle", How::kType, nLong + 2047, L"typed"},
+      {"type at the end", How::kType, nLong + 5000, L"abc"},
+      {"type at the end of the row of 2047", How::kType, nFull + 2047, L"xyz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Set(*m_pClip, original.c_str());
+    std::wstring added = c.given;
+    for (size_t p; (p = added.find(L'\r')) != std::wstring::npos;) added.erase(p, 1);
+    std::wstring expected = original;
+    int nInsertAt = c.nAt;
+    if (c.how == How::kMoveHead) {
+      expected.erase(0, 4);
+      nInsertAt -= 4;
+    }
+    expected.insert(static_cast<size_t>(nInsertAt), added);
+
+    // The place shown, as the user would scroll to it before pointing there.
+    if (c.how == How::kMoveHead) m_pClip->SetSel(0, 4);
+    m_pClip->SetCaret(c.nAt, TRUE, FALSE);
+    switch (c.how) {
+      case How::kPaste:
+        PutOnClipboard({{CF_UNICODETEXT, WideBytes(c.given)}});
+        ASSERT_TRUE(m_pClip->Paste());
+        break;
+      case How::kDropFromOutside: {
+        const tsr::TransferData data{{CF_UNICODETEXT, CString(), WideBytes(c.given)}};
+        ASSERT_EQ(tsr::headless::DropFromOutside(data, m_pClip->m_hWnd, PointOf(*m_pClip, c.nAt)), DROPEFFECT_MOVE);
+        break;
+      }
+      case How::kMoveHead:
+        ASSERT_EQ(DragWith(*m_pClip,
+                           [&](tsr::headless::Drag& drag) { drag.Drop(m_pClip->m_hWnd, PointOf(*m_pClip, c.nAt)); }),
+                  DROPEFFECT_MOVE);
+        break;
+      case How::kType:
+        for (const wchar_t ch : c.given) m_pClip->SendMessage(WM_CHAR, ch, 1);
+        break;
+    }
+    EXPECT_TRUE(m_pClip->GetText().str() == expected);
+    EXPECT_EQ(m_pClip->GetRowCount(), static_cast<int>(std::count(expected.begin(), expected.end(), L'\n')));
+    if (c.how == How::kPaste || c.how == How::kType) {
+      EXPECT_EQ(m_pClip->GetCurOffset(), nInsertAt + static_cast<int>(added.size()));
+    }
+    EXPECT_EDIT_INVARIANTS(*m_pClip);
+
+    // One step for what came in at once; typed characters without their
+    // key presses may each be a step of their own.
+    const int nSteps = c.how == How::kType ? static_cast<int>(added.size()) : 1;
+    for (int i = 0; i < nSteps && m_pClip->CanUndo(); ++i) ASSERT_TRUE(m_pClip->Undo());
+    EXPECT_TRUE(m_pClip->GetText().str() == original);
+    EXPECT_FALSE(m_pClip->CanUndo());
+    EXPECT_EDIT_INVARIANTS(*m_pClip);
+    for (int i = 0; i < nSteps && m_pClip->CanRedo(); ++i) ASSERT_TRUE(m_pClip->Redo());
+    EXPECT_TRUE(m_pClip->GetText().str() == expected);
+    EXPECT_FALSE(m_pClip->CanRedo());
+    EXPECT_EDIT_INVARIANTS(*m_pClip);
+  }
+}
+
+TEST_F(ClipboardTest, MovingIntoALongRow) {
+  // What moves and what is left selected must be the dragged characters,
+  // and nothing else comes or goes.
   std::wstring text = std::wstring(2000, L'r') + L"\n" + L"tail:" + std::wstring(60, L'm') + L":end";
   Set(*m_pClip, text.c_str());
   const int nFrom = 2001 + 5;
@@ -495,15 +580,12 @@ TEST_F(ClipboardTest, MovingIntoARowThatGrowsTooLong) {
         DragWith(*m_pClip, [&](tsr::headless::Drag& drag) { drag.Drop(m_pClip->m_hWnd, PointOf(*m_pClip, nAt)); });
     EXPECT_EQ(effect, DROPEFFECT_MOVE);
     CString strAfter = m_pClip->GetText();
-    // Without the dragged characters and the row break, the rest is intact.
-    CString strRest = strAfter;
-    strRest.Replace(L"m", L"");
-    strRest.Remove(L'\n');
-    EXPECT_EQ(strRest, CString((std::wstring(2000, L'r') + L"tail::end").c_str()));
-    EXPECT_EQ(m_pClip->GetText().Find(L"tail::end"), strAfter.GetLength() - 9);
+    std::wstring expected = text;
+    expected.erase(static_cast<size_t>(nFrom), 60);
+    expected.insert(static_cast<size_t>(nAt), moved);
+    EXPECT_TRUE(strAfter.str() == expected);
     CString strSel;
     m_pClip->GetSelectedText(strSel);
-    strSel.Remove(L'\n');
     EXPECT_EQ(strSel, CString(moved.c_str()));
     EXPECT_EDIT_INVARIANTS(*m_pClip);
     ASSERT_TRUE(m_pClip->Undo());

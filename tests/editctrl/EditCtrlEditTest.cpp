@@ -17,32 +17,9 @@ std::vector<int> RowLengths(const CString& strText) {
   return lengths;
 }
 
-TEST_F(EditCtrlEditTest, InsertedTextIsNormalisedAndCutIntoRows) {
-  struct Case {
-    CString strInsert;
-    std::vector<int> rows;
-  };
-  const Case cases[] = {
-      {CString(L'x', 5000), {2047, 2047, 906}},
-      {CString(L'x', 2047), {2047}},
-      {CString(L'x', 2048), {2047, 1}},
-      {CString(L'x', 3000) + L"\n" + CString(L'y', 10), {2047, 953, 10}},
-  };
-  for (const Case& c : cases) {
-    SetText(L"");
-    ASSERT_TRUE(m_pEdit->InsertText(c.strInsert, 0, FALSE));
-    EXPECT_EQ(RowLengths(Text()), c.rows);
-    EXPECT_EDIT_INVARIANTS(*m_pEdit);
-  }
-  SetText(L"");
-  m_pEdit->InsertText(L"a\r\nb\r", 0, FALSE);
-  EXPECT_EQ(Text(), L"a\nb");
-  EXPECT_EQ(m_pEdit->GetRowCount(), 1);
-}
-
-TEST_F(EditCtrlEditTest, ARowTooLongIsCutWhereverItLiesInTheInsertedText) {
+TEST_F(EditCtrlEditTest, InsertedTextLosesOnlyItsCarriageReturnsAndKeepsLongLinesWhole) {
   // Short rows around one long run, so that the run starts and ends at every
-  // kind of place; only the long run is cut.
+  // kind of place; no row is cut, however long.
   const CString strShort = CString(L's', 700) + L"\n";
   struct Case {
     const char* what;
@@ -50,17 +27,27 @@ TEST_F(EditCtrlEditTest, ARowTooLongIsCutWhereverItLiesInTheInsertedText) {
     std::vector<int> rows;
   };
   const Case cases[] = {
-      {"at the end", strShort + strShort + CString(L'x', 2048), {700, 700, 2047, 1}},
-      {"in the middle", strShort + CString(L'x', 2049) + L"\n" + strShort, {700, 2047, 2, 700, 0}},
-      {"one short of the limit", strShort + CString(L'x', 2047) + L"\n" + strShort, {700, 2047, 700, 0}},
-      {"after a row longer than half", CString(L'y', 1500) + L"\n" + CString(L'x', 4100), {1500, 2047, 2047, 6}},
+      {"5000 characters", CString(L'x', 5000), {5000}},
+      {"2048 characters", CString(L'x', 2048), {2048}},
+      {"a long row, then a short one", CString(L'x', 3000) + L"\n" + CString(L'y', 10), {3000, 10}},
+      {"at the end", strShort + strShort + CString(L'x', 2048), {700, 700, 2048}},
+      {"in the middle", strShort + CString(L'x', 2049) + L"\n" + strShort, {700, 2049, 700, 0}},
+      {"after a row longer than half", CString(L'y', 1500) + L"\n" + CString(L'x', 4100), {1500, 4100}},
+      {"with carriage returns", CString(L'x', 3000) + L"\r\n" + CString(L'y', 2500) + L"\r", {3000, 2500}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     SetText(L"");
     ASSERT_TRUE(m_pEdit->InsertText(c.strInsert, 0, FALSE));
-    EXPECT_EQ(RowLengths(Text()), c.rows) << c.what;
+    EXPECT_EQ(RowLengths(Text()), c.rows);
+    EXPECT_EQ(m_pEdit->GetRowCount(), static_cast<int>(c.rows.size()) - 1);
+    EXPECT_EQ(m_pEdit->GetCurOffset(), Text().GetLength());
     EXPECT_EDIT_INVARIANTS(*m_pEdit);
   }
+  SetText(L"");
+  m_pEdit->InsertText(L"a\r\nb\r", 0, FALSE);
+  EXPECT_EQ(Text(), L"a\nb");
+  EXPECT_EQ(m_pEdit->GetRowCount(), 1);
 }
 
 TEST_F(EditCtrlEditTest, InsertTextPlacesTheCaretAfterIt) {
@@ -77,50 +64,42 @@ TEST_F(EditCtrlEditTest, InsertTextPlacesTheCaretAfterIt) {
   EXPECT_EDIT_INVARIANTS(*m_pEdit);
 }
 
-TEST_F(EditCtrlEditTest, InsertionThatFillsARowBreaksItOnceWithTheRowsIndentation) {
-  // A row of 2045 characters starting with two blanks.
-  const CString strRow = CString(L"  ") + CString(L'r', 2043);
-  SetText(strRow);
-  ASSERT_TRUE(m_pEdit->InsertText(CString(L'i', 10), 100, FALSE));
-  const CString strExpected =
-      strRow.Left(100) + CString(L'i', 10) + strRow.Mid(100, 2047 - 110) + L"\n  " + strRow.Mid(2047 - 10);
-  EXPECT_EQ(Text(), strExpected);
-  EXPECT_EQ(RowLengths(Text()).front(), 2047);
-  // The break falls after the inserted text, which the caret follows.
-  EXPECT_EQ(m_pEdit->GetCurOffset(), 110);
-  // The insertion and its break form one undo step: the first record is linked.
-  ASSERT_EQ(m_pEdit->m_lstUndo.GetCount(), 2);
-  EXPECT_TRUE(m_pEdit->m_lstUndo.GetHead()->m_bLinked);
-  EXPECT_EDIT_INVARIANTS(*m_pEdit);
-
-  SetText(strRow);
-  ASSERT_TRUE(m_pEdit->InsertText(CString(L'i', 10), 2045, FALSE));
-  EXPECT_EQ(RowLengths(Text()), (std::vector<int>{2047, 2 + 8}));
-  EXPECT_EQ(m_pEdit->GetCurOffset(), Text().GetLength());
-}
-
-TEST_F(EditCtrlEditTest, TypingIntoAFullRowSplitsItAtTheCaret) {
-  const CString strRow = CString(L"\t") + CString(L'r', 2043);  // 2047 columns
-  SetText(strRow);
-  m_pEdit->SetCaret(1000, FALSE, FALSE);
-  ASSERT_TRUE(m_pEdit->InsertChar(L'X', FALSE));
-  EXPECT_EQ(Text(), strRow.Left(1000) + L"X\n\t" + strRow.Mid(1000));
-  EXPECT_EQ(m_pEdit->GetCurOffset(), 1001);
-  EXPECT_EQ(m_pEdit->m_nCaretRow, 0);
-
-  SetText(strRow);
-  m_pEdit->SetCaret(strRow.GetLength(), FALSE, FALSE);
-  ASSERT_TRUE(m_pEdit->InsertChar(L'X', FALSE));
-  EXPECT_EQ(Text(), strRow + L"\n\tX");
-  EXPECT_EQ(m_pEdit->GetCurOffset(), Text().GetLength());
-  EXPECT_EQ(m_pEdit->m_nCaretRow, 1);
-
-  // A row of fewer columns takes the character.
-  SetText(CString(L'r', 2046));
-  m_pEdit->SetCaret(5, FALSE, FALSE);
-  ASSERT_TRUE(m_pEdit->InsertChar(L'X', FALSE));
-  EXPECT_EQ(m_pEdit->GetRowCount(), 0);
-  EXPECT_EDIT_INVARIANTS(*m_pEdit);
+TEST_F(EditCtrlEditTest, InsertionAndTypingIntoALongRowAddOnlyTheirText) {
+  // A row of 2045 characters starting with two blanks, and one of 2047
+  // columns starting with a tab: once the longest rows there were.
+  const CString strBlanks = CString(L"  ") + CString(L'r', 2043);
+  const CString strTab = CString(L"\t") + CString(L'r', 2043);
+  struct Case {
+    const char* what;
+    CString strRow;
+    int nAt;
+    bool bTyped;
+  };
+  const Case cases[] = {
+      {"ten characters inserted into the middle", strBlanks, 100, false},
+      {"ten characters inserted at the end", strBlanks, 2045, false},
+      {"typed into the middle", strTab, 1000, true},
+      {"typed at the end", strTab, strTab.GetLength(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetText(c.strRow);
+    const CString strAdded = c.bTyped ? CString(L"X") : CString(L'i', 10);
+    if (c.bTyped) {
+      m_pEdit->SetCaret(c.nAt, FALSE, FALSE);
+      ASSERT_TRUE(m_pEdit->InsertChar(L'X', FALSE));
+    } else {
+      ASSERT_TRUE(m_pEdit->InsertText(strAdded, c.nAt, FALSE));
+    }
+    EXPECT_EQ(Text(), c.strRow.Left(c.nAt) + strAdded + c.strRow.Mid(c.nAt));
+    EXPECT_EQ(m_pEdit->GetRowCount(), 0);
+    EXPECT_EQ(m_pEdit->GetCurOffset(), c.nAt + strAdded.GetLength());
+    EXPECT_EQ(m_pEdit->m_nCaretRow, 0);
+    // One record, linked to nothing.
+    ASSERT_EQ(m_pEdit->m_lstUndo.GetCount(), 1);
+    EXPECT_FALSE(m_pEdit->m_lstUndo.GetHead()->m_bLinked);
+    EXPECT_EDIT_INVARIANTS(*m_pEdit);
+  }
 }
 
 TEST_F(EditCtrlEditTest, OverwriteTypingReplacesExceptAtLineEndsAndTheTextEnd) {
@@ -140,17 +119,25 @@ TEST_F(EditCtrlEditTest, OverwriteTypingReplacesExceptAtLineEndsAndTheTextEnd) {
   }
 }
 
-TEST_F(EditCtrlEditTest, TabIsRefusedInAFullRowAndMovesTheCaretInOverwriteMode) {
+TEST_F(EditCtrlEditTest, TabGoesIntoARowOfAnyLengthAndOnlyMovesTheCaretInOverwriteMode) {
   const CString strFull(L'r', 2047);
-  for (BOOL bOverwrite : {FALSE, TRUE}) {
-    m_pEdit->SetOverwriteMode(bOverwrite);
-    SetText(strFull);
-    m_pEdit->SetCaret(10, FALSE, FALSE);
-    m_pEdit->m_failures.clear();
-    EXPECT_FALSE(m_pEdit->InsertTab(FALSE));
-    EXPECT_EQ(m_pEdit->m_failures, std::vector<DWORD>{0x10004000});
-    EXPECT_EQ(Text(), strFull);
-  }
+  m_pEdit->SetOverwriteMode(FALSE);
+  SetText(strFull);
+  m_pEdit->SetCaret(10, FALSE, FALSE);
+  m_pEdit->m_failures.clear();
+  EXPECT_TRUE(m_pEdit->InsertTab(FALSE));
+  EXPECT_EQ(Text(), strFull.Left(10) + L"\t" + strFull.Mid(10));
+  EXPECT_EQ(m_pEdit->GetCurOffset(), 11);
+  EXPECT_TRUE(m_pEdit->m_failures.empty());
+
+  m_pEdit->SetOverwriteMode(TRUE);
+  SetText(strFull);
+  m_pEdit->SetCaret(10, FALSE, FALSE);
+  EXPECT_TRUE(m_pEdit->InsertTab(FALSE));
+  EXPECT_EQ(Text(), strFull);
+  EXPECT_EQ(m_pEdit->GetCurOffset(), 11);
+  EXPECT_TRUE(m_pEdit->m_failures.empty());
+
   m_pEdit->SetOverwriteMode(TRUE);
   SetText(L"abcdef");
   m_pEdit->SetCaret(2, FALSE, FALSE);
@@ -188,26 +175,17 @@ TEST_F(EditCtrlEditTest, LineBreakRepeatsTheBlanksLeftOfTheCaret) {
   }
 }
 
-TEST_F(EditCtrlEditTest, DeleteJoinsRowsUpToTheLimit) {
-  struct Case {
-    int nFirst;
-    int nSecond;
-    BOOL bJoined;
-  };
-  const Case cases[] = {{1000, 1046, TRUE}, {1000, 1047, FALSE}};
-  for (const Case& c : cases) {
-    const CString strText = CString(L'a', c.nFirst) + L"\n" + CString(L'b', c.nSecond);
+TEST_F(EditCtrlEditTest, DeleteJoinsRowsOfAnyLength) {
+  for (const int nSecond : {1046, 1047, 5000}) {
+    SCOPED_TRACE(nSecond);
+    const CString strText = CString(L'a', 1000) + L"\n" + CString(L'b', nSecond);
     SetText(strText);
-    m_pEdit->SetCaret(c.nFirst, FALSE, FALSE);
+    m_pEdit->SetCaret(1000, FALSE, FALSE);
     m_pEdit->m_failures.clear();
-    EXPECT_EQ(m_pEdit->DeleteChar(FALSE), c.bJoined);
-    if (c.bJoined) {
-      EXPECT_EQ(m_pEdit->GetRowCount(), 0);
-      EXPECT_EQ(m_pEdit->m_failures, std::vector<DWORD>{0x100000});
-    } else {
-      EXPECT_EQ(Text(), strText);
-      EXPECT_EQ(m_pEdit->m_failures, (std::vector<DWORD>{0x100000, 0x10008000}));
-    }
+    EXPECT_TRUE(m_pEdit->DeleteChar(FALSE));
+    EXPECT_EQ(Text(), CString(L'a', 1000) + CString(L'b', nSecond));
+    EXPECT_EQ(m_pEdit->GetRowCount(), 0);
+    EXPECT_EQ(m_pEdit->m_failures, std::vector<DWORD>{0x100000});
     EXPECT_EDIT_INVARIANTS(*m_pEdit);
   }
 }

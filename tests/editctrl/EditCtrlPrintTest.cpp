@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -381,8 +382,13 @@ TEST_F(EditCtrlPrintTest, ARowWiderThanThePageRunsOnUnwrapped) {
   EXPECT_EQ(lines[0], "first");
   EXPECT_EQ(lines[1].rfind("wide www", 0), 0u);
   EXPECT_EQ(lines[2], "last");
-  // The painter was given the whole row in one piece.
-  EXPECT_NE(m_pCtrl->DrawnText().find(wide), std::wstring::npos);
+  // The row is drawn from its start in one piece, on to the page's right
+  // edge; what lies past the paper is not drawn.
+  const auto run = std::find_if(m_pCtrl->m_runs.begin(), m_pCtrl->m_runs.end(),
+                                [](const DrawnRun& r) { return r.text.rfind(L"wide www", 0) == 0; });
+  ASSERT_NE(run, m_pCtrl->m_runs.end());
+  EXPECT_EQ(wide.rfind(run->text, 0), 0u);
+  EXPECT_GE(run->rect.left + run->nWidth, out.pages->PageRect().right);
 }
 
 TEST_F(EditCtrlPrintTest, JobsThatCouldRunForeverOrStartPastTheEndStop) {

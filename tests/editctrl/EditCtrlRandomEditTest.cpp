@@ -1,4 +1,4 @@
-// Thousands of random edits near the line-length limit, checked against a
+// Thousands of random edits with rows short and long, checked against a
 // plain string that follows the control's documented rules.
 #include <gtest/gtest.h>
 
@@ -9,8 +9,6 @@
 #include "tests/support/EditCtrlFixture.h"
 
 namespace {
-
-constexpr int kMaxRow = 2047;  // characters a row may hold after insertion
 
 struct TextModel {
   std::wstring text;
@@ -37,30 +35,20 @@ struct TextModel {
       ++b;
     return L"\n" + text.substr(static_cast<size_t>(rs), static_cast<size_t>(std::min(o - rs, b - rs)));
   }
+  // Columns of the widest row.
+  int Longest() const {
+    int longest = 0;
+    for (int rs = 0;;) {
+      const int re = RowEnd(rs);
+      longest = std::max(longest, Columns(rs, re));
+      if (re >= static_cast<int>(text.size())) return longest;
+      rs = re + 1;
+    }
+  }
   void InsertText(int p, std::wstring s) {
     s.erase(std::remove(s.begin(), s.end(), L'\r'), s.end());
-    std::wstring cut;
-    int run = 0;
-    for (wchar_t ch : s) {
-      if (ch == L'\n') {
-        run = 0;
-      } else if (++run == kMaxRow + 1) {
-        cut += L'\n';
-        run = 1;
-      }
-      cut += ch;
-    }
-    text.insert(static_cast<size_t>(p), cut);
-    const int end = p + static_cast<int>(cut.size());
-    const int rs = RowStart(end);
-    int extra = 0;
-    if (RowEnd(end) - rs > kMaxRow) {
-      const int o = rs + kMaxRow;
-      const std::wstring brk = BreakText(o);
-      text.insert(static_cast<size_t>(o), brk);
-      if (o < end) extra = static_cast<int>(brk.size());
-    }
-    caret = end + extra;
+    text.insert(static_cast<size_t>(p), s);
+    caret = p + static_cast<int>(s.size());
   }
   void InsertNewLine() {
     const std::wstring brk = BreakText(caret);
@@ -68,26 +56,16 @@ struct TextModel {
     caret += static_cast<int>(brk.size());
   }
   void InsertChar(wchar_t ch) {
-    const int re = RowEnd(caret);
-    if (Columns(RowStart(caret), re) >= kMaxRow) {
-      const int old = caret;
-      InsertNewLine();
-      if (old != re) caret = old;
-    }
     text.insert(static_cast<size_t>(caret), 1, ch);
     ++caret;
   }
   bool InsertTab() {
-    if (RowEnd(caret) - RowStart(caret) + 1 > kMaxRow) return false;
     text.insert(static_cast<size_t>(caret), 1, L'\t');
     ++caret;
     return true;
   }
   bool DeleteChar() {
     if (caret >= static_cast<int>(text.size())) return false;
-    if (text[static_cast<size_t>(caret)] == L'\n' &&
-        Columns(RowStart(caret), caret) + Columns(caret + 1, RowEnd(caret + 1)) > kMaxRow - 1)
-      return false;
     text.erase(static_cast<size_t>(caret), 1);
     return true;
   }
@@ -110,7 +88,7 @@ TEST_F(EditCtrlRandomEditTest, RandomEditsKeepTheInvariantsAndMatchTheModel) {
   auto piece = [&]() {
     std::wstring s;
     if (rand(8) == 0) {
-      s.assign(static_cast<size_t>(1900 + rand(300)), L'x');  // near the limit
+      s.assign(static_cast<size_t>(1900 + rand(3300)), L'x');  // rows long and longer
       if (rand(2) == 0) s[static_cast<size_t>(rand(50))] = L'\t';
     } else {
       const wchar_t alphabet[] = L"ab \t\n\r";
@@ -178,6 +156,9 @@ TEST_F(EditCtrlRandomEditTest, RandomEditsKeepTheInvariantsAndMatchTheModel) {
     }
     ASSERT_EDIT_INVARIANTS(*m_pEdit) << "step " << step;
     ASSERT_TRUE(Text().str() == model.text) << "step " << step;
+    // The view reaches the end of the longest row, however long.
+    m_pEdit->UpdateScrollBars();
+    ASSERT_EQ(m_pEdit->m_nHorzScrollRange, std::max(2048, model.Longest() + 1)) << "step " << step;
     // The top of the view is a row start, and the row the view says it shows.
     const int nTop = m_pEdit->GetTopRowOffset();
     if (nTop < Text().GetLength()) {

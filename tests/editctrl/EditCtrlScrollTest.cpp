@@ -180,6 +180,50 @@ TEST_F(EditCtrlScrollTest, HorizontalScrollMovesByColumns) {
   EXPECT_EQ(point.x, TextRect().left + 1 - 2047 * m_pEdit->GetMaxCharWidth());
 }
 
+TEST_F(EditCtrlScrollTest, TheHorizontalRangeReachesTheEndOfTheLongestRow) {
+  // Columns count a tab up to the next multiple of four; the range never
+  // shrinks below its old fixed 2048.
+  struct Case {
+    const char* what;
+    CString strText;
+    int nRange;
+  };
+  const Case cases[] = {
+      {"short rows", L"ab\ncd", 2048},
+      {"600 tabs and a word", CString(L'\t', 600) + L"END", 2404},
+      {"a row of 5000 characters among short ones", L"a\n" + CString(L'x', 5000) + L"\nb", 5001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetText(c.strText);
+    EXPECT_EQ(m_pEdit->m_nHorzScrollRange, c.nRange);
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    m_pEdit->GetScrollInfo(SB_HORZ, &si, SIF_ALL);
+    EXPECT_EQ(si.nMax, c.nRange);
+
+    // The end of every row can be brought into view with the caret on it.
+    for (int nEnd = 0; nEnd <= c.strText.GetLength(); ++nEnd) {
+      if (nEnd < c.strText.GetLength() && c.strText[nEnd] != L'\n') continue;
+      m_pEdit->SetCaret(nEnd, TRUE, FALSE);
+      const CPoint pt = m_pEdit->GetCaretPoint();
+      EXPECT_GT(pt.x, TextRect().left) << "caret at " << nEnd;
+      EXPECT_LT(pt.x, TextRect().right) << "caret at " << nEnd;
+    }
+  }
+
+  // Edits keep the range: a longer row widens it, and it narrows again when
+  // the longest row is cut or removed.
+  SetText(L"a\n" + CString(L'x', 3000) + L"\nb");
+  EXPECT_EQ(m_pEdit->m_nHorzScrollRange, 3001);
+  m_pEdit->InsertText(CString(L'y', 1000), 2, FALSE);
+  EXPECT_EQ(m_pEdit->m_nHorzScrollRange, 4001);
+  m_pEdit->InsertText(L"\n", 2 + 3000, FALSE);
+  EXPECT_EQ(m_pEdit->m_nHorzScrollRange, 3001);
+  m_pEdit->DeleteText(0, m_pEdit->GetTextLength() - 1, FALSE);
+  EXPECT_EQ(m_pEdit->m_nHorzScrollRange, 2048);
+}
+
 TEST_F(EditCtrlScrollTest, WheelScrollsAtLeastOneRow) {
   SetText(Rows(40));
   struct Case {

@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,14 +358,86 @@ TEST_F(TextPaintTest, TheLastRowWithoutALineFeedIsDrawnAndItsTailColoured) {
   EXPECT_EQ(ClientPixel(m_pProbe.get(), m_pProbe->GetTextRect().right - 3, RowY(1) + 2), kMarkBack);
 }
 
-TEST_F(TextPaintTest, ARowOfFiveThousandCharactersIsDrawnWhole) {
-  std::wstring row(5000, L'a');
-  for (size_t i = 0; i < row.size(); i += 7) row[i] = L'b';
-  m_pProbe->TextAssign(CString(row.c_str()) + L"\nnext");
+TEST_F(TextPaintTest, ARowOfFiveThousandCharactersShowsWhatIsInViewWhereverItIsScrolled) {
+  // Blocks of six characters that each name their offset, so that any dozen
+  // of them is found once.
+  std::wstring row;
+  while (row.size() < 5000) {
+    wchar_t block[8];
+    std::swprintf(block, 8, L"%05d ", static_cast<int>(row.size()));
+    row += block;
+  }
+  row.resize(5000);
+  SetProbeText(CString(row.c_str()) + L"\nnext");
+  const CRect rectText = m_pProbe->GetTextRect();
+  // Scrolled to the start, by one column, to the middle and to the end.
+  auto columnOf = [&](int nOffset) {
+    m_pProbe->ScrollText(SB_HORZ, SB_THUMBPOSITION, 0);
+    CPoint pt;
+    m_pProbe->OffsetToPoint(nOffset, pt);
+    return (pt.x - rectText.left) / m_pProbe->GetMaxCharWidth();
+  };
+  for (const int nColumn : {0, 1, columnOf(2500), columnOf(4990)}) {
+    SCOPED_TRACE(nColumn);
+    m_pProbe->ScrollText(SB_HORZ, SB_THUMBPOSITION, nColumn);
+    ASSERT_EQ(m_pProbe->GetFirstVisibleColumn(), nColumn);
+    Paint();
+    ASSERT_FALSE(m_pProbe->m_runs.empty());
+    const DrawnRun& run = m_pProbe->m_runs[0];
+    ASSERT_GE(run.text.size(), 12u);
+    const size_t nFrom = row.find(run.text);
+    ASSERT_NE(nFrom, std::wstring::npos) << "a piece of the row";
+    ASSERT_EQ(row.find(run.text, nFrom + 1), std::wstring::npos);
+    // Drawn where its first character is, from the left edge of the text on
+    // to the right edge or the row's end.
+    CPoint pt(run.rect.left + 1, RowY(0) + 1);
+    EXPECT_EQ(m_pProbe->HitTest(pt, FALSE, TRUE), static_cast<int>(nFrom));
+    EXPECT_LE(run.rect.left, rectText.left + 1);
+    if (nFrom + run.text.size() < row.size()) {
+      EXPECT_GE(run.rect.left + run.nWidth, rectText.right);
+    } else {
+      EXPECT_LT(run.rect.left + run.nWidth, rectText.right);
+    }
+  }
+}
+
+TEST_F(TextPaintTest, WordsCutByTheEdgesOfALongRowKeepTheirColours) {
+  m_pProbe->SetWordColor(L"while", kKeyword);
+  std::wstring row;
+  while (row.size() < 5000) row += L"while ";
+  std::wstring next;
+  while (next.size() < 5000) next += L"xyz ";
+  SetProbeText(CString((row + L"\n" + next).c_str()));
+  // A view whose edges both cut a word: the words are as wide as each other,
+  // so some column shows that.
+  const CRect rectText = m_pProbe->GetTextRect();
+  auto letterAt = [&](int x) {
+    CPoint pt(x, RowY(0) + 1);
+    const int n = m_pProbe->HitTest(pt, FALSE, TRUE);
+    return n > 0 && row[static_cast<size_t>(n) - 1] != L' ' && row[static_cast<size_t>(n)] != L' ';
+  };
+  CPoint pt;
+  m_pProbe->OffsetToPoint(2500, pt);
+  const int nFirstColumn = (pt.x - rectText.left) / m_pProbe->GetMaxCharWidth();
+  int nColumn = nFirstColumn;
+  m_pProbe->ScrollText(SB_HORZ, SB_THUMBPOSITION, nColumn);
+  while (!(letterAt(rectText.left + 2) && letterAt(rectText.right - 2)) && nColumn < nFirstColumn + 100)
+    m_pProbe->ScrollText(SB_HORZ, SB_THUMBPOSITION, ++nColumn);
+  ASSERT_LT(nColumn, nFirstColumn + 100);
   Paint();
-  ASSERT_EQ(m_pProbe->m_runs.size(), 2u);
-  EXPECT_EQ(m_pProbe->m_runs[0].text, row);
-  EXPECT_EQ(m_pProbe->m_runs[1].text, L"next");
+  // Every piece of a keyword drawn is in the keyword's colour, all else in
+  // the text's, on the next row from its first character on too.
+  const std::vector<Seen> runs = Runs();
+  ASSERT_GE(runs.size(), 3u);
+  for (const Seen& run : runs) {
+    SCOPED_TRACE(testing::Message() << run.text.size() << " characters from " << run.text.substr(0, 6).c_str());
+    const bool bKeyword = run.text.find_first_not_of(L"while") == std::wstring::npos;
+    EXPECT_EQ(run.clrText, bKeyword ? kKeyword : kText);
+    if (bKeyword) {
+      EXPECT_NE(std::wstring(L"while").find(run.text), std::wstring::npos);
+    }
+  }
+  EXPECT_NE(runs.back().text.find(L"xyz"), std::wstring::npos) << "the next row is drawn";
 }
 
 TEST_F(TextPaintTest, AnUnsetColourFromAHookIsTheDefaultColour) {

@@ -34,15 +34,14 @@ protected:
     for (int r = 0; r < nRows; ++r) {
       if (r > 0) s += L'\n';
       for (int i = Rand(0, 3); i > 0; --i) s += Chance(70) ? L' ' : L'\t';
-      // Now and then a row close to the longest one, so that typing and
-      // inserting break it.
-      s += Chance(5) ? std::wstring(static_cast<size_t>(Rand(2030, 2046)), L'w') : RandomWords(60);
+      // Now and then a long row, that typing and inserting make longer.
+      s += Chance(5) ? std::wstring(static_cast<size_t>(Rand(2030, 5000)), L'w') : RandomWords(60);
     }
     return s;
   }
 
   // Text as the clipboard could hold it: line ends of both kinds, and now and
-  // then a line longer than a row may be.
+  // then a long line.
   std::wstring RandomPaste() {
     std::wstring s = RandomWords(20);
     if (Chance(30)) s += Chance(50) ? L"\r\n" : L"\n";

@@ -121,21 +121,21 @@ TEST_F(UndoTest, TypingOverASelectionIsOneTypingStep) {
   EXPECT_FALSE(E().CanRedo());
 }
 
-TEST_F(UndoTest, TheAutomaticLineBreakIsOneStepWithTheInsertionThatCausedIt) {
+TEST_F(UndoTest, TextThatMakesARowLongIsOneStepWithNothingAdded) {
   const std::wstring strRow = L"  " + std::wstring(2043, L'a');
   Load(strRow.c_str());
   E().SetCurOffset(static_cast<int>(strRow.size()));
   ASSERT_TRUE(E().PasteText(L"0123456789"));
-  const std::wstring strBroken = T();
   const std::wstring strJoined = strRow + L"0123456789";
-  ASSERT_EQ(strBroken, strJoined.substr(0, 2047) + L"\n  " + strJoined.substr(2047));
+  ASSERT_EQ(T(), strJoined);
+  ASSERT_EQ(E().RecordCount(), 1);
 
   ASSERT_TRUE(E().Undo());
   EXPECT_EQ(T(), strRow);
   EXPECT_FALSE(E().CanUndo());
   EXPECT_EDIT_INVARIANTS(E());
   ASSERT_TRUE(E().Redo());
-  EXPECT_EQ(T(), strBroken);
+  EXPECT_EQ(T(), strJoined);
   EXPECT_FALSE(E().CanRedo());
   EXPECT_EDIT_INVARIANTS(E());
 }

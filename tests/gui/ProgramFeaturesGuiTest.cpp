@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -399,6 +400,56 @@ TEST_F(ProgramFeaturesGuiTest, ARightClickOnTheTextOffersItsMenuWhosePasteTakesT
       << ReportLine("text end: ");
   EXPECT_TRUE(ReportLineIs("popup: ", [](const std::string& p) { return p.empty(); })) << "the menu is gone";
   EXPECT_TRUE(Screenshot("program-text-menu-pasted.png"));
+}
+
+TEST_F(ProgramFeaturesGuiTest, AFiveThousandCharacterLineIsOneRowThatScrollsToItsEndWithTheCaretInView) {
+  const fs::path file = temp.Path() / "long" / "long.ps1";
+  const std::string line = "$data = \"" + std::string(4990, 'A') + "\"";
+  const std::string text = line + "\nWrite-Host $data.Length\n";
+  Open(file, text);
+  EXPECT_TRUE(ReportLineIs("tabs: ", [](const std::string& t) { return t == "[long.ps1]"; })) << ReportLine("tabs: ");
+
+  // End on the first row goes to the end of the whole line, and the view
+  // follows it there.
+  ASSERT_TRUE(gui::ClickAt(Edit().rect));
+  ASSERT_TRUE(Keys(window, {"ctrl+Home", "End"}));
+  ASSERT_TRUE(ReportLineIs("caret: ", [&](const std::string& c) { return c == std::to_string(line.size()); }))
+      << ReportLine("caret: ");
+  EXPECT_TRUE(ReportLineIs("status: ", [](const std::string& s) {
+    return s.find("[Ln    1, Col 5001]") != std::string::npos;
+  })) << ReportLine("status: ");
+  const EditReport edit = Edit();
+  ASSERT_GT(edit.lineHeight, 0);
+  int x = -1, y = -1;
+  ASSERT_TRUE(ReportLineIs("caret at: ",
+                           [&](const std::string& at) {
+                             return std::sscanf(at.c_str(), "%d %d", &x, &y) == 2 && x >= edit.textLeft &&
+                                    x < edit.rect.right && y >= edit.rect.top && y < edit.rect.top + edit.lineHeight;
+                           }))
+      << "the caret in the first row of the text: " << ReportLine("caret at: ") << " " << ReportLine("edit: ");
+  // It blinks there, on the display.
+  EXPECT_TRUE(gui::WaitForBlink(CRect(x - 2, y, x + 4, y + edit.lineHeight), gui::kProgramPatienceMs))
+      << "the caret shows at " << x << "," << y;
+  // The line ends left of the caret: right of it the row is empty.
+  cairo_surface_t* shot = gui::ScreenShot();
+  ASSERT_NE(shot, nullptr);
+  const CRect rectAfter(x + 4, y, edit.rect.right - 20, y + edit.lineHeight - 1);
+  const COLORREF clrBack = gui::ScreenColor(shot, rectAfter.right - 1, rectAfter.top + 1);
+  EXPECT_EQ(gui::CountColor(shot, rectAfter, clrBack), rectAfter.Width() * rectAfter.Height())
+      << "nothing of the line right of its end";
+  const CRect rectBefore(x - 40, y, x - 2, y + edit.lineHeight - 1);
+  EXPECT_LT(gui::CountColor(shot, rectBefore, clrBack), rectBefore.Width() * rectBefore.Height())
+      << "the line's last characters show left of the caret";
+  cairo_surface_destroy(shot);
+  EXPECT_TRUE(Screenshot("program-long-line-end.png"));
+
+  // Saved without an edit, the file is what it was.
+  const fs::file_time_type written = fs::last_write_time(file);
+  ASSERT_TRUE(Keys(window, {"ctrl+s"}));
+  ASSERT_TRUE(gui::Eventually([&] { return fs::last_write_time(file) != written; }, gui::kProgramPatienceMs))
+      << "the file is saved";
+  EXPECT_TRUE(gui::Eventually([&] { return gui::ReadFile(file) == text; }, gui::kProgramPatienceMs))
+      << gui::ReadFile(file).size() << " bytes";
 }
 
 }  // namespace
