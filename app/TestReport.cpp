@@ -148,6 +148,10 @@ std::string WindowSystemTestReport() {
   // tooltip came to the point of showing and whether it shows now.
   if (pEdit && pEdit->GetSafeHwnd()) {
     more += "caret: " + std::to_string(pEdit->GetCurOffset()) + "\n";
+    // Where the control draws the caret, on the screen.
+    CPoint ptCaret = pEdit->GetCaretPoint();
+    pEdit->ClientToScreen(&ptCaret);
+    more += "caret at: " + std::to_string(ptCaret.x) + " " + std::to_string(ptCaret.y) + "\n";
     const auto& links = pEdit->GetVisibleHyperlinks();
     for (INT_PTR i = 0; i < links.GetSize(); ++i) {
       CPoint ptStart, ptEnd;
