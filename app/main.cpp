@@ -21,7 +21,13 @@ int main(int argc, char** argv) {
   if (const char* pszHeap = std::getenv(TSR_EDITOR_HEAP_SWITCH_NAME);
       pszHeap && std::strcmp(pszHeap, TSR_EDITOR_HEAP_SWITCH) == 0)
     ::unsetenv(TSR_EDITOR_HEAP_SWITCH_NAME);
-  if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C.UTF-8");
+  // The environment's locale, its characters in UTF-8 where it names none
+  // (C or POSIX, as with LANG unset in containers and services): typed and
+  // pasted text, file names and messages are not ASCII only.
+  std::setlocale(LC_ALL, "");
+  if (const char* pszCtype = std::setlocale(LC_CTYPE, nullptr);
+      !pszCtype || std::strcmp(pszCtype, "C") == 0 || std::strcmp(pszCtype, "POSIX") == 0)
+    std::setlocale(LC_CTYPE, "C.UTF-8");
   tsr::SetCommandLine(argc, argv);
   // The editor's file lies beside the program users start, whose name it
   // goes by: settings of earlier versions were kept under that name.

@@ -3,11 +3,11 @@
 // and an upward search walks backwards, so that no search copies the text.
 #include <algorithm>
 #include <cwchar>
-#include <cwctype>
 #include <string>
 #include <string_view>
 
 #include "editctrl/TsrEditCtrl.h"
+#include "platform/ui/CharClass.h"
 
 namespace {
 
@@ -17,18 +17,19 @@ struct ExactCase {
   wchar_t operator()(wchar_t ch) const noexcept { return ch; }
 };
 
-// Characters lowered by the C runtime under the current locale: one code
-// point to one, so an offset in the folded text is the same offset in the
-// text. The ASCII answers, most of any text, are asked once per search.
+// Characters lowered one code point to one, so an offset in the folded text
+// is the same offset in the text; by Unicode, not by the locale the program
+// was started in. The ASCII answers, most of any text, are asked once per
+// search.
 class LowerCase {
 public:
   static constexpr bool kExact = false;
   LowerCase() noexcept {
-    for (unsigned ch = 0; ch < 128; ++ch) m_ascii[ch] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+    for (unsigned ch = 0; ch < 128; ++ch) m_ascii[ch] = tsr::LowerChar(static_cast<wchar_t>(ch));
   }
   wchar_t operator()(wchar_t ch) const noexcept {
     const auto u = static_cast<unsigned>(ch);
-    return u < 128 ? m_ascii[u] : static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+    return u < 128 ? m_ascii[u] : tsr::LowerChar(ch);
   }
 
 private:

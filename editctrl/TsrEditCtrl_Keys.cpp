@@ -2,9 +2,9 @@
 // the overwrite mode and its caret, the caret moves with the remembered
 // column, and the small row, column and character-set scans.
 #include <algorithm>
-#include <cwctype>
 
 #include "editctrl/TsrEditCtrl.h"
+#include "platform/ui/CharClass.h"
 
 namespace {
 constexpr DWORD kReasonTyping = 0x100;
@@ -233,7 +233,7 @@ void CTsrEditCtrl::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
 
 void CTsrEditCtrl::OnChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
   const wchar_t ch = static_cast<wchar_t>(nChar);
-  if (!m_bReadOnly && ch != L'\t' && std::iswprint(static_cast<wint_t>(ch))) {
+  if (!m_bReadOnly && ch != L'\t' && tsr::IsTypedChar(ch)) {
     const BOOL bDeleted = DeleteSelectedText(TRUE, FALSE, TRUE);
     TSR_EDIT_UNDO_ACTION* pDeletion =
         bDeleted && !m_lstUndo.IsEmpty() && m_posUndo == nullptr ? m_lstUndo.GetTail() : nullptr;

@@ -2,6 +2,7 @@
 // moves with their remembered column.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 #include <string>
 #include <vector>
@@ -314,6 +315,42 @@ TEST_F(EditCtrlKeysTest, TabTypedAsACharacterDoesNothingTheTabKeyIndents) {
   EXPECT_EQ(Caret(), 2);
   Press(VK_TAB, false, true);  // Ctrl+Tab: nothing
   EXPECT_EQ(Text(), L"a\tb");
+}
+
+TEST_F(EditCtrlKeysTest, TypingTakesEveryCharacterButControlsWhateverTheLocale) {
+  // The C locale's tables call everything beyond ASCII unprintable, and the
+  // program may be started in it.
+  const std::string strLocale = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  struct Case {
+    const char* name;
+    wchar_t ch;
+    bool bTyped;
+  };
+  const Case cases[] = {
+      {"an accented letter", L'\u00E9', true},
+      {"a CJK character", L'\u4E2D', true},
+      {"an emoji beyond 16 bits", L'\U0001F600', true},
+      {"a no-break space", L'\u00A0', true},
+      {"the joiner inside emoji sequences", L'\u200D', true},
+      {"a private-use character", L'\uE000', true},
+      {"a C0 control", L'\x01', false},
+      {"escape", L'\x1B', false},
+      {"delete", L'\x7F', false},
+      {"a C1 control", L'\x85', false},
+      {"half of a UTF-16 pair", static_cast<wchar_t>(0xD83D), false},
+      {"the line separator", L'\u2028', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset(L"ab", 1);
+    const wchar_t typed[] = {c.ch, L'\0'};
+    hl::Type(typed);
+    const wchar_t expected[] = {L'a', c.ch, L'b', L'\0'};
+    EXPECT_EQ(Text(), c.bTyped ? CString(expected) : CString(L"ab"));
+    EXPECT_EQ(Caret(), c.bTyped ? 2 : 1);
+  }
+  std::setlocale(LC_CTYPE, strLocale.c_str());
 }
 
 // ---- Enter and the overwrite mode --------------------------------------------------------------

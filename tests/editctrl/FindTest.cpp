@@ -3,9 +3,11 @@
 // all, each checked against a search over lowered and reversed copies.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 #include <clocale>
-#include <cwctype>
 #include <memory>
 #include <random>
 #include <string>
@@ -54,9 +56,10 @@ class FindTest : public EditCtrlTest {
 protected:
   void SetUp() override {
     EditCtrlTest::SetUp();
-    // Case folding follows the program's locale, which start-up sets.
+    // The C locale knows letter case in ASCII only; a search ignoring case
+    // must not lean on it, since the program may be started in it.
     m_strLocale = std::setlocale(LC_CTYPE, nullptr);
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
     m_pEdit.reset();
     auto pEdit = std::make_unique<CFindEditCtrl>();
     ASSERT_TRUE(pEdit->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), m_pParent.get(), 1003));
@@ -125,8 +128,10 @@ int ModelSearch(std::wstring text, std::wstring find, const Start& start, const 
   int nStart = start.nAnchor < 0 || start.nEnd < 0 || e <= s ? start.nCaret : (f.bDown ? e : s);
   nStart = std::max(nStart, 0);
   if (!f.bMatchCase) {
-    for (wchar_t& ch : text) ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
-    for (wchar_t& ch : find) ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+    // The C library's letter case of a UTF-8 locale, whatever the current one is.
+    static const locale_t letters = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    for (wchar_t& ch : text) ch = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(ch), letters));
+    for (wchar_t& ch : find) ch = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(ch), letters));
   }
   if (!f.bDown) {
     std::reverse(text.begin(), text.end());
@@ -198,6 +203,14 @@ TEST_F(FindTest, SearchFindsTheOccurrenceOfItsOrderAndFindTextSelectsItOrLeavesT
       {"an accented capital folds to its small letter", L"un CAFÉ", {0}, L"café", kDown, 3},
       {"with match case it does not", L"un CAFÉ", {0}, L"café", {TRUE, TRUE, FALSE}, -1},
       {"an astral letter is one character and folds", L"x\U00010400y", {0}, L"\U00010428y", kDown, 1},
+      {"Cyrillic capitals fold", L"\u0436\u0443\u043A \u0416\u0423\u041A", {1}, L"\u0416\u0443\u043A", kDown, 4},
+      {"Greek capitals fold", L"\u03A3\u039F\u03A6\u0399\u0391", {0}, L"\u03C3\u03BF\u03C6", kDown, 0},
+      {"letters without case and emoji are found as they are",
+       L"\u4E2D\u6587 \U0001F600!",
+       {0},
+       L"\U0001F600!",
+       kDown,
+       3},
       {"whole word: a word followed by one more letter is not one", L"dog cats", {0}, L"cat", {TRUE, FALSE, TRUE}, -1},
       {"whole word: punctuation and line ends delimit", L"(cat)\ncat", {2}, L"cat", {TRUE, FALSE, TRUE}, 6},
       {"whole word, down: an occurrence overlapping a rejected one is not tried",
@@ -491,6 +504,15 @@ TEST_F(FindTest, ReplaceTextReplacesASelectedOccurrenceThenSelectsTheNextOne) {
        {4, 7}},
       {"case folds without match case", L"AB ab", {0, 0, 2}, L"ab", L"X", kDown, TRUE, L"X ab", {2, 4}},
       {"not with match case", L"AB ab", {0, 0, 2}, L"ab", L"X", {TRUE, TRUE, FALSE}, TRUE, L"AB ab", {3, 5}},
+      {"an accented selection folds too",
+       L"\u00C9T\u00C9",
+       {0, 0, 3},
+       L"\u00E9t\u00E9",
+       L"X",
+       kDown,
+       TRUE,
+       L"X",
+       {0, 1}},
       {"whole word: a selection inside a word is none",
        L"ab abc",
        {0, 3, 5},

@@ -533,7 +533,8 @@ pid_t ProgramWorld::Start(const fs::path& folder, const std::vector<std::string>
   env.push_back("HOME=" + (temp.Path() / "home").string());
   env.push_back("PATH=" + (temp.Path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"));
   env.push_back("TSR_TEST_REPORT=" + Report().string());
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  for (const std::string& entry : extraEnv)
+    if (entry.find('=') != std::string::npos) env.push_back(entry);
   std::vector<std::string> argv{file.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv, cenv;
@@ -559,9 +560,10 @@ pid_t ProgramWorld::Start(const fs::path& folder, const std::vector<std::string>
   return pid;
 }
 
-std::string ProgramWorld::OpenOne(const fs::path& file, const std::string& text, pid_t& pid, std::string& window) {
+std::string ProgramWorld::OpenOne(const fs::path& file, const std::string& text, pid_t& pid, std::string& window,
+                                  const std::vector<std::string>& extraEnv) {
   WriteFile(file, text);
-  pid = Start(file.parent_path(), {file.filename().string()});
+  pid = Start(file.parent_path(), {file.filename().string()}, extraEnv);
   if (!Shows(file.string() + "\ntitle: Wendlemar - " + file.string() + "\n"))
     return "the file is not shown: " + ReadFile(Report());
   if (!Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }, kProgramPatienceMs)) return "no window";

@@ -86,6 +86,13 @@ CRect WindowPlace(const std::string& window);
 // a window manager's close button does; false when the request could not go.
 bool AskToClose(const std::string& window);
 
+// Gives characters keys of their own on the keyboard, as a layout for them
+// would, so that xdotool types them with those keys: for a character without
+// one it lends a key for the moment, which a program reading the keyboard's
+// map later than the key finds taken back, and the character is lost.
+// Programs started afterwards know the keys from the start.
+bool KeysForCharacters(const std::vector<unsigned>& codePoints);
+
 // A picture of the whole screen as the display shows it now, taken while the
 // program stands still; null on failure. The caller destroys it.
 cairo_surface_t* ScreenShot();
@@ -146,14 +153,16 @@ public:
   ProgramWorld& operator=(const ProgramWorld&) = delete;
 
   // Starts the program in a folder with arguments; extra "NAME=VALUE"
-  // entries go into its environment, in place of any inherited ones. With a file-size limit, a write past
+  // entries go into its environment, in place of any inherited ones, and a
+  // bare "NAME" takes an inherited one away. With a file-size limit, a write past
   // it fails instead of ending the program.
   pid_t Start(const std::filesystem::path& folder, const std::vector<std::string>& args,
               const std::vector<std::string>& extraEnv = {}, unsigned long fileSizeLimit = 0);
   // Writes the file, starts the program in its folder with it, and waits
   // until its window shows the file's text. Answers an empty string then,
   // else what did not come; the process and its window are answered too.
-  std::string OpenOne(const std::filesystem::path& file, const std::string& text, pid_t& pid, std::string& window);
+  std::string OpenOne(const std::filesystem::path& file, const std::string& text, pid_t& pid, std::string& window,
+                      const std::vector<std::string>& extraEnv = {});
   // The exit code once the process has ended; -1 when it did not in time.
   int ExitCode(pid_t pid, int timeoutMs = 120000);
 

@@ -37,7 +37,9 @@ protected:
   ProgramFeaturesGuiTest() : gui::ProgramWorld("tsr-featuresgui") {}
 
   // Starts the program with one file and waits for its window and text.
-  void Open(const fs::path& file, const std::string& text) { ASSERT_EQ(OpenOne(file, text, pid, window), ""); }
+  void Open(const fs::path& file, const std::string& text, const std::vector<std::string>& extraEnv = {}) {
+    ASSERT_EQ(OpenOne(file, text, pid, window, extraEnv), "");
+  }
 
   // Opens the File page and clicks a command's button there.
   void ClickOnFilePage(unsigned id) {
@@ -378,6 +380,44 @@ TEST_F(ProgramFeaturesGuiTest, CopyReachesTheDesktopsClipboardWithCrLfAndItsText
   EXPECT_EQ(gui::ReadFile(file),
             "\xEF\xBB\xBF"
             "alpha\nbeta \xC3\xA9\nfrom xclip\n\xE2\x9C\x93");
+}
+
+// Started with no locale at all (LANG, LC_ALL and LC_CTYPE unset, as in
+// containers and services), the program still takes typed accents, CJK and
+// emoji, and a search ignoring case finds an accented letter by its capital.
+TEST_F(ProgramFeaturesGuiTest, WithoutALocaleTypedAccentsCjkAndEmojiArriveAndFindIgnoresTheirCase) {
+  ASSERT_TRUE(gui::KeysForCharacters({0xE9, 0x4E2D, 0x1F600, 0xC9}));
+  Open(temp.Path() / "typed" / "typed.txt", "Z", {"LANG", "LC_ALL", "LC_CTYPE"});
+  // xdotool reads its text in the locale it is given.
+  auto type = [](const std::string& text) {
+    return gui::Run({"env", "LC_ALL=C.UTF-8", "xdotool", "type", text}).exitCode == 0;
+  };
+  ASSERT_TRUE(gui::ClickAt(Edit().rect));
+  ASSERT_TRUE(Keys(window, {"ctrl+Home"}));
+  std::string typed;
+  for (const char* ch : {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"}) {
+    ASSERT_TRUE(type(ch));
+    typed += ch;
+    EXPECT_TRUE(ReportLineIs("text end: ", [&](const std::string& t) { return t == typed + "Z"; }))
+        << ReportLine("text end: ");
+  }
+  EXPECT_TRUE(ReportLineIs("caret: ", [](const std::string& c) { return c == "3"; })) << ReportLine("caret: ");
+
+  // From the caret on only "Z" follows: the search wraps to the small
+  // letter at the start and selects it, the caret after it.
+  ASSERT_TRUE(Keys(window, {"ctrl+f"}));
+  std::string dialog;
+  ASSERT_TRUE(gui::Eventually([&] { return !(dialog = OtherWindow(pid, window)).empty(); }, gui::kProgramPatienceMs))
+      << "the Find dialog";
+  ASSERT_TRUE(Keys(dialog, {"ctrl+a"}));
+  ASSERT_TRUE(type("\xC3\x89"));
+  ASSERT_TRUE(Keys(dialog, {"Return"}));
+  EXPECT_TRUE(ReportLineIs("caret: ", [](const std::string& c) { return c == "1"; })) << ReportLine("caret: ");
+  EXPECT_TRUE(gui::SaveScreen("program-found-without-locale.png"));
+  ASSERT_TRUE(Keys(dialog, {"Escape"}));
+  EXPECT_TRUE(gui::Eventually([&] { return OtherWindow(pid, window).empty(); }, gui::kProgramPatienceMs))
+      << "the dialog is gone";
+  EXPECT_TRUE(Screenshot("program-typed-without-locale.png"));
 }
 
 TEST_F(ProgramFeaturesGuiTest, ARightClickOnTheTextOffersItsMenuWhosePasteTakesTheDesktopsText) {
