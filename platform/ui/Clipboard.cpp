@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -59,7 +61,49 @@ std::vector<BYTE> BytesOf(HGLOBAL h) {
 
 }  // namespace
 
+namespace {
+
+template <class Ch>
+std::basic_string<Ch> LineFeeds(std::basic_string_view<Ch> text) {
+  std::basic_string<Ch> out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == Ch('\r') && i + 1 < text.size() && text[i + 1] == Ch('\n'))) out.push_back(text[i]);
+  return out;
+}
+
+template <class Ch>
+std::basic_string<Ch> CrLfs(std::basic_string_view<Ch> text) {
+  std::basic_string<Ch> out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == Ch('\n') && (i == 0 || text[i - 1] != Ch('\r'))) out.push_back(Ch('\r'));
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
 namespace tsr {
+
+std::wstring DesktopText(std::wstring_view text) { return LineFeeds(text); }
+
+std::wstring WindowsText(std::wstring_view text) { return CrLfs(text); }
+
+std::vector<BYTE> DesktopBytes(const BYTE* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), data ? size : 0);
+  const std::string text = LineFeeds(bytes.substr(0, bytes.find('\0')));
+  return std::vector<BYTE>(text.begin(), text.end());
+}
+
+std::vector<BYTE> WindowsBytes(const BYTE* data, size_t size) {
+  const std::string text = CrLfs(std::string_view(reinterpret_cast<const char*>(data), data ? size : 0));
+  std::vector<BYTE> out(text.begin(), text.end());
+  out.push_back(0);
+  return out;
+}
+
 std::optional<std::vector<BYTE>> ClipboardFetch(UINT fmt) {
   auto& be = tsr::GetBackend();
   const CString name = tsr::AtomName(fmt);

@@ -4,6 +4,10 @@
 // made from the other when only one was put on the clipboard.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/ui/UiDefs.h"
 
 HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
@@ -25,3 +29,19 @@ HGLOBAL SetClipboardData(UINT uFormat, HANDLE hMem);
 // A block owned by the clipboard, valid until the clipboard changes.
 HGLOBAL GetClipboardData(UINT uFormat);
 BOOL IsClipboardFormatAvailable(UINT format);
+
+// Where the clipboard's text meets the desktop's. The window system's text
+// ends its lines with CR LF and itself with a zero; other programs on this
+// desktop expect line feeds and no terminator (a command pasted into a
+// terminal would end in a carriage return). A backend that hands text to
+// other programs translates it with these, and what it takes from them back.
+namespace tsr {
+// CR LF pairs become line feeds; a lone CR or LF stays.
+std::wstring DesktopText(std::wstring_view text);
+// Line feeds without a CR before them get one.
+std::wstring WindowsText(std::wstring_view text);
+// 8-bit text: the bytes up to the terminating zero, CR LF pairs as line feeds.
+std::vector<BYTE> DesktopBytes(const BYTE* data, size_t size);
+// 8-bit text from another program: CR LF line ends and a terminating zero.
+std::vector<BYTE> WindowsBytes(const BYTE* data, size_t size);
+}  // namespace tsr

@@ -65,20 +65,22 @@ protected:
   CGuiClipCtrl first, second;
 };
 
-TEST_F(GuiEditClipboard, CopiedTextReachesAnotherProgramWithCrLfAndRichText) {
+// The control writes CR LF and a terminating zero, the window system's
+// clipboard text; other programs get this desktop's line feeds and no zero.
+TEST_F(GuiEditClipboard, CopiedTextReachesAnotherProgramWithLineFeedsAndRichText) {
   Set(first, L"first row\nsecond \x00e9");
   first.SetRtfOnCopy(TRUE);
   first.SetSel(0, first.GetTextLength());
   ASSERT_TRUE(first.Copy());
   const auto text = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"});
   EXPECT_EQ(text.exitCode, 0);
-  EXPECT_EQ(text.out, "first row\r\nsecond \xC3\xA9");
+  EXPECT_EQ(text.out, "first row\nsecond \xC3\xA9");
   CString strRtf;
   first.ExportToRtf(strRtf);
-  strRtf.Replace(L"\n", L"\r\n");
   const auto rtf = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "text/rtf"});
   EXPECT_EQ(rtf.exitCode, 0);
-  EXPECT_EQ(rtf.out, strRtf.ToUtf8() + '\0');
+  EXPECT_EQ(rtf.out, strRtf.ToUtf8());
+  EXPECT_EQ(rtf.out.find_first_of(std::string("\r\0", 2)), std::string::npos);
 }
 
 TEST_F(GuiEditClipboard, TextFromAnotherProgramPastesIn) {

@@ -352,7 +352,7 @@ TEST_F(ProgramFeaturesGuiTest, ARightClickInTheMarginOffersTheBreakpointMenuForT
   EXPECT_TRUE(ReportLineIs("popup: ", [](const std::string& p) { return p.empty(); })) << "the menu is gone";
 }
 
-TEST_F(ProgramFeaturesGuiTest, CopyReachesTheDesktopsClipboardWithCrLfAndItsTextPastesIn) {
+TEST_F(ProgramFeaturesGuiTest, CopyReachesTheDesktopsClipboardWithLineFeedsAndItsTextPastesIn) {
   const fs::path file = temp.Path() / "clip" / "clip.ps1";
   // The mark makes the file UTF-8: without one it would be read as ANSI.
   Open(file,
@@ -364,10 +364,16 @@ TEST_F(ProgramFeaturesGuiTest, CopyReachesTheDesktopsClipboardWithCrLfAndItsText
   EXPECT_TRUE(gui::Eventually(
       [&] {
         copied = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}).out;
-        return copied == "alpha\r\nbeta \xC3\xA9\r\n";
+        return copied == "alpha\nbeta \xC3\xA9\n";
       },
       gui::kProgramPatienceMs))
       << copied;
+  // The rich text too: a command pasted into a terminal or a text into
+  // another editor carries no carriage return and no terminating zero.
+  const std::string rtf = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "text/rtf"}).out;
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
+  EXPECT_EQ(rtf.find_first_of(std::string("\r\0", 2)), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("alpha\\line\nbeta \\u233?\\line\n"), std::string::npos) << rtf;
 
   // Text another program put there pastes in at the end, its CR LF as one
   // line feed; a save shows what the document holds.

@@ -508,22 +508,33 @@ TEST_F(GuiWindow, ClipboardTextPutByOneWindowIsReadByAnother) {
   other.DestroyWindow();
 }
 
-TEST_F(GuiWindow, ClipboardIsTheDesktopClipboard) {
-  Put(probe.m_hWnd,
-      {{CString(), WideBytes(kClipText)}, {L"Rich Text Format", std::vector<BYTE>(kRtf, kRtf + strlen(kRtf) + 1)}});
+// Other programs on the desktop take text with line feeds and without the
+// window system's terminating zero; what they offer arrives as the window
+// system's text, CR LF and zero.
+TEST_F(GuiWindow, ClipboardIsTheDesktopClipboardInTheDesktopsLineEnds) {
+  const char* const rtfLines = "{\\rtf1\\ansi\r\nGr\\'fc\\'dfe\\par\r\n}";
+  Put(probe.m_hWnd, {{CString(), WideBytes(kClipText)},
+                     {L"Rich Text Format", std::vector<BYTE>(rtfLines, rtfLines + strlen(rtfLines) + 1)}});
   // Another program reads the standard formats.
   const auto text = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"});
   EXPECT_EQ(text.exitCode, 0);
-  EXPECT_EQ(text.out, CString(kClipText).ToUtf8());
+  EXPECT_EQ(text.out,
+            "Gr\xC3\xBC\xC3\x9F"
+            "e\nzweite Zeile \xE8\xA1\x8C");
   const auto rtf = gui::Run({"xclip", "-o", "-selection", "clipboard", "-t", "text/rtf"});
   EXPECT_EQ(rtf.exitCode, 0);
-  EXPECT_EQ(rtf.out, std::string(kRtf, strlen(kRtf) + 1));
+  EXPECT_EQ(rtf.out, "{\\rtf1\\ansi\nGr\\'fc\\'dfe\\par\n}");
 
   // And the window reads what another program put there.
-  ASSERT_EQ(gui::Run({"xclip", "-i", "-selection", "clipboard"}, "from another program \xE2\x9C\x93").exitCode, 0);
-  EXPECT_TRUE(
-      gui::Eventually([&] { return Get(probe.m_hWnd, CF_UNICODETEXT) == WideBytes(L"from another program \u2713"); }));
+  ASSERT_EQ(gui::Run({"xclip", "-i", "-selection", "clipboard"}, "from another\nprogram \xE2\x9C\x93").exitCode, 0);
+  EXPECT_TRUE(gui::Eventually(
+      [&] { return Get(probe.m_hWnd, CF_UNICODETEXT) == WideBytes(L"from another\r\nprogram \u2713"); }));
   EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormat(L"Rich Text Format")));
+  ASSERT_EQ(gui::Run({"xclip", "-i", "-selection", "clipboard", "-t", "text/rtf"}, "{\\rtf1\nx}").exitCode, 0);
+  const UINT rtfId = RegisterClipboardFormat(L"Rich Text Format");
+  const std::string rtfBack = std::string("{\\rtf1\r\nx}") + '\0';
+  EXPECT_TRUE(
+      gui::Eventually([&] { return Get(probe.m_hWnd, rtfId) == std::vector<BYTE>(rtfBack.begin(), rtfBack.end()); }));
   // Taking the clipboard back ends the other program's offer.
   Put(probe.m_hWnd, {{CString(), WideBytes(L"done")}});
 }

@@ -77,6 +77,41 @@ TEST(ClipboardTest, DataObjectReadsTheClipboard) {
   GlobalFree(h);
 }
 
+TEST(ClipboardTest, TextForOtherProgramsHasLineFeedsAndNoZeroAndComesBackAsItWas) {
+  struct Case {
+    const char* name;
+    std::string windows;  // as the clipboard holds it, the zero left out
+    std::string desktop;  // as other programs get it
+    std::string back;     // what the clipboard holds of it again
+  };
+  const Case cases[] = {
+      {"CR LF pairs", "a\r\nb\r\n", "a\nb\n", "a\r\nb\r\n"},
+      {"a lone CR stays", "a\rb", "a\rb", "a\rb"},
+      {"a CR before a CR LF pair stays", "a\r\r\nb", "a\r\nb", "a\r\nb"},
+      {"a CR at the end stays", "a\r", "a\r", "a\r"},
+      {"a lone LF gets its CR", "a\nb", "a\nb", "a\r\nb"},
+      {"a leading LF too", "\nb", "\nb", "\r\nb"},
+      {"nothing", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring wide(c.windows.begin(), c.windows.end());
+    EXPECT_EQ(tsr::DesktopText(wide), std::wstring(c.desktop.begin(), c.desktop.end()));
+    EXPECT_EQ(tsr::WindowsText(tsr::DesktopText(wide)), std::wstring(c.back.begin(), c.back.end()));
+
+    // 8-bit text is zero-terminated on the clipboard only.
+    std::vector<BYTE> bytes(c.windows.begin(), c.windows.end());
+    bytes.push_back(0);
+    const std::vector<BYTE> desktop = tsr::DesktopBytes(bytes.data(), bytes.size());
+    EXPECT_EQ(std::string(desktop.begin(), desktop.end()), c.desktop);
+    const std::vector<BYTE> back = tsr::WindowsBytes(desktop.data(), desktop.size());
+    EXPECT_EQ(std::string(back.begin(), back.end()), c.back + '\0');
+  }
+  // Whatever follows the zero is no text.
+  const BYTE rtf[] = {'{', '}', 0, 'x', 0};
+  EXPECT_EQ(tsr::DesktopBytes(rtf, sizeof rtf), (std::vector<BYTE>{'{', '}'}));
+}
+
 // A drop target that accepts Unicode text, copying with Ctrl and moving otherwise.
 class CTextTarget : public COleDropTarget {
 public:

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/backend/wx/WxBackend.h"
+#include "platform/ui/Clipboard.h"
 
 namespace tsr::wxb {
 namespace {
@@ -23,9 +24,16 @@ wxDataFormat FormatOf(UINT id, const CString& name) {
   return wxDataFormat(wxString(name.GetString()));
 }
 
+// Formats the desktop names text/something hold 8-bit text (RTF among
+// them), which other programs read with their own line ends and no zero.
+bool IsEightBitText(const wxDataFormat& fmt) {
+  return fmt.GetType() != wxDF_UNICODETEXT && fmt.GetType() != wxDF_TEXT && fmt.GetId().StartsWith("text/");
+}
+
+// The text as other programs take it: line feeds, no zero.
 wxString UnicodeText(const std::vector<BYTE>& data) {
   const auto* w = reinterpret_cast<const wchar_t*>(data.data());
-  return wxString(w, wcsnlen(w, data.size() / sizeof(wchar_t)));
+  return wxString(DesktopText(std::wstring_view(w, wcsnlen(w, data.size() / sizeof(wchar_t)))));
 }
 
 wxString AnsiText(const std::vector<BYTE>& data) {
@@ -33,12 +41,25 @@ wxString AnsiText(const std::vector<BYTE>& data) {
   const int n = static_cast<int>(strnlen(a, data.size()));
   std::wstring wide(static_cast<size_t>(n), L'\0');
   const int got = MultiByteToWideChar(CP_ACP, 0, a, n, wide.data(), n);
-  return wxString(wide.data(), static_cast<size_t>(std::max(got, 0)));
+  return wxString(DesktopText(std::wstring_view(wide.data(), static_cast<size_t>(std::max(got, 0)))));
 }
 
 }  // namespace
 
 wxDataFormat TransferFormatOf(UINT id, const CString& name) { return FormatOf(id, name); }
+
+std::vector<BYTE> UnicodeFromDesktop(const wxString& text) {
+  std::wstring w = WindowsText(text.ToStdWstring());
+  w.push_back(L'\0');
+  const auto* p = reinterpret_cast<const BYTE*>(w.data());
+  return std::vector<BYTE>(p, p + w.size() * sizeof(wchar_t));
+}
+
+std::vector<BYTE> BytesFromDesktop(const wxDataFormat& fmt, const void* data, size_t size) {
+  const auto* p = static_cast<const BYTE*>(data);
+  if (IsEightBitText(fmt)) return WindowsBytes(p, size);
+  return p ? std::vector<BYTE>(p, p + size) : std::vector<BYTE>{};
+}
 
 wxDataObjectComposite* MakeDataObject(const TransferData& formats) {
   auto* all = new wxDataObjectComposite;
@@ -52,7 +73,12 @@ wxDataObjectComposite* MakeDataObject(const TransferData& formats) {
     const wxDataFormat fmt = FormatOf(f.id, f.name);
     if (fmt.GetType() == wxDF_INVALID) continue;
     auto* o = new wxCustomDataObject(fmt);
-    o->SetData(f.data.size(), f.data.data());
+    if (IsEightBitText(fmt)) {
+      const std::vector<BYTE> text = DesktopBytes(f.data.data(), f.data.size());
+      o->SetData(text.size(), text.data());
+    } else {
+      o->SetData(f.data.size(), f.data.data());
+    }
     all->Add(o);
   }
   return all;
@@ -113,18 +139,14 @@ std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString& name) {
     static auto* text = new wxTextDataObject;
     text->SetText(wxString());
     if (!wxTheClipboard->GetData(*text)) return std::nullopt;
-    std::wstring w = text->GetText().ToStdWstring();
-    w.push_back(L'\0');
-    const auto* p = reinterpret_cast<const BYTE*>(w.data());
-    return std::vector<BYTE>(p, p + w.size() * sizeof(wchar_t));
+    return UnicodeFromDesktop(text->GetText());
   }
   static auto* sinks = new std::map<wxString, wxCustomDataObject*>;
   wxCustomDataObject*& o = (*sinks)[fmt.GetId()];
   if (!o) o = new wxCustomDataObject(fmt);
   o->SetData(0, nullptr);
   if (!wxTheClipboard->GetData(*o)) return std::nullopt;
-  const auto* p = static_cast<const BYTE*>(o->GetData());
-  return p ? std::vector<BYTE>(p, p + o->GetSize()) : std::vector<BYTE>{};
+  return BytesFromDesktop(fmt, o->GetData(), o->GetSize());
 }
 
 bool ClipboardHas(UINT id, const CString& name) {

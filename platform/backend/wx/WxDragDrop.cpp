@@ -154,15 +154,12 @@ private:
     if (f.id == CF_UNICODETEXT) {
       auto* text = static_cast<wxTextDataObject*>(all->GetObject(TransferFormatOf(CF_UNICODETEXT, CString())));
       if (!text) return false;
-      std::wstring w = text->GetText().ToStdWstring();
-      w.push_back(L'\0');
-      const auto* p = reinterpret_cast<const BYTE*>(w.data());
-      f.data.assign(p, p + w.size() * sizeof(wchar_t));
+      f.data = UnicodeFromDesktop(text->GetText());
     } else {
-      auto* rtf = static_cast<wxCustomDataObject*>(all->GetObject(TransferFormatOf(f.id, f.name)));
+      const wxDataFormat fmt = TransferFormatOf(f.id, f.name);
+      auto* rtf = static_cast<wxCustomDataObject*>(all->GetObject(fmt));
       if (!rtf) return false;
-      const auto* p = static_cast<const BYTE*>(rtf->GetData());
-      f.data.assign(p, p + rtf->GetSize());
+      f.data = BytesFromDesktop(fmt, rtf->GetData(), rtf->GetSize());
     }
     return true;
   }

@@ -164,8 +164,13 @@ int CaretOnScreen();
 // ---- clipboard and drag and drop -------------------------------------------------
 // The desktop's name of a format; invalid for standard formats it has none for.
 wxDataFormat TransferFormatOf(UINT id, const CString& name);
-// All formats of a transfer in one data object (the caller owns it).
+// All formats of a transfer in one data object (the caller owns it), their
+// text as other programs on the desktop take it.
 wxDataObjectComposite* MakeDataObject(const TransferData& formats);
+// What another program's text or data of a format is in the window system's
+// clipboard format: text with CR LF line ends and a terminating zero.
+std::vector<BYTE> UnicodeFromDesktop(const wxString& text);
+std::vector<BYTE> BytesFromDesktop(const wxDataFormat& fmt, const void* data, size_t size);
 bool ClipboardPublish(const std::vector<UiBackend::ClipFormat>& formats);
 std::optional<std::vector<BYTE>> ClipboardGet(UINT id, const CString& name);
 bool ClipboardHas(UINT id, const CString& name);
