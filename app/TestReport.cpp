@@ -101,6 +101,15 @@ std::string WindowSystemTestReport() {
   for (int page : {0, 1})
     if (const auto r = tsr::wx::KitRibbonPageScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), page))
       more += "page " + std::to_string(page) + ": " + Rect(*r) + "\n";
+  // How many of the ribbon's buttons show their picture, and which do not.
+  int nPictures = 0;
+  std::string missing;
+  for (const auto& [text, shown] : tsr::wx::KitRibbonPictures(pMainFrame->GetRibbonBar().GetSafeHwnd())) {
+    if (shown) ++nPictures;
+    else missing += " [" + text.ToUtf8() + "]";
+  }
+  more += "ribbon pictures: " + std::to_string(nPictures) + " shown, missing:" + (missing.empty() ? " none" : missing) +
+          "\n";
   if (CFrameWnd* pFrame = pMainFrame->GetActiveFrame())
     if (auto* pView = DYNAMIC_DOWNCAST(CTessarineView, pFrame->GetActiveView()))
       more += "language: " + std::to_string(pView->GetLanguageId()) + "\n";

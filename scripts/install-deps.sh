@@ -13,6 +13,7 @@ PACKAGES=(
   libreoffice-writer-nogui
   xdg-utils xterm poppler-utils
   fonts-dejavu-core
+  tango-icon-theme
   python3
   tzdata
   util-linux

@@ -47,6 +47,10 @@ public:
   // Index into the category's small or large image strip; -1 for none.
   int GetImageIndex(BOOL bLargeImage) const { return bLargeImage ? m_nLargeImageIndex : m_nSmallImageIndex; }
   void SetImageIndex(int nIndex, BOOL bLargeImage);
+  // The picture shown in place of a strip's image: an icon name
+  // (RibbonBarPictures.h); empty for none.
+  LPCTSTR GetIconName() const { return m_strIconName; }
+  void SetIconName(LPCTSTR lpszName) { m_strIconName = lpszName; }
   // Shown with its large image and the text beneath.
   BOOL IsLargeButton() const { return m_bLarge; }
   void SetLargeButton(BOOL bLarge) { m_bLarge = bLarge; }
@@ -99,6 +103,7 @@ protected:
   CString m_strToolTip;
   CString m_strDescription;
   CString m_strKeys;
+  CString m_strIconName;
   int m_nSmallImageIndex = -1;
   int m_nLargeImageIndex = -1;
   BOOL m_bLarge = FALSE;

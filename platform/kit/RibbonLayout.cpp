@@ -123,7 +123,7 @@ private:
     int width = -1;
     UINT smallStrip = 0;
     UINT largeStrip = 0;
-    CString keys, tooltip, description, url;
+    CString keys, tooltip, description, url, icon;
   };
 
   bool ReadAttributes(const Node& n, size_t from, Attributes* a) {
@@ -164,6 +164,8 @@ private:
         a->largeStrip = static_cast<UINT>(v);
       } else if (w == L"keytip") {
         if (!text(&a->keys, false)) return false;
+      } else if (w == L"icon") {
+        if (!text(&a->icon, false)) return false;
       } else if (w == L"tooltip") {
         if (!text(&a->tooltip, true)) return false;
       } else if (w == L"description") {
@@ -222,6 +224,7 @@ private:
     e->SetToolTipText(a.tooltip);
     e->SetDescription(a.description);
     e->SetKeys(a.keys);
+    e->SetIconName(a.icon);
     e->SetImageIndex(a.image, FALSE);
     e->SetImageIndex(a.largeImage, TRUE);
     e->SetLargeButton(a.large);

@@ -18,8 +18,9 @@
 // Elements: button, check, link (url "..."), edit (width N), combo (width N,
 // autocomplete, dropdownlist for one without an edit field; its "item"
 // entries are its first items) and page; an id is a number or '-' for none. Attributes of any element: large, image N,
-// largeimage N, keytip K, tooltip "...", description "...", menuonly (a
-// button that only opens its menu; so is one without id that has items).
+// largeimage N, keytip K, tooltip "...", description "...", icon NAME (its
+// picture, RibbonBarPictures.h), menuonly (a button that only opens its
+// menu; so is one without id that has items).
 #pragma once
 
 #include <string>

@@ -248,6 +248,25 @@ TEST_F(ProgramFeaturesGuiTest, ExportToHtmlFromTheFilePageWritesTheTextInItsColo
   EXPECT_EQ(read.colors[keyword], "#0000ff");
 }
 
+// Every button of the ribbon shows a picture: the Home page's, the File
+// page's, the quick-access ones and About beside the tabs, as the test
+// report counts them from the widgets; screenshots of both pages.
+TEST_F(ProgramFeaturesGuiTest, EveryRibbonButtonShowsAPictureOnTheHomeAndFilePages) {
+  Open(temp.Path() / "pictures" / "pictures.ps1", kScript);
+  std::string pictures;
+  EXPECT_TRUE(ReportLineIs("ribbon pictures: ", [&](const std::string& p) {
+    pictures = p;
+    return p.find(" shown, missing: none") != std::string::npos;
+  })) << pictures;
+  // 11 on the File page, 24 on Home, 5 quick-access buttons and About.
+  EXPECT_GE(std::atoi(pictures.c_str()), 41) << pictures;
+  EXPECT_TRUE(gui::SaveScreen("program-ribbon-home.png"));
+  ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine("page 0: ")))) << "the File page";
+  ASSERT_TRUE(ReportLineIs("element 57602: ", [](const std::string& r) { return !r.empty(); }))
+      << "the File page shows";
+  EXPECT_TRUE(gui::SaveScreen("program-ribbon-file.png"));
+}
+
 TEST_F(ProgramFeaturesGuiTest, ThePrintPreviewFromTheFilePageShowsPageOneInColourAndStepsToTheLast) {
   std::string script;
   for (int i = 0; i < 100; ++i)

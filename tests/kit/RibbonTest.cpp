@@ -1,6 +1,9 @@
 // The ribbon read from its layout: every element where the layout puts it,
 // found by command; its states from the update handlers on idle; clicks,
 // menus and the find box sending their commands to the active view.
+#include <cairo.h>
+
+#include "platform/kit/RibbonBarPictures.h"
 #include "tests/kit/KitFixture.h"
 
 namespace kittest {
@@ -52,6 +55,38 @@ TEST_F(RibbonTest, TheLayoutGivesEveryElementItsTextsImageAndPanel) {
   EXPECT_STREQ(DYNAMIC_DOWNCAST(CTsrRibbonLinkCtrl, Element(1090))->GetText(), L"Brennick Home");
   EXPECT_EQ(DYNAMIC_DOWNCAST(CTsrRibbonComboBox, Element(kFindCombo))->GetWidth(), 108);
   EXPECT_TRUE(DYNAMIC_DOWNCAST(CTsrRibbonComboBox, Element(kFindCombo))->IsAutoComplete());
+}
+
+// Every button of the ribbon (the File page's, the panels', the
+// quick-access and the tab row's) names a picture the kit makes at both
+// sizes; fields and links show none.
+TEST_F(RibbonTest, EveryButtonHasAPictureAtBothSizes) {
+  int nButtons = 0;
+  for (CTsrRibbonBaseElement* e : main->ribbon.GetAllElements()) {
+    const bool bSeparator = e->GetID() == 0 && !e->HasMenu() && CString(e->GetText()).IsEmpty();
+    if (bSeparator || e->GetParentElement() || DYNAMIC_DOWNCAST(CTsrRibbonEdit, e) ||
+        DYNAMIC_DOWNCAST(CTsrRibbonLinkCtrl, e))
+      continue;
+    SCOPED_TRACE(CString(e->GetText()).ToUtf8());
+    ++nButtons;
+    for (int nSize : {16, 32}) {
+      cairo_surface_t* s = tsr::RibbonPicture(e->GetIconName(), nSize);
+      ASSERT_NE(s, nullptr) << "\"" << CString(e->GetIconName()).ToUtf8() << "\" at " << nSize;
+      EXPECT_EQ(cairo_image_surface_get_width(s), nSize);
+      EXPECT_EQ(cairo_image_surface_get_height(s), nSize);
+      // Something is drawn.
+      cairo_surface_flush(s);
+      int nOpaque = 0;
+      const unsigned char* data = cairo_image_surface_get_data(s);
+      for (int y = 0; y < nSize; ++y)
+        for (int x = 0; x < nSize; ++x) nOpaque += data[y * cairo_image_surface_get_stride(s) + x * 4 + 3] >= 0x80;
+      EXPECT_GE(nOpaque, nSize * 2);
+      cairo_surface_destroy(s);
+    }
+  }
+  EXPECT_GE(nButtons, 38);
+  EXPECT_EQ(tsr::RibbonPicture(L"no-such-icon", 16), nullptr);
+  EXPECT_EQ(tsr::RibbonPicture(L"tsr-no-such-picture", 16), nullptr);
 }
 
 TEST_F(RibbonTest, TheStructureHoldsTheFileViewTheQuickAccessCommandsAndTheTabButton) {

@@ -64,6 +64,9 @@ std::optional<CRect> NativeScreenRect(HWND control);
 std::optional<CRect> KitElementScreenRect(HWND ribbon, UINT id);
 // Where the tab of the ribbon's page (the "File" page first) is on the screen.
 std::optional<CRect> KitRibbonPageScreenRect(HWND ribbon, int page);
+// The texts of the ribbon's buttons (its pages', the quick-access ones and
+// those beside the tabs too) and whether each shows its picture.
+std::vector<std::pair<CString, bool>> KitRibbonPictures(HWND ribbon);
 // Whether a combo box of the ribbon has its list open.
 bool KitComboDroppedDown(HWND ribbon);
 // The tab rows of the document tabs' groups on the screen, in group order.

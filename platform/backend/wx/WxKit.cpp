@@ -21,6 +21,7 @@
 #include <map>
 
 #include "platform/kit/Kit.h"
+#include "platform/kit/RibbonBarPictures.h"
 #include "platform/ui/WindowData.h"
 
 namespace tsr::wxb {
@@ -45,33 +46,35 @@ CString Plain(const CString& text) {
 
 wxString Wx(const CString& s) { return wxString(s.GetString()); }
 
-// A face for an element without an image of its own: a rounded square in a
-// colour of its image index, with the element's first letter.
-wxBitmap Face(const CTsrRibbonBaseElement* e, int size) {
-  static const wxColour hues[] = {wxColour(70, 120, 190), wxColour(200, 120, 40), wxColour(60, 150, 90),
-                                  wxColour(160, 70, 140), wxColour(180, 60, 60),  wxColour(90, 90, 160)};
-  const int index = std::max(e->GetImageIndex(size > 16), e->GetImageIndex(FALSE));
-  const wxColour& c = hues[static_cast<size_t>(std::max(index, 0)) % std::size(hues)];
-  wxBitmap bmp(size, size);
-  wxMemoryDC dc(bmp);
-  dc.SetBackground(*wxWHITE_BRUSH);
-  dc.Clear();
-  dc.SetBrush(wxBrush(c));
-  dc.SetPen(wxPen(c.ChangeLightness(70)));
-  dc.DrawRoundedRectangle(1, 1, size - 2, size - 2, size / 6.0);
-  const CString text = Plain(e->GetText());
-  if (!text.IsEmpty()) {
-    dc.SetTextForeground(*wxWHITE);
-    dc.SetFont(wxFontInfo(wxSize(0, size * 6 / 10)).Bold());
-    const wxString letter(text.Left(1).GetString());
-    const wxSize ext = dc.GetTextExtent(letter);
-    dc.DrawText(letter, (size - ext.x) / 2, (size - ext.y) / 2);
+// An element's picture at a size, as the kit makes it; a clear square
+// (and picture false) when it has none, so that the buttons line up.
+wxBitmap Picture(const CTsrRibbonBaseElement* e, int size, bool* picture = nullptr) {
+  cairo_surface_t* s = tsr::RibbonPicture(e->GetIconName(), size);
+  if (picture) *picture = s != nullptr;
+  wxImage image(size, size);
+  image.InitAlpha();
+  std::fill_n(image.GetAlpha(), size * size, 0);
+  if (s) {
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+        const unsigned a = p >> 24;
+        // Cairo's pixels carry their colour multiplied by their opacity.
+        auto channel = [a](unsigned c) { return static_cast<unsigned char>(a ? (c * 255 + a / 2) / a : 0); };
+        image.SetRGB(x, y, channel((p >> 16) & 0xFF), channel((p >> 8) & 0xFF), channel(p & 0xFF));
+        image.SetAlpha(x, y, static_cast<unsigned char>(a));
+      }
+    }
+    cairo_surface_destroy(s);
   }
-  dc.SelectObject(wxNullBitmap);
-  wxMask* mask = new wxMask(bmp, *wxWHITE);
-  bmp.SetMask(mask);
-  return bmp;
+  return wxBitmap(image);
 }
+
+// A disabled command's picture: grey and faded, as the kit shows it.
+wxBitmap Greyed(const wxBitmap& bmp) { return wxBitmap(bmp.ConvertToImage().ConvertToDisabled()); }
 
 // A peer whose window is covered by a widget of the toolkit: the canvas only
 // holds the widget and never shows pixels of its own.
@@ -167,6 +170,13 @@ public:
     return nullptr;
   }
   bool ComboDroppedDown() const { return m_dropped; }
+  // The buttons' texts and whether each shows its picture.
+  std::vector<std::pair<CString, bool>> Pictures() const {
+    std::vector<std::pair<CString, bool>> out;
+    for (const Item& it : m_items)
+      if (it.button) out.emplace_back(Plain(it.element->GetText()), it.picture);
+    return out;
+  }
 
 private:
   struct Item {
@@ -174,6 +184,8 @@ private:
     int wxId = 0;
     wxWeakRef<wxRibbonButtonBar> bar;
     wxWeakRef<wxWindow> control;  // combo, edit, link or a quick-access button
+    bool button = false;          // shown as a button, with a picture
+    bool picture = false;         // and its picture is there
   };
 
   CTsrRibbonBar* Bar() const { return static_cast<CTsrRibbonBar*>(Widget()); }
@@ -266,7 +278,11 @@ private:
       // next keys typed.
       b->SetCanFocus(false);
       if (!CString(e->GetToolTipText()).IsEmpty()) b->SetToolTip(Wx(e->GetToolTipText()));
+      const wxBitmap picture = Picture(e, 16, &m_items.back().picture);
+      b->SetBitmap(picture);
+      b->SetBitmapDisabled(Greyed(picture));
       m_items.back().control = b;
+      m_items.back().button = true;
       b->Bind(wxEVT_BUTTON, [hwnd, id, menu](wxCommandEvent&) {
         if (RibbonPeer* p = Of(hwnd)) p->QuickClicked(id, menu);
       });
@@ -373,8 +389,13 @@ private:
       else if (e->HasMenu()) kind = wxRIBBON_BUTTON_HYBRID;
       const wxString help =
           Wx(CString(e->GetDescription()).IsEmpty() ? CString(e->GetToolTipText()) : CString(e->GetDescription()));
-      buttons->AddButton(id, Wx(Plain(e->GetText())), Face(e, 32), large ? wxNullBitmap : Face(e, 16), wxNullBitmap,
-                         wxNullBitmap, kind, help);
+      bool largePicture = false, smallPicture = true;
+      const wxBitmap big = Picture(e, 32, &largePicture);
+      const wxBitmap small = large ? wxNullBitmap : Picture(e, 16, &smallPicture);
+      m_items.back().button = true;
+      m_items.back().picture = largePicture && smallPicture;
+      buttons->AddButton(id, Wx(Plain(e->GetText())), big, small, Greyed(big), large ? wxNullBitmap : Greyed(small),
+                         kind, help);
     }
     p->SetSizer(sizer);
   }
@@ -834,6 +855,11 @@ std::optional<CRect> KitRibbonPageScreenRect(HWND ribbon, int page) {
   const std::optional<wxRect> r = p ? p->PageTabRect(page) : std::nullopt;
   if (!r) return std::nullopt;
   return CRect(r->GetLeft(), r->GetTop(), r->GetRight() + 1, r->GetBottom() + 1);
+}
+
+std::vector<std::pair<CString, bool>> KitRibbonPictures(HWND ribbon) {
+  auto* p = dynamic_cast<wxb::RibbonPeer*>(wxb::PeerOf(ribbon));
+  return p ? p->Pictures() : std::vector<std::pair<CString, bool>>{};
 }
 
 bool KitComboDroppedDown(HWND ribbon) {
