@@ -368,6 +368,27 @@ TEST_F(AppGuiTest, TheTabMenusNewVerticalTabGroupShowsTwoOpenFilesSideBySide) {
       << ReportLine("tabs: ");
 }
 
+TEST_F(AppGuiTest, AClickOnAnOnlineLinkLeavesTheKeyboardWithTheDocument) {
+  StoreWidePlacement();
+  pid_t pid = 0;
+  std::string window;
+  ASSERT_EQ(OpenOne(temp.Path() / "typed.ps1", "end\n", pid, window), "");
+  ASSERT_TRUE(gui::Eventually([&] { return !ReportLine("element 1090: ").empty(); }, gui::kProgramPatienceMs))
+      << ReadFile(Report());
+  // The keyboard is with the document before the click.
+  ASSERT_TRUE(Keys(window, {"y"}));
+  ASSERT_TRUE(ReportLineIs("text end: ", [](const std::string& t) { return t == "yend"; })) << ReportLine("text end: ");
+  ASSERT_TRUE(ClickAt(ReportLine("element 1090: ")));
+  ASSERT_TRUE(
+      gui::Eventually([&] { return ReadFile(temp.Path() / "xdg-open.log") == "https://www.brennick.example/\n"; },
+                      gui::kProgramPatienceMs))
+      << "the link opens: " << ReadFile(temp.Path() / "xdg-open.log");
+  ASSERT_TRUE(Keys(window, {"x"}));
+  EXPECT_TRUE(ReportLineIs("text end: ", [](const std::string& t) { return t == "yxend"; }))
+      << ReportLine("text end: ");
+  EXPECT_TRUE(Screenshot("app-online-link-keeps-keyboard.png"));
+}
+
 TEST_F(AppGuiTest, AMovedAndResizedWindowComesBackInPlaceAfterANormalExit) {
   StoreWidePlacement();
   const pid_t first = Start(temp.Path(), {});

@@ -230,6 +230,9 @@ std::optional<wxRect> LaidOutRect(wxWindow* w);
 unsigned long NativeWindowId(wxWindow* topLevel);
 // Returns once the display server has carried out every request so far.
 void SyncWithDisplay();
+// A click on the native control leaves the keyboard where it is (the
+// control can no longer take it at all).
+void KeepFocusOnClick(wxWindow* w);
 
 // ---- the loop ----------------------------------------------------------------------
 // Asks for the posted messages to be delivered and pending paints done soon.

@@ -152,6 +152,13 @@ public:
       }
       if (!w || r.IsEmpty()) continue;
       r.SetPosition(w->ClientToScreen(r.GetPosition()));
+      // Only the part the ribbon shows can be clicked: an element of a panel
+      // cut off at the window's edge reaches past it. (The quick access bar
+      // is not inside the ribbon.)
+      bool inRibbon = false;
+      for (wxWindow* up = w; up && !inRibbon; up = up->GetParent()) inRibbon = up == m_ribbon.get();
+      if (inRibbon) r.Intersect(wxRect(m_ribbon->GetScreenPosition(), m_ribbon->GetSize()));
+      if (r.IsEmpty()) continue;
       return r;
     }
     return std::nullopt;
@@ -352,6 +359,8 @@ private:
         } else if (link) {
           const CString url = CString(link->GetLink()).IsEmpty() ? CString(link->GetText()) : CString(link->GetLink());
           auto* hl = new wxHyperlinkCtrl(p, id, Wx(Plain(link->GetText())), Wx(url));
+          // As a ribbon button does, a link leaves the keyboard with the document.
+          KeepFocusOnClick(hl);
           // The program opens links itself (through its launcher).
           hl->Bind(wxEVT_HYPERLINK, [hwnd, id](wxHyperlinkEvent&) {
             if (RibbonPeer* rp = Of(hwnd)) rp->Clicked(id, nullptr, false);

@@ -27,6 +27,7 @@ struct Gtk {
   void (*addProviderForScreen)(void* screen, void* provider, unsigned priority) = nullptr;
   void* (*styleContext)(void* widget) = nullptr;
   void (*addClass)(void* context, const char* name) = nullptr;
+  void (*setCanFocus)(void* widget, int canFocus) = nullptr;
 
   Gtk() {
     Find(checkResize, "gtk_container_check_resize");
@@ -42,6 +43,7 @@ struct Gtk {
     Find(addProviderForScreen, "gtk_style_context_add_provider_for_screen");
     Find(styleContext, "gtk_widget_get_style_context");
     Find(addClass, "gtk_style_context_add_class");
+    Find(setCanFocus, "gtk_widget_set_can_focus");
   }
 
   template <typename F>
@@ -71,6 +73,12 @@ std::optional<wxRect> LaidOutRect(wxWindow* w) {
   GtkRect r{};
   G().getAllocation(w->GetHandle(), &r);
   return wxRect(r.x, r.y, r.width, r.height);
+}
+
+void KeepFocusOnClick(wxWindow* w) {
+  // Not taking the focus on a click alone is not enough: the link button
+  // still took the keyboard when it was pressed.
+  if (w && w->GetHandle() && G().setCanFocus) G().setCanFocus(w->GetHandle(), 0);
 }
 
 unsigned long NativeWindowId(wxWindow* topLevel) {
