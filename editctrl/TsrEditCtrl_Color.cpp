@@ -204,6 +204,8 @@ void CTsrEditCtrl::BuildColorAreas(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_ARE
   }
 
   size_t p = 0;
+  size_t nLineEnd = npos;
+  bool bLineEndKnown = false;
   while (p < n) {
     Candidate* pWinner = nullptr;
     for (Candidate& c : candidates) {
@@ -227,8 +229,14 @@ void CTsrEditCtrl::BuildColorAreas(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_ARE
     const size_t nOpenLen = std::max<size_t>(1, block.m_strOpen.GetLength());
 
     // Where the line of the open delimiter ends; a block that keeps to its line
-    // never looks for its close beyond it.
-    const size_t lf = text.find(L'\n', f + 1);
+    // never looks for its close beyond it. Opens only move on, so the line
+    // feed found for an earlier one serves until they pass it: a search per
+    // open would cross a long row again for each of its strings.
+    if (!bLineEndKnown || (nLineEnd != npos && nLineEnd <= f)) {
+      nLineEnd = text.find(L'\n', f + 1);
+      bLineEndKnown = true;
+    }
+    const size_t lf = nLineEnd;
     size_t e = npos;
     const std::wstring_view close = block.m_strClose.view();
     if (!close.empty()) {
