@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/TessarineView.h"
@@ -95,6 +96,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   CTsrVisualManager::SetDefaultManager(RUNTIME_CLASS(CTsrVisualManager2010));
   CTsrMenuBar::SetRecentlyUsedMenus(FALSE);
   CreateRibbonBar();
+  FitFirstPlacement();
   if (!m_wndStatusBar.Create(this, 0x50008200, IDR_TSR_STATUS_BAR)) return -1;
   if (!m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators)))) return -1;
   EnableDocking(CBRS_ALIGN_ANY);
@@ -123,6 +125,27 @@ BOOL CMainFrame::CreateRibbonBar() {
     pView->AttachPrintView(8);
   }
   return TRUE;
+}
+
+// A first start has no placement of its own, and the window system's
+// default cuts panels off the right of the ribbon: the window opens as wide
+// as the ribbon needs to show every panel, as far as the work area allows.
+void CMainFrame::FitFirstPlacement() {
+  CRect rStored;
+  int nFlags = 0, nShow = 0;
+  if (CTsrWorkspace* pWorkspace = TsrGetWorkspace();
+      pWorkspace && pWorkspace->LoadWindowPlacement(rStored, nFlags, nShow))
+    return;
+  const int nFull = m_wndRibbonBar.GetFullWidth();
+  if (nFull <= 0) return;
+  CRect rWindow, rClient, rWork;
+  GetWindowRect(&rWindow);
+  GetClientRect(&rClient);
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &rWork, 0);
+  const int nWidth = std::min(nFull + rWindow.Width() - rClient.Width(), rWork.Width());
+  if (nWidth <= rWindow.Width()) return;
+  SetWindowPos(nullptr, rWork.left + (rWork.Width() - nWidth) / 2, rWindow.top, nWidth, rWindow.Height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 CTsrRibbonComboBox* CMainFrame::GetFindCombo() {

@@ -72,6 +72,7 @@ protected:
   DECLARE_MESSAGE_MAP()
 
   BOOL CreateRibbonBar();
+  void FitFirstPlacement();
   // Starts a console; a program that is not there is reported.
   void StartConsole(const Console& console, LPCTSTR lpszWhat);
 

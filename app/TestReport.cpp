@@ -110,6 +110,15 @@ std::string WindowSystemTestReport() {
   }
   more += "ribbon pictures: " + std::to_string(nPictures) + " shown, missing:" + (missing.empty() ? " none" : missing) +
           "\n";
+  // Where the frame is, in what room, and whether its ribbon shows whole.
+  CRect rFrame, rWork;
+  pMainFrame->GetWindowRect(&rFrame);
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &rWork, 0);
+  CRect rRibbon;
+  pMainFrame->GetRibbonBar().GetWindowRect(&rRibbon);
+  const int nCut = tsr::wx::KitRibbonCutPanels(pMainFrame->GetRibbonBar().GetSafeHwnd());
+  more += "frame: " + Rect(rFrame) + " work " + Rect(rWork) + "\nribbon: " + Rect(rRibbon) + " full " +
+          std::to_string(pMainFrame->GetRibbonBar().GetFullWidth()) + " cut " + std::to_string(nCut) + "\n";
   if (CFrameWnd* pFrame = pMainFrame->GetActiveFrame())
     if (auto* pView = DYNAMIC_DOWNCAST(CTessarineView, pFrame->GetActiveView()))
       more += "language: " + std::to_string(pView->GetLanguageId()) + "\n";

@@ -365,6 +365,10 @@ public:
   // ribbon sets what its widget needs.
   int GetBarHeight() const { return m_nHeight; }
   void SetBarHeight(int nHeight);
+  // Width the bar needs to show every panel of its widest page whole; 0
+  // until a backend that shows the ribbon has measured it.
+  int GetFullWidth() const { return m_nFullWidth; }
+  void SetFullWidth(int nWidth) { m_nFullWidth = nWidth; }
 
   // Sends a command to the frame as the ribbon's elements do.
   BOOL SendCommand(UINT nID);
@@ -395,6 +399,7 @@ protected:
   std::vector<UINT> m_quickAccess;
   int m_nActiveCategory = 0;
   int m_nHeight;
+  int m_nFullWidth = 0;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -67,6 +67,8 @@ std::optional<CRect> KitRibbonPageScreenRect(HWND ribbon, int page);
 // The texts of the ribbon's buttons (its pages', the quick-access ones and
 // those beside the tabs too) and whether each shows its picture.
 std::vector<std::pair<CString, bool>> KitRibbonPictures(HWND ribbon);
+// How many panels of the ribbon's shown page are not whole on the screen.
+int KitRibbonCutPanels(HWND ribbon);
 // Whether a combo box of the ribbon has its list open.
 bool KitComboDroppedDown(HWND ribbon);
 // The tab rows of the document tabs' groups on the screen, in group order.

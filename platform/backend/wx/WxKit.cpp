@@ -170,6 +170,19 @@ public:
     r.SetPosition(m_ribbon->ClientToScreen(r.GetPosition()));
     return r;
   }
+  // Panels of the shown page that are not whole on the screen.
+  int CutPanels() const {
+    if (!m_ribbon || !m_ribbon->IsShownOnScreen()) return 0;
+    wxRibbonPage* page = m_ribbon->GetPage(m_ribbon->GetActivePage());
+    if (!page) return 0;
+    const int width = page->GetClientSize().x;
+    int cut = 0;
+    for (wxWindow* w : page->GetChildren()) {
+      const wxRect r = w->GetRect();
+      if (w->IsShown() && dynamic_cast<wxRibbonPanel*>(w) && (r.GetLeft() < 0 || r.GetRight() >= width)) ++cut;
+    }
+    return cut;
+  }
   wxComboBox* Combo(UINT id) const {
     for (const Item& it : m_items)
       if (it.element->GetID() == id)
@@ -269,6 +282,11 @@ private:
     Fit();
     const int height = holder->GetBestSize().y;
     if (height > 0) bar.SetBarHeight(height);
+    // A page's best size lays every panel out at its largest, as a person
+    // sees them once nothing is folded away behind the scroll arrows.
+    int full = 0;
+    for (size_t i = 0; i < m_ribbon->GetPageCount(); ++i) full = std::max(full, m_ribbon->GetPage(i)->GetBestSize().x);
+    bar.SetFullWidth(full);
   }
 
   wxSizer* QuickAccessRow(wxWindow* holder, CTsrRibbonBar& bar) {
@@ -869,6 +887,11 @@ std::optional<CRect> KitRibbonPageScreenRect(HWND ribbon, int page) {
 std::vector<std::pair<CString, bool>> KitRibbonPictures(HWND ribbon) {
   auto* p = dynamic_cast<wxb::RibbonPeer*>(wxb::PeerOf(ribbon));
   return p ? p->Pictures() : std::vector<std::pair<CString, bool>>{};
+}
+
+int KitRibbonCutPanels(HWND ribbon) {
+  auto* p = dynamic_cast<wxb::RibbonPeer*>(wxb::PeerOf(ribbon));
+  return p ? p->CutPanels() : 0;
 }
 
 bool KitComboDroppedDown(HWND ribbon) {
