@@ -85,6 +85,10 @@ public:
 
   BOOL m_bMarkupColoring = FALSE;
   TEXTENCODING m_nEncoding = ENCODING_UTF8;
+  // The page of ENCODING_ANSI: the one the file's bytes were read with
+  // (UTF-8, or Windows-1252 for bytes that are not UTF-8), so that a save
+  // gives them back unchanged; the system's own (UTF-8) for any other text.
+  UINT m_nAnsiCodePage = CP_ACP;
   BOOL m_bMarginBreakpoints = FALSE;
   CMapStringToPtr m_mapPrefixes;
   CMapStringToString m_mapToolTips;
@@ -96,7 +100,7 @@ protected:
 
 private:
   // Reads the whole file; FALSE when it cannot be read or held whole.
-  static BOOL ReadFileText(CFile* pFile, CString& strText, TEXTENCODING& encoding);
+  static BOOL ReadFileText(CFile* pFile, CString& strText, TEXTENCODING& encoding, UINT& nAnsiCodePage);
   // Whether offset nOffset lies between a '<' and the next '>', with the two
   // positions; the nearest tag characters around the last offset asked about
   // are kept until the text changes, so a screen costs one scan.

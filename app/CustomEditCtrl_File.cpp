@@ -16,7 +16,7 @@ namespace {
 constexpr ULONGLONG kMaxFileLength = INT_MAX;
 }  // namespace
 
-BOOL CCustomEditCtrl::ReadFileText(CFile* pFile, CString& strText, TEXTENCODING& encoding) {
+BOOL CCustomEditCtrl::ReadFileText(CFile* pFile, CString& strText, TEXTENCODING& encoding, UINT& nAnsiCodePage) {
   if (pFile == nullptr) return FALSE;
   const ULONGLONG nLength = pFile->GetLength();
   if (nLength > kMaxFileLength) return FALSE;
@@ -30,15 +30,18 @@ BOOL CCustomEditCtrl::ReadFileText(CFile* pFile, CString& strText, TEXTENCODING&
   // would be cut short there, and a save would lose the rest of it.
   if (strText.view().find(L'\0') != std::wstring_view::npos) return FALSE;
   encoding = reader.GetEncoding();
+  if (encoding == ENCODING_ANSI) nAnsiCodePage = reader.GetCodePage();
   return TRUE;
 }
 
 BOOL CCustomEditCtrl::LoadFromFile(CFile* pFile) {
   CString strText;
   TEXTENCODING encoding = m_nEncoding;
-  if (!ReadFileText(pFile, strText, encoding)) return FALSE;
+  UINT nAnsiCodePage = m_nAnsiCodePage;
+  if (!ReadFileText(pFile, strText, encoding, nAnsiCodePage)) return FALSE;
   SetTakenText(std::move(strText));
   m_nEncoding = encoding;
+  m_nAnsiCodePage = nAnsiCodePage;
   return TRUE;
 }
 
@@ -46,8 +49,10 @@ BOOL CCustomEditCtrl::ReloadFromFile(CFile* pFile) {
   // Read before anything changes: a file that cannot be read leaves the
   // document as it was.
   CString strText;
+  // Like the encoding, the code page stays the document's own.
   TEXTENCODING encoding = m_nEncoding;
-  if (!ReadFileText(pFile, strText, encoding)) return FALSE;
+  UINT nAnsiCodePage = m_nAnsiCodePage;
+  if (!ReadFileText(pFile, strText, encoding, nAnsiCodePage)) return FALSE;
 
   const BOOL bLocked = m_hWnd != nullptr && LockWindowUpdate();
   const TSR_EDIT_UNDO_ACTION* pTailBefore = m_lstUndo.IsEmpty() ? nullptr : m_lstUndo.GetTail();
@@ -67,11 +72,12 @@ BOOL CCustomEditCtrl::ReloadFromFile(CFile* pFile) {
 }
 
 void CCustomEditCtrl::CheckAnsiSave() {
-  if (m_nEncoding != ENCODING_ANSI) return;
+  // UTF-8 holds every character; only a Windows-1252 file can lack some.
+  if (m_nEncoding != ENCODING_ANSI || m_nAnsiCodePage != CP_WINDOWS_1252) return;
   const CString strText = GetText();
   std::string bytes;
   int nLost = 0;
-  CTextFileBase::WideToAnsi(strText, bytes, CP_ACP, '?', strText.GetLength(), &nLost);
+  CTextFileBase::WideToAnsi(strText, bytes, m_nAnsiCodePage, '?', strText.GetLength(), &nLost);
   if (nLost == 0) return;
   CString strMessage;
   strMessage.Format(
@@ -97,7 +103,7 @@ void CCustomEditCtrl::Serialize(CArchive& ar) {
 
   CheckAnsiSave();
   {
-    CTextFileWrite writer(pFile, m_nEncoding);
+    CTextFileWrite writer(pFile, m_nEncoding, m_nAnsiCodePage);
     // The text's two pieces as they lie, without a copy of the whole.
     const TextView text = m_strText.View();
     if (!text.First().empty()) writer.WriteString(text.First().data(), static_cast<int>(text.First().size()));

@@ -19,6 +19,9 @@ public:
 
   BOOL IsOpen() const;
   TEXTENCODING GetEncoding() const { return m_encoding; }
+  // The page of the ANSI conversions: the one a reader found its bytes in
+  // (CP_UTF8 or CP_WINDOWS_1252), or the one a writer was given.
+  UINT GetCodePage() const { return m_nCodePage; }
   // The file belongs to the caller: this only lets go of it.
   virtual void Close();
 
@@ -36,7 +39,8 @@ public:
   }
 
 protected:
-  CTextFileBase(CFile* pFile, TEXTENCODING encoding) : m_encoding(encoding), m_pFile(pFile) {}
+  CTextFileBase(CFile* pFile, TEXTENCODING encoding, UINT nCodePage = CP_ACP)
+      : m_encoding(encoding), m_pFile(pFile), m_nCodePage(nCodePage) {}
   // Never deleted through a base pointer; protected so it cannot be.
   ~CTextFileBase() = default;
   CTextFileBase(const CTextFileBase&) = delete;
@@ -48,6 +52,6 @@ protected:
   BYTE m_buffer[BUFFER_SIZE] = {};
   int m_nBufferIndex = -1;
   int m_nBufferCount = 0;
-  UINT m_nCodePage = CP_ACP;
+  UINT m_nCodePage;
   char m_cDefaultChar = 0;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "platform/base/LargePages.h"
 
@@ -145,8 +147,24 @@ void CTextFileRead::DetectEncoding() {
     m_encoding = ENCODING_UTF8;
   } else {
     m_encoding = ENCODING_ANSI;
+    FindAnsiCodePage();
     Rewind();
   }
+}
+
+// The whole file decides, before its first line is read: one page for all of
+// it, so that the bytes come back as they were when the text is written in
+// the same page.
+void CTextFileRead::FindAnsiCodePage() {
+  m_pFile->SeekToBegin();
+  tsr::Utf8Check check;
+  std::vector<char> block(64 * 1024);
+  while (!check.Broken()) {
+    const UINT n = m_pFile->Read(block.data(), static_cast<UINT>(block.size()));
+    if (n == 0) break;
+    check.Feed(std::string_view(block.data(), n));
+  }
+  m_nCodePage = check.Valid() ? CP_UTF8 : CP_WINDOWS_1252;
 }
 
 void CTextFileRead::Rewind() {
@@ -180,8 +198,8 @@ BOOL CTextFileRead::ReadAnsiLine(std::wstring& out) {
     c = ReadByte();
   }
   if (!m_ansiLine.empty()) {
-    // Converted straight into the tail of the text: a single-byte code page
-    // gives one character per byte.
+    // Converted straight into the tail of the text: neither page gives more
+    // characters than bytes.
     const size_t at = out.size();
     const int n = static_cast<int>(m_ansiLine.size());
     out.resize(at + m_ansiLine.size());

@@ -1,5 +1,7 @@
 // Reads a whole text file into one wide string: the byte-order mark decides the
-// encoding, and CR LF, a lone CR and a lone LF each end a line.
+// encoding, and CR LF, a lone CR and a lone LF each end a line. A file without
+// a mark is ANSI, read as UTF-8 when all its bytes are and as Windows-1252
+// otherwise; GetCodePage tells which.
 #pragma once
 
 #include "app/TextFileBase.h"
@@ -32,6 +34,7 @@ private:
   BOOL ReadWideLine(std::wstring& out);
   void AppendPlainRun(std::wstring& out);
   void DetectEncoding();
+  void FindAnsiCodePage();
   void Rewind();
 
   BOOL m_bPushBack = FALSE;

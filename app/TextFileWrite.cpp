@@ -17,8 +17,8 @@ char32_t Encodable(wchar_t c) {
 
 }  // namespace
 
-CTextFileWrite::CTextFileWrite(CFile* pFile, TEXTENCODING encoding)
-    : CTextFileBase(pFile, encoding), m_nUncaught(std::uncaught_exceptions()) {
+CTextFileWrite::CTextFileWrite(CFile* pFile, TEXTENCODING encoding, UINT nCodePage)
+    : CTextFileBase(pFile, encoding, nCodePage), m_nUncaught(std::uncaught_exceptions()) {
   WriteBom();
 }
 

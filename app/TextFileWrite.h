@@ -6,8 +6,9 @@
 class CTextFileWrite : public CTextFileBase {
 public:
   // The file must be open and empty. Nothing reaches it before the first full
-  // buffer or Close.
-  CTextFileWrite(CFile* pFile, TEXTENCODING encoding);
+  // buffer or Close. ANSI text is written in nCodePage: the page the text's
+  // file was read with, so that its bytes come back as they were.
+  CTextFileWrite(CFile* pFile, TEXTENCODING encoding, UINT nCodePage = CP_ACP);
   // Flushes like Close. A failed flush throws from here too, unless another
   // exception is already on its way out, so that a failed save never passes
   // for a finished one.

@@ -642,6 +642,8 @@ protected:
   int m_nDlgCode = DLGC_WANTALLKEYS;
   BOOL m_bAutoIndent = TRUE;
   BOOL m_bSaveAsUnicode = FALSE;
+  // The page LoadText found ANSI bytes in, for SaveText to write them again.
+  UINT m_nAnsiCodePage = CP_ACP;
   BOOL m_bRTFOnCopy = FALSE;
   CList<TSR_EDIT_SYM_DEF, TSR_EDIT_SYM_DEF&> m_lstSymbols;
   BOOL m_bSymbolsOn = FALSE;

@@ -200,7 +200,9 @@ HGLOBAL CTsrEditCtrl::TextToGlobalMemory(const TextView& text, BOOL bCRLF, BOOL 
       }
     std::string strAnsi;
     if (!strWide.empty()) {
-      const UINT nCodePage = ::GetACP();
+      // 8-bit blocks go to rich text, whose \ansi names Windows-1252 as its
+      // own page, whatever the system's is.
+      const UINT nCodePage = CP_WINDOWS_1252;
       const int nWide = static_cast<int>(strWide.size());
       const int nBytes = ::WideCharToMultiByte(nCodePage, 0, strWide.data(), nWide, nullptr, 0, nullptr, nullptr);
       if (nBytes <= 0) return nullptr;

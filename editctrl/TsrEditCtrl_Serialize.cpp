@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editctrl/TsrEditCtrl.h"
@@ -54,13 +55,12 @@ BOOL CTsrEditCtrl::LoadText(CFile* pFile) {
         units[i] = static_cast<char16_t>(bytes[nSkip + 2 * i] | (bytes[nSkip + 2 * i + 1] << 8));
       strText = CString(tsr::Utf16ToWide(units));
     } else {
-      const int nBytes = static_cast<int>(bytes.size());
-      const auto* p = reinterpret_cast<const char*>(bytes.data());
-      const int nChars = ::MultiByteToWideChar(::GetACP(), 0, p, nBytes, nullptr, 0);
-      if (nChars <= 0) return FALSE;
-      std::wstring wide(static_cast<size_t>(nChars), L'\0');
-      if (::MultiByteToWideChar(::GetACP(), 0, p, nBytes, wide.data(), nChars) != nChars) return FALSE;
-      strText = CString(wide);
+      // UTF-8 when every byte is, else Windows-1252; the page is kept, so
+      // that a save writes the same bytes again.
+      UINT nCodePage = CP_ACP;
+      strText = CString(
+          tsr::AnsiToWide(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &nCodePage));
+      m_nAnsiCodePage = nCodePage;
     }
   }
 
@@ -104,29 +104,33 @@ BOOL CTsrEditCtrl::SaveText(CFile* pFile) {
 
   CString strText = GetText();
   if (m_bSaveAsUnicode) strText.Insert(0, L'\xFEFF');
-  // ANSI: a character the code page lacks makes the conversion fail, so
-  // the save is refused instead of writing "?" in its place.
-  HGLOBAL hMem = TextToGlobalMemory(strText, strText.GetLength(), TRUE, !m_bSaveAsUnicode);
+  HGLOBAL hMem = TextToGlobalMemory(strText, strText.GetLength(), TRUE, FALSE);
   if (hMem == nullptr) return FALSE;
   std::vector<BYTE> out;
+  BOOL bLost = FALSE;
   const SIZE_T nSize = ::GlobalSize(hMem);
   if (const auto* p = static_cast<const BYTE*>(::GlobalLock(hMem))) {
+    const size_t nUnits = nSize / sizeof(wchar_t);
+    const std::wstring_view wide(reinterpret_cast<const wchar_t*>(p), nUnits > 0 ? nUnits - 1 : 0);
     if (m_bSaveAsUnicode) {
-      const size_t nUnits = nSize / sizeof(wchar_t);
-      const std::u16string units =
-          tsr::WideToUtf16(std::wstring_view(reinterpret_cast<const wchar_t*>(p), nUnits > 0 ? nUnits - 1 : 0));
+      const std::u16string units = tsr::WideToUtf16(wide);
       out.reserve(units.size() * 2);
       for (char16_t u : units) {
         out.push_back(static_cast<BYTE>(u & 0xFF));
         out.push_back(static_cast<BYTE>(u >> 8));
       }
     } else {
-      out.assign(p, p + (nSize > 0 ? nSize - 1 : 0));
+      // In the page the text was read with. A character that Windows-1252
+      // lacks refuses the save instead of writing "?" in its place.
+      int nLost = 0;
+      const std::string bytes = tsr::WideToAnsi(wide, m_nAnsiCodePage, &nLost);
+      bLost = nLost > 0;
+      out.assign(bytes.begin(), bytes.end());
     }
     ::GlobalUnlock(hMem);
   }
   ::GlobalFree(hMem);
-  if (out.empty()) return FALSE;
+  if (out.empty() || bLost) return FALSE;
 
   size_t nWritten = 0;
   while (nWritten < out.size()) {

@@ -1,5 +1,6 @@
 #include "platform/base/CodePage.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -14,7 +15,10 @@ constexpr wchar_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0
 
 constexpr wchar_t kReplacement = 0xFFFD;
 
-bool IsAnsiPage(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == CP_THREAD_ACP || cp == CP_WINDOWS_1252; }
+// Code page 0 as the calls name it: UTF-8, Windows-1252 for bytes that are not.
+bool IsSystemPage(UINT cp) { return cp == CP_ACP || cp == CP_THREAD_ACP; }
+bool Is1252(UINT cp) { return cp == CP_OEMCP || cp == CP_WINDOWS_1252; }
+bool IsKnownPage(UINT cp) { return IsSystemPage(cp) || Is1252(cp) || cp == CP_UTF8; }
 
 // Decodes one UTF-8 sequence at p (n bytes available); returns the bytes used.
 size_t DecodeUtf8(const unsigned char* p, size_t n, wchar_t& out) {
@@ -96,14 +100,14 @@ int WideToCp1252(wchar_t c) noexcept {
   return -1;
 }
 
-std::wstring AnsiToWide(std::string_view bytes) {
+std::wstring Cp1252ToWide(std::string_view bytes) {
   std::wstring out;
   out.resize(bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) out[i] = Cp1252ToWide(static_cast<unsigned char>(bytes[i]));
   return out;
 }
 
-std::string WideToAnsi(std::wstring_view text, int* lost) {
+std::string WideToCp1252(std::wstring_view text, int* lost) {
   std::string out;
   out.resize(text.size());
   int missing = 0;
@@ -116,6 +120,66 @@ std::string WideToAnsi(std::wstring_view text, int* lost) {
   }
   if (lost) *lost = missing;
   return out;
+}
+
+void Utf8Check::Feed(std::string_view bytes) noexcept {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  size_t i = 0;
+  while (i < n && !m_bad) {
+    if (m_need == 0) {
+      // Runs of ASCII, eight bytes at a time: nearly all of a source file.
+      while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ULL) break;
+        i += 8;
+      }
+      if (i == n) break;
+    }
+    const unsigned char b = p[i++];
+    if (m_need > 0) {
+      if (b < m_lo || b > m_hi) m_bad = true;
+      m_lo = 0x80;
+      m_hi = 0xBF;
+      --m_need;
+      continue;
+    }
+    if (b < 0x80) continue;
+    if (b >= 0xC2 && b <= 0xDF) {
+      m_need = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      m_need = 2;
+      if (b == 0xE0) m_lo = 0xA0;       // overlong
+      else if (b == 0xED) m_hi = 0x9F;  // surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      m_need = 3;
+      if (b == 0xF0) m_lo = 0x90;       // overlong
+      else if (b == 0xF4) m_hi = 0x8F;  // above U+10FFFF
+    } else {
+      m_bad = true;
+    }
+  }
+}
+
+bool IsUtf8(std::string_view bytes) noexcept {
+  Utf8Check check;
+  check.Feed(bytes);
+  return check.Valid();
+}
+
+UINT AnsiCodePageOf(std::string_view bytes) noexcept { return IsUtf8(bytes) ? CP_UTF8 : CP_WINDOWS_1252; }
+
+std::wstring AnsiToWide(std::string_view bytes, UINT* usedCodePage) {
+  const UINT page = AnsiCodePageOf(bytes);
+  if (usedCodePage) *usedCodePage = page;
+  return page == CP_UTF8 ? Utf8ToWide(bytes) : Cp1252ToWide(bytes);
+}
+
+std::string WideToAnsi(std::wstring_view text, UINT codePage, int* lost) {
+  if (Is1252(codePage)) return WideToCp1252(text, lost);
+  if (lost) *lost = 0;
+  return WideToUtf8(text);
 }
 
 std::wstring Utf8ToWide(std::string_view bytes) {
@@ -183,20 +247,22 @@ std::u16string WideToUtf16(std::wstring_view text) {
 
 }  // namespace tsr
 
-UINT GetACP() { return CP_WINDOWS_1252; }
+UINT GetACP() { return CP_UTF8; }
 DWORD GetLastError() { return t_lastError; }
 void SetLastError(DWORD dwErr) { t_lastError = dwErr; }
 
 int MultiByteToWideChar(UINT codePage, DWORD dwFlags, const char* src, int cb, wchar_t* dst, int cch) {
-  if (!src || cb == 0 || cb < -1 || cch < 0 || (!IsAnsiPage(codePage) && codePage != CP_UTF8)) {
+  if (!src || cb == 0 || cb < -1 || cch < 0 || !IsKnownPage(codePage)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   const size_t n = cb == -1 ? std::strlen(src) + 1 : static_cast<size_t>(cb);
   const std::string_view in(src, n);
   std::wstring out;
-  if (IsAnsiPage(codePage)) {
+  if (IsSystemPage(codePage)) {
     out = tsr::AnsiToWide(in);
+  } else if (Is1252(codePage)) {
+    out = tsr::Cp1252ToWide(in);
   } else {
     out = tsr::Utf8ToWide(in);
     if ((dwFlags & MB_ERR_INVALID_CHARS) && tsr::WideToUtf8(out) != in) {
@@ -216,14 +282,14 @@ int MultiByteToWideChar(UINT codePage, DWORD dwFlags, const char* src, int cb, w
 int WideCharToMultiByte(UINT codePage, DWORD /*dwFlags*/, const wchar_t* src, int cch, char* dst, int cb,
                         const char* lpDefaultChar, BOOL* lpUsedDefaultChar) {
   if (lpUsedDefaultChar) *lpUsedDefaultChar = FALSE;
-  if (!src || cch == 0 || cch < -1 || cb < 0 || (!IsAnsiPage(codePage) && codePage != CP_UTF8)) {
+  if (!src || cch == 0 || cch < -1 || cb < 0 || !IsKnownPage(codePage)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   const size_t n = cch == -1 ? std::wcslen(src) + 1 : static_cast<size_t>(cch);
   const std::wstring_view in(src, n);
   std::string out;
-  if (IsAnsiPage(codePage)) {
+  if (Is1252(codePage)) {
     const char def = lpDefaultChar ? *lpDefaultChar : '?';
     out.resize(n);
     for (size_t i = 0; i < n; ++i) {

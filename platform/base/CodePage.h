@@ -1,5 +1,12 @@
-// Code-page conversion: the ANSI code page (Windows-1252, byte-exact for all 256
-// bytes), UTF-8 and UTF-16, behind the Windows conversion calls.
+// Code-page conversion behind the Windows conversion calls: the ANSI code
+// page, Windows-1252 (byte-exact for all 256 bytes), UTF-8 and UTF-16.
+//
+// The ANSI code page (code page 0, what GetACP answers) is this system's
+// charset, UTF-8. Bytes that are not valid UTF-8, as an old Windows file
+// holds them, read as Windows-1252 instead, so that every one of them
+// survives a read and a write. A reader therefore keeps the page its bytes
+// were read with (AnsiToWide tells it) and writes with that one; code page 0
+// itself writes UTF-8, which holds every character.
 #pragma once
 
 #include <string>
@@ -36,10 +43,34 @@ namespace tsr {
 wchar_t Cp1252ToWide(unsigned char b) noexcept;
 // The byte that holds a character in Windows-1252, or -1 when none does.
 int WideToCp1252(wchar_t c) noexcept;
-
-std::wstring AnsiToWide(std::string_view bytes);
+std::wstring Cp1252ToWide(std::string_view bytes);
 // Characters the code page cannot hold become '?'; *lost counts them.
-std::string WideToAnsi(std::wstring_view text, int* lost = nullptr);
+std::string WideToCp1252(std::wstring_view text, int* lost = nullptr);
+
+// Well-formed UTF-8 handed over in pieces; a sequence may be cut between two.
+class Utf8Check {
+public:
+  void Feed(std::string_view bytes) noexcept;
+  // After the last piece: no byte broke a sequence and none is left unfinished.
+  bool Valid() const noexcept { return !m_bad && m_need == 0; }
+  // A byte already broke a sequence: no further piece can mend it.
+  bool Broken() const noexcept { return m_bad; }
+
+private:
+  int m_need = 0;                          // continuation bytes the current sequence still needs
+  unsigned char m_lo = 0x80, m_hi = 0xBF;  // the range the next one must lie in
+  bool m_bad = false;
+};
+bool IsUtf8(std::string_view bytes) noexcept;
+
+// The page the ANSI code page reads these bytes with: CP_UTF8 or CP_WINDOWS_1252.
+UINT AnsiCodePageOf(std::string_view bytes) noexcept;
+// Bytes in the ANSI code page; *usedCodePage tells which page read them.
+std::wstring AnsiToWide(std::string_view bytes, UINT* usedCodePage = nullptr);
+// Text in the page a reader found (CP_UTF8 or CP_WINDOWS_1252), or in the
+// ANSI code page itself (CP_ACP, UTF-8). Only Windows-1252 loses characters:
+// they become '?' and *lost counts them.
+std::string WideToAnsi(std::wstring_view text, UINT codePage = CP_ACP, int* lost = nullptr);
 
 // UTF-8: invalid bytes decode to U+FFFD one for one; surrogates and values
 // above U+10FFFF encode as U+FFFD.

@@ -95,8 +95,6 @@ bool IsAscii(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool IsUtf8(std::string_view bytes) { return tsr::WideToUtf8(tsr::Utf8ToWide(bytes)) == bytes; }
-
 // Lines of a text split at line feeds; a carriage return before one is dropped.
 template <class Str>
 std::vector<Str> SplitLines(const Str& text, bool& crlf) {
@@ -139,10 +137,10 @@ Profile Decode(const std::string& bytes) {
   bool anyUtf8 = false;
   for (const auto& raw : SplitLines(std::string(body), p.crlf)) {
     // A byte-order mark says the whole file is UTF-8.
-    const bool ansi = p.encoding == Encoding::Utf8 && !IsUtf8(raw);
+    const bool ansi = p.encoding == Encoding::Utf8 && !tsr::IsUtf8(raw);
     anyAnsi = anyAnsi || ansi;
     anyUtf8 = anyUtf8 || (!ansi && !IsAscii(raw));
-    p.lines.push_back({ansi ? tsr::AnsiToWide(raw) : tsr::Utf8ToWide(raw), ansi});
+    p.lines.push_back({ansi ? tsr::Cp1252ToWide(raw) : tsr::Utf8ToWide(raw), ansi});
   }
   p.ansiFile = anyAnsi && !anyUtf8;
   return p;
@@ -152,8 +150,8 @@ Profile Decode(const std::string& bytes) {
 // as different UTF-8 characters.
 bool AnsiKeeps(const std::wstring& text) {
   int nLost = 0;
-  const std::string bytes = tsr::WideToAnsi(text, &nLost);
-  return nLost == 0 && (IsAscii(bytes) || !IsUtf8(bytes));
+  const std::string bytes = tsr::WideToCp1252(text, &nLost);
+  return nLost == 0 && (IsAscii(bytes) || !tsr::IsUtf8(bytes));
 }
 
 // A line that changed or is new stays in the encoding of the line it replaces,
@@ -176,7 +174,7 @@ std::string Encode(const Profile& p) {
   }
   std::string out = p.encoding == Encoding::Utf8Bom ? "\xEF\xBB\xBF" : "";
   for (const auto& line : p.lines) {
-    out += line.ansi ? tsr::WideToAnsi(line.text) : tsr::WideToUtf8(line.text);
+    out += line.ansi ? tsr::WideToCp1252(line.text) : tsr::WideToUtf8(line.text);
     out += p.crlf ? "\r\n" : "\n";
   }
   return out;

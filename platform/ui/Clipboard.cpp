@@ -113,7 +113,7 @@ std::optional<std::vector<BYTE>> ClipboardFetch(UINT fmt) {
     if (auto ansi = be.ClipboardGet(CF_TEXT, CString())) {
       const int n = static_cast<int>(strnlen(reinterpret_cast<const char*>(ansi->data()), ansi->size()));
       std::vector<wchar_t> wide(static_cast<size_t>(n) + 1, L'\0');
-      MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(ansi->data()), n, wide.data(), n);
+      MultiByteToWideChar(CP_WINDOWS_1252, 0, reinterpret_cast<const char*>(ansi->data()), n, wide.data(), n);
       const auto* p = reinterpret_cast<const BYTE*>(wide.data());
       return std::vector<BYTE>(p, p + wide.size() * sizeof(wchar_t));
     }
@@ -122,7 +122,7 @@ std::optional<std::vector<BYTE>> ClipboardFetch(UINT fmt) {
       const auto* w = reinterpret_cast<const wchar_t*>(wide->data());
       const int n = static_cast<int>(wcsnlen(w, wide->size() / sizeof(wchar_t)));
       std::vector<char> ansi(static_cast<size_t>(n) + 1, '\0');
-      WideCharToMultiByte(CP_ACP, 0, w, n, ansi.data(), n, nullptr, nullptr);
+      WideCharToMultiByte(CP_WINDOWS_1252, 0, w, n, ansi.data(), n, nullptr, nullptr);
       return std::vector<BYTE>(ansi.begin(), ansi.end());
     }
   }

@@ -128,19 +128,20 @@ TEST_F(CustomEditCtrlTest, AFailedWriteLeavesTheDocumentModified) {
   EXPECT_TRUE(m_pEdit->IsModified());
 }
 
-TEST_F(CustomEditCtrlTest, AnAnsiSaveThatWouldLoseCharactersIsRefusedWithAMessage) {
-  auto file = MemFileOf("old");
+TEST_F(CustomEditCtrlTest, AWindows1252SaveThatWouldLoseCharactersIsRefusedWithAMessage) {
+  // A byte that is not UTF-8: the file is Windows-1252.
+  auto file = MemFileOf("old\xE9");
   Load(*m_pEdit, *file);
   ASSERT_EQ(m_pEdit->m_nEncoding, ENCODING_ANSI);
   m_pEdit->InsertText(L"\x4E2D\x6587 ", 0, FALSE);
 
   CMemFile target;
-  target.Write("old", 3);
+  target.Write("old\xE9", 4);
   EXPECT_TRUE(ThrowsFrameworkException<CUserException>([&] {
     CArchive ar(&target, CArchive::store);
     m_pEdit->Serialize(ar);
   }));
-  EXPECT_EQ(BytesOf(target), "old");
+  EXPECT_EQ(BytesOf(target), "old\xE9");
   EXPECT_TRUE(m_pEdit->IsModified());
   ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
   EXPECT_GE(tsr::headless::MessageBoxLog()[0].text.Find(L"2 character"), 0);

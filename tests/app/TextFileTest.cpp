@@ -24,10 +24,10 @@ Read ReadBytes(const std::string& bytes) {
   return {reader.GetEncoding(), text.str()};
 }
 
-std::string WriteText(const std::wstring& text, TEXTENCODING encoding, int* lost = nullptr) {
+std::string WriteText(const std::wstring& text, TEXTENCODING encoding, int* lost = nullptr, UINT codePage = CP_ACP) {
   CMemFile file;
   {
-    CTextFileWrite writer(&file, encoding);
+    CTextFileWrite writer(&file, encoding, codePage);
     writer.WriteString(text.c_str(), static_cast<int>(text.size()));
     writer.Close();
     if (lost) *lost = writer.GetLostCharCount();
@@ -95,7 +95,7 @@ TEST(TextFileReadTest, BytesToText) {
       {"single a", "a", ENCODING_ANSI, L"a"},
       {"e acute in UTF-8", BOM8 + "\xC3\xA9", ENCODING_UTF8, L"\u00E9"},
       {"euro in UTF-8", BOM8 + "\xE2\x82\xAC", ENCODING_UTF8, L"\u20AC"},
-      {"UTF-8 without mark is ANSI", "\xC3\xA9", ENCODING_ANSI, L"\u00C3\u00A9"},
+      {"UTF-8 without mark is ANSI in UTF-8", "\xC3\xA9", ENCODING_ANSI, L"\u00E9"},
       {"ANSI high bytes through the code page", "\x80\x81\xE9", ENCODING_ANSI, L"\u20AC\u0081\u00E9"},
       {"four-byte UTF-8 is one character", BOM8 + "\xF0\x9F\x98\x80", ENCODING_UTF8, L"\U0001F600"},
       {"invalid byte keeps what follows",
@@ -133,6 +133,49 @@ TEST(TextFileReadTest, BytesToText) {
     const Read r = ReadBytes(c.bytes);
     EXPECT_EQ(r.encoding, c.encoding);
     EXPECT_EQ(r.text, c.text);
+  }
+}
+
+// The whole file decides the page, however far into it the byte that
+// decides lies; written again in the page it was read with, every byte of it
+// comes back.
+TEST(TextFileReadTest, AnAnsiFileIsUtf8WhenAllItsBytesAreAndWindows1252Otherwise) {
+  const std::string lateByte = std::string(70000, 'a') + "\xC3\xA9\n" + std::string(70000, 'b') + "\xE9";
+  const std::wstring lateText = std::wstring(70000, L'a') + L"\u00C3\u00A9\r\n" + std::wstring(70000, L'b') + L"\u00E9";
+  // A character across the reader's first block and across its first scan block.
+  const std::string across1024 = std::string(1023, 'a') + "\xE2\x82\xAC";
+  const std::string across64k = std::string(65535, 'a') + "\xF0\x9F\x98\x80";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    UINT page;
+    std::wstring text;
+  };
+  const std::vector<Case> cases = {
+      {"ASCII", "a\r\nb", CP_UTF8, L"a\r\nb"},
+      {"accents, CJK and emoji", "h\xC3\xA9llo\n\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80", CP_UTF8,
+       L"h\u00E9llo\r\n\u65E5\u672C \U0001F600"},
+      {"Windows-1252", "caf\xE9 \x80\x81\x9F", CP_WINDOWS_1252, L"caf\u00E9 \u20AC\u0081\u0178"},
+      {"UTF-8, then one byte that is not", lateByte, CP_WINDOWS_1252, lateText},
+      {"a sequence cut off by the end", "x\xE2\x82", CP_WINDOWS_1252, L"x\u00E2\u201A"},
+      {"a sequence cut by a line end", "\xE2\nx", CP_WINDOWS_1252, L"\u00E2\r\nx"},
+      {"UTF-8 across the first block", across1024, CP_UTF8, std::wstring(1023, L'a') + L"\u20AC"},
+      {"UTF-8 across the first scan", across64k, CP_UTF8, std::wstring(65535, L'a') + L"\U0001F600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMemFile file(reinterpret_cast<const BYTE*>(c.bytes.data()), static_cast<UINT>(c.bytes.size()));
+    CTextFileRead reader(&file);
+    std::wstring text;
+    ASSERT_TRUE(reader.ReadAllLines(text, L"\r\n"));
+    EXPECT_EQ(reader.GetEncoding(), ENCODING_ANSI);
+    EXPECT_EQ(reader.GetCodePage(), c.page);
+    EXPECT_TRUE(text == c.text);
+    if (c.bytes.find('\r') == std::string::npos && c.bytes.find('\n') == std::string::npos) {
+      int lost = -1;
+      EXPECT_TRUE(WriteText(text, ENCODING_ANSI, &lost, reader.GetCodePage()) == c.bytes);
+      EXPECT_EQ(lost, 0);
+    }
   }
 }
 
@@ -204,7 +247,7 @@ TEST(TextFileWriteTest, TextToBytes) {
       {"astral in UTF-16BE", L"\U0001F600", ENCODING_UTF16BE, BOMBE + Bin({0xD8, 0x3D, 0xDE, 0x00})},
       {"lone surrogate has no encoding", std::wstring(1, wchar_t(0xD83D)), ENCODING_UTF8, BOM8 + "\xEF\xBF\xBD"},
       {"line ends as they are", L"a\nb\r\n", ENCODING_UTF16BE, BOMBE + Bin({0, 'a', 0, 10, 0, 'b', 0, 13, 0, 10})},
-      {"ANSI through the code page", L"\u20AC\u00E9\n", ENCODING_ANSI, "\x80\xE9\n"},
+      {"ANSI of a text read from no file is UTF-8", L"\u20AC\u00E9\n", ENCODING_ANSI, "\xE2\x82\xAC\xC3\xA9\n"},
       {"NUL is written", std::wstring(L"a\0b", 3), ENCODING_UTF8, BOM8 + std::string("a\0b", 3)},
       {"NUL in ANSI", std::wstring(L"a\0b", 3), ENCODING_ANSI, std::string("a\0b", 3)},
   };
@@ -228,10 +271,10 @@ TEST(TextFileWriteTest, LongTextWrittenWhole) {
   EXPECT_EQ(WriteText(text, ENCODING_UTF16LE), le);
   EXPECT_EQ(WriteText(text, ENCODING_UTF16BE), be);
   std::wstring ansi(3000, L'\u00E9');
-  EXPECT_EQ(WriteText(ansi, ENCODING_ANSI), std::string(3000, '\xE9'));
+  EXPECT_EQ(WriteText(ansi, ENCODING_ANSI, nullptr, CP_WINDOWS_1252), std::string(3000, '\xE9'));
 }
 
-TEST(TextFileWriteTest, AnsiReportsCharactersItCannotHold) {
+TEST(TextFileWriteTest, Windows1252ReportsCharactersItCannotHold) {
   struct Case {
     std::wstring text;
     std::string bytes;
@@ -244,7 +287,7 @@ TEST(TextFileWriteTest, AnsiReportsCharactersItCannotHold) {
   };
   for (const auto& c : cases) {
     int lost = -1;
-    EXPECT_EQ(WriteText(c.text, ENCODING_ANSI, &lost), c.bytes);
+    EXPECT_EQ(WriteText(c.text, ENCODING_ANSI, &lost, CP_WINDOWS_1252), c.bytes);
     EXPECT_EQ(lost, c.lost);
   }
 }

@@ -95,7 +95,8 @@ TEST_F(SerializeTest, LoadingTellsUtf16FromAnsi) {
   const std::vector<Case> cases = {
       {"utf-16 without mark", Of(std::string("h\0i\0\r\0\n\0!\0", 10)), L"hi\n!"},
       {"utf-16, odd length", Of(std::string("\xFF\xFEh\0i\0!", 7)), L"hi"},
-      {"utf-8 with its mark, as ansi", Of("\xEF\xBB\xBFok \xC3\xA9"), L"\x00ef\x00bb\x00bfok \x00c3\x00a9"},
+      // UTF-8 bytes are ANSI in UTF-8; the mark is not one here but a character.
+      {"utf-8 with its mark, as ansi", Of("\xEF\xBB\xBFok \xC3\xA9"), L"\xFEFFok \x00e9"},
       {"bush hid the facts", Of("Bush hid the facts"), L"Bush hid the facts"},
       {"even 8-bit text", Of("abcd\r\nefgh"), L"abcd\nefgh"},
       {"big-endian mark, as ansi", Of(std::string("\xFE\xFF\0a", 4)), std::wstring(L"\x00fe\x00ff\0a", 4)},
@@ -121,9 +122,43 @@ TEST_F(SerializeTest, EmptyTextLeavesAnEmptyFileAndAClearFlag) {
   EXPECT_FALSE(m_pCtrl->IsModified());
 }
 
-TEST_F(SerializeTest, AnAnsiSaveThatWouldLoseCharactersIsRefused) {
-  Set(L"keep \x0416");
-  m_pCtrl->InsertText(L"!", 0);
+// ANSI bytes are read as UTF-8 when all of them are, and as Windows-1252
+// otherwise; a save writes them in the same page, so they come back as they
+// were, and a text that was never loaded saves in UTF-8.
+TEST_F(SerializeTest, AnsiTextIsSavedInThePageItWasReadWith) {
+  std::string high;
+  for (int b = 0x80; b <= 0xFF; ++b) high += static_cast<char>(b);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::wstring text;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8", "h\xC3\xA9llo\r\n\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80", L"h\u00E9llo\n\u65E5\u672C \U0001F600"},
+      {"Windows-1252", "caf\xE9\r\n" + high, L"caf\u00E9\n" + tsr::Cp1252ToWide(high)},
+      {"mixed", "\xC3\xA9\r\n\xE9", L"\u00C3\u00A9\n\u00E9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(Of(c.bytes));
+    EXPECT_EQ(Text(), c.text);
+    EXPECT_EQ(Save(), Of(c.bytes));
+  }
+  Load(Of("h\xC3\xA9llo"));
+  m_pCtrl->InsertText(L"\x0416", 0);
+  EXPECT_EQ(Save(), Of("\xD0\x96h\xC3\xA9llo"));
+
+  auto fresh = std::make_unique<CSerialCtrl>();
+  ASSERT_TRUE(fresh->Create(WS_CHILD, CRect(0, 0, 100, 100), m_pParent.get(), 1021));
+  fresh->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"\x0416\n\u00E9"));
+  CMemFile file;
+  ASSERT_TRUE(fresh->SaveText(&file));
+  EXPECT_EQ(file.Data(), Of("\xD0\x96\r\n\xC3\xA9"));
+}
+
+TEST_F(SerializeTest, AWindows1252SaveThatWouldLoseCharactersIsRefused) {
+  Load(Of("keep \xE9"));
+  m_pCtrl->InsertText(L"\x0416", 0);
   ASSERT_TRUE(m_pCtrl->IsModified());
   CMemFile file;
   EXPECT_FALSE(m_pCtrl->SaveText(&file));
@@ -144,7 +179,7 @@ TEST_F(SerializeTest, AnAnsiSaveThatWouldLoseCharactersIsRefused) {
   EXPECT_TRUE(file2.Data().empty());
   // After one undo the text is the loaded one again; the save point never moved.
   ASSERT_TRUE(m_pCtrl->Undo());
-  EXPECT_EQ(Text(), L"keep \x0416");
+  EXPECT_EQ(Text(), L"keep \u00E9");
 }
 
 TEST_F(SerializeTest, FileErrorsReachTheCaller) {
