@@ -13,6 +13,7 @@ namespace {
 
 struct Read {
   TEXTENCODING encoding;
+  UINT codePage;
   std::wstring text;
 };
 
@@ -21,7 +22,7 @@ Read ReadAll(const std::string& bytes) {
   CTextFileRead reader(&file);
   CString text;
   FUZZ_CHECK(reader.ReadAll(text, L"\r\n"), "an open file refused to be read");
-  return {reader.GetEncoding(), text.str()};
+  return {reader.GetEncoding(), reader.GetCodePage(), text.str()};
 }
 
 std::wstring ReadLines(const std::string& bytes) {
@@ -39,10 +40,10 @@ std::wstring ReadLines(const std::string& bytes) {
   return all;
 }
 
-std::string Write(const std::wstring& text, TEXTENCODING encoding, int& nLost) {
+std::string Write(const std::wstring& text, TEXTENCODING encoding, UINT codePage, int& nLost) {
   CMemFile file;
   {
-    CTextFileWrite writer(&file, encoding);
+    CTextFileWrite writer(&file, encoding, codePage);
     writer.WriteString(text.data(), static_cast<int>(text.size()));
     writer.Close();
     nLost = writer.GetLostCharCount();
@@ -63,10 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(ReadLines(bytes) == first.text, "lines read one by one differ from the whole read");
 
   int nLost = 0;
-  const std::string written = Write(first.text, first.encoding, nLost);
+  // In the page the file was read with, as the editor saves it.
+  const std::string written = Write(first.text, first.encoding, first.codePage, nLost);
   FUZZ_CHECK(nLost == 0, "a character read from the file cannot be written back");
   const Read again = ReadAll(written);
   FUZZ_CHECK(again.encoding == first.encoding, "written back, the file reads in another encoding");
+  FUZZ_CHECK(again.codePage == first.codePage, "written back, the file reads in another code page");
   FUZZ_CHECK(again.text == first.text, "written back, the file reads as another text");
   return 0;
 }
