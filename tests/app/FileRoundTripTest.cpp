@@ -37,7 +37,16 @@ std::string HighBytes() {
 // Every kind of file that must come back unchanged. Add a row for each new
 // kind; the names say what each row holds.
 std::vector<RoundTrip> RoundTrips() {
+  std::string strMinified;
+  while (strMinified.size() < 1000000) strMinified += "function f(a,b){return a+b;}var x=f(1,2);";
+  strMinified.resize(1000000);
+  std::string strWide = "\xFF\xFE";
+  for (const char c : std::string(5000, 'w') + "\nend") strWide += std::string{c, '\0'};
   return {
+      {"a line of 5000 characters", "long.ps1",
+       "$data = \"" + std::string(4990, 'A') + "\"\nWrite-Host $data.Length\n"},
+      {"one line of 1,000,000 characters without a line feed", "min.js", strMinified},
+      {"a line of 5000 characters in UTF-16", "long16.txt", strWide},
       {"no line feed at the end", "script.ps1", "Write-Host 1\nWrite-Host 2"},
       {"empty lines and a line feed at the end", "notes.txt", "\n\nx\n\n"},
       {"UTF-8 without a mark: accents", "accents.ps1",

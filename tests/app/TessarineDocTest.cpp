@@ -167,38 +167,6 @@ TEST_F(TessarineDocTest, TheTitleCarriesOneMarkWhileModified) {
   EXPECT_EQ(Read(odd), "ytext");
 }
 
-TEST_F(TessarineDocTest, FilesComeBackByteForByteAfterAnOpenAndASaveWithoutEdits) {
-  const std::string strScript = "$data = \"" + std::string(4990, 'A') + "\"\nWrite-Host $data.Length\n";
-  std::string strMinified;
-  while (strMinified.size() < 1000000) strMinified += "function f(a,b){return a+b;}var x=f(1,2);";
-  strMinified.resize(1000000);
-  std::string strWide = "\xFF\xFE";
-  for (const char c : std::string(5000, 'w') + "\nend") strWide += std::string{c, '\0'};
-  struct Case {
-    const char* name;
-    const char* file;
-    std::string bytes;
-  };
-  const Case cases[] = {
-      {"a line of 5000 characters", "long.ps1", strScript},
-      {"one line of 1,000,000 characters without a line feed", "min.js", strMinified},
-      {"a line of 5000 characters in UTF-16", "wide.txt", strWide},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path path = temp.Path() / "round" / c.file;
-    fs::create_directories(path.parent_path());
-    Write(path, c.bytes);
-    CTessarineDoc* doc = OpenDoc(path);
-    ASSERT_NE(doc, nullptr);
-    Refresh(doc);
-    EXPECT_EQ(doc->GetTitle(), CString::FromUtf8(c.file)) << "opened unmodified";
-    ASSERT_TRUE(doc->DoFileSave());
-    EXPECT_TRUE(Read(path) == c.bytes) << Read(path).size() << " bytes written for " << c.bytes.size();
-    doc->OnCloseDocument();
-  }
-}
-
 TEST_F(TessarineDocTest, SaveAsOffersTheFiltersSavesAsTypedAndCancelChangesNothing) {
   const fs::path original = temp.Path() / "script.ps1";
   Write(original, "old");

@@ -279,7 +279,8 @@ TEST(FileTest, WriteReadAndMissingFile) {
   }
   {
     CFile raw(path, CFile::modeRead);
-    EXPECT_EQ(raw.GetLength(), 16u);  // CR LF line ends, "€" as one byte
+    // CR LF line ends; "€" in this system's code page, UTF-8, as three bytes.
+    EXPECT_EQ(raw.GetLength(), 18u);
   }
   CStdioFile f(path, CFile::modeRead | CFile::typeText);
   CString line;
