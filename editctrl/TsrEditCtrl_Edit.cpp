@@ -283,9 +283,10 @@ BOOL CTsrEditCtrl::DeleteChar(BOOL bRedraw, BOOL bLinkNext) {
   UpdateAutoOutlining(nOffset, 0);
   NotifyTextChanged(nOffset, strChar, FALSE);
 
+  // Any character taken from the longest row narrows the horizontal range.
+  UpdateScrollBars();
   BOOL bRepainted = FALSE;
   if (bLineEnd) {
-    UpdateScrollBars();
     // A row joined above the view moves the view's top up by a row.
     RecalcFirstVisibleRow();
     if (MarginCheck()) {

@@ -222,6 +222,19 @@ TEST_F(EditCtrlScrollTest, TheHorizontalRangeReachesTheEndOfTheLongestRow) {
   EXPECT_EQ(m_pEdit->m_nHorzScrollRange, 3001);
   m_pEdit->DeleteText(0, m_pEdit->GetTextLength() - 1, FALSE);
   EXPECT_EQ(m_pEdit->m_nHorzScrollRange, 2048);
+
+  // Delete and Backspace within the longest row narrow it one column each.
+  SetText(CString(L'x', 2100) + L"\nb");
+  m_pEdit->SetCaret(2100, TRUE, FALSE);
+  m_pEdit->SendMessage(WM_KEYDOWN, VK_BACK);
+  EXPECT_EQ(m_pEdit->m_nHorzScrollRange, 2100);
+  m_pEdit->SetCaret(0, TRUE, FALSE);
+  m_pEdit->SendMessage(WM_KEYDOWN, VK_DELETE);
+  EXPECT_EQ(m_pEdit->m_nHorzScrollRange, 2099);
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  m_pEdit->GetScrollInfo(SB_HORZ, &si, SIF_ALL);
+  EXPECT_EQ(si.nMax, 2099);
 }
 
 TEST_F(EditCtrlScrollTest, WheelScrollsAtLeastOneRow) {
