@@ -36,16 +36,6 @@ protected:
   // Clicks the middle of a rectangle the report gives as "left top right bottom".
   static bool ClickAt(const std::string& rect) { return gui::ClickAt(gui::ParseRect(rect)); }
 
-  // The rectangles of a report line such as "tab rows: [l t r b] [l t r b]".
-  std::vector<CRect> ReportRects(const std::string& prefix) const {
-    std::vector<CRect> rects;
-    std::istringstream in(ReportLine(prefix));
-    char open = 0, close = 0;
-    CRect r;
-    while (in >> open >> r.left >> r.top >> r.right >> r.bottom >> close) rects.push_back(r);
-    return rects;
-  }
-
   std::string Geometry(const std::string& window) {
     const gui::RunResult r = gui::Run({"xdotool", "getwindowgeometry", "--shell", window});
     std::string size;

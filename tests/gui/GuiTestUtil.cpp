@@ -1,6 +1,7 @@
 #include "tests/gui/GuiTestUtil.h"
 
 #include <algorithm>
+#include <map>
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -402,6 +403,21 @@ int CountColor(cairo_surface_t* s, const CRect& rect, COLORREF clr) {
   return n;
 }
 
+COLORREF MostCommonColor(cairo_surface_t* s, const CRect& rect) {
+  std::map<COLORREF, int> counts;
+  const int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
+  for (int y = std::max<int>(rect.top, 0); y < std::min<int>(rect.bottom, height); ++y)
+    for (int x = std::max<int>(rect.left, 0); x < std::min<int>(rect.right, width); ++x) ++counts[ScreenColor(s, x, y)];
+  COLORREF most = 0;
+  int n = 0;
+  for (const auto& [clr, count] : counts)
+    if (count > n) {
+      most = clr;
+      n = count;
+    }
+  return most;
+}
+
 bool SaveCrop(cairo_surface_t* screen, const CRect& rect, const std::string& path) {
   cairo_surface_t* crop = cairo_image_surface_create(CAIRO_FORMAT_RGB24, rect.Width(), rect.Height());
   cairo_t* cr = cairo_create(crop);
@@ -595,6 +611,15 @@ std::string ProgramWorld::ReportLine(const std::string& prefix) const {
   for (std::string line; std::getline(in, line);)
     if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
   return std::string();
+}
+
+std::vector<CRect> ProgramWorld::ReportRects(const std::string& prefix) const {
+  std::vector<CRect> rects;
+  std::istringstream in(ReportLine(prefix));
+  char open = 0, close = 0;
+  CRect r;
+  while (in >> open >> r.left >> r.top >> r.right >> r.bottom >> close) rects.push_back(r);
+  return rects;
 }
 
 bool ProgramWorld::ReportLineIs(const std::string& prefix, const std::function<bool(const std::string&)>& probe,

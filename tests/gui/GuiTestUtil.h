@@ -112,6 +112,8 @@ unsigned Pixel(cairo_surface_t* s, int x, int y);
 COLORREF ScreenColor(cairo_surface_t* s, int x, int y);
 // Pixels of exactly one colour inside a rectangle of the surface.
 int CountColor(cairo_surface_t* s, const CRect& rect, COLORREF clr);
+// The colour most pixels inside a rectangle of the surface have.
+COLORREF MostCommonColor(cairo_surface_t* s, const CRect& rect);
 
 // Writes the part of the screen shot inside rect to a PNG file.
 bool SaveCrop(cairo_surface_t* screen, const CRect& rect, const std::string& path);
@@ -176,6 +178,8 @@ public:
   bool Shows(const std::string& expected, int timeoutMs = 120000) const;
   // The rest of a report line that starts with prefix; empty for none.
   std::string ReportLine(const std::string& prefix) const;
+  // The rectangles of a report line such as "tab rows: [l t r b] [l t r b]".
+  std::vector<CRect> ReportRects(const std::string& prefix) const;
   // Waits until the report's line holds what probe wants; false when it
   // never did.
   bool ReportLineIs(const std::string& prefix, const std::function<bool(const std::string&)>& probe,
