@@ -130,6 +130,14 @@ std::string WindowSystemTestReport() {
   more += "\ntab rows:";
   for (const CRect& r : tsr::wx::KitTabRows(pMainFrame->m_hWndMDIClient)) more += " [" + Rect(r) + "]";
   more += "\n";
+  // Where each tab and the rows' buttons are drawn.
+  std::string strTabs, strClose, strList;
+  for (const auto& row : tsr::wx::KitTabPlaces(pMainFrame->m_hWndMDIClient)) {
+    for (const CRect& r : row.tabs) strTabs += " [" + Rect(r) + "]";
+    if (!row.close.IsRectEmpty()) strClose += " [" + Rect(row.close) + "]";
+    if (!row.list.IsRectEmpty()) strList += " [" + Rect(row.list) + "]";
+  }
+  more += "tab places:" + strTabs + "\ntab close:" + strClose + "\ntab list:" + strList + "\n";
   // Where the active document's text is on the screen and whether the
   // display shows it as last painted.
   CMDIChildWnd* pChild = pMainFrame->MDIGetActive();

@@ -1,6 +1,7 @@
 #include "platform/kit/TsrMDIFrameWnd.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/framework/Menu.h"
 #include "platform/ui/WindowData.h"
@@ -110,6 +111,34 @@ CString CTsrMDIClientArea::GetTabText(HWND hChild) {
   CString text;
   if (CWnd* w = CWnd::FromHandle(hChild)) w->GetWindowText(text);
   return text;
+}
+
+namespace {
+
+// Light enough for dark text on every one of them, and far enough apart
+// that neighbouring tabs never look alike.
+constexpr COLORREF kAutoTabColors[] = {
+    RGB(167, 199, 231),  // blue
+    RGB(250, 226, 150),  // butter
+    RGB(190, 220, 170),  // sage
+    RGB(241, 176, 180),  // rose
+    RGB(200, 185, 235),  // lavender
+    RGB(160, 218, 214),  // aqua
+    RGB(250, 200, 160),  // peach
+    RGB(228, 190, 215),  // mauve
+};
+
+}  // namespace
+
+COLORREF CTsrMDIClientArea::GetAutoTabColor(int nTab) {
+  const int n = GetAutoTabColorCount();
+  return kAutoTabColors[((nTab % n) + n) % n];
+}
+
+int CTsrMDIClientArea::GetAutoTabColorCount() { return static_cast<int>(std::size(kAutoTabColors)); }
+
+COLORREF CTsrMDIClientArea::GetTabColor(int nTab) const {
+  return m_params.m_bAutoColor ? GetAutoTabColor(nTab) : static_cast<COLORREF>(-1);
 }
 
 CTsrMDIFrameWnd* CTsrMDIClientArea::Frame() const { return DYNAMIC_DOWNCAST(CTsrMDIFrameWnd, GetParent()); }

@@ -28,10 +28,13 @@
 
 // How the document tabs look and what they offer.
 struct CTsrMDITabParams {
-  int m_style = 3;  // the kit's tab shapes; only the look depends on it
+  // The kit's tab shapes; only the look depends on it. 4: tabs with a slanted
+  // leading edge and a rounded corner that overlap their neighbour, the
+  // active one joined to the strip under the row.
+  int m_style = 3;
   BOOL m_bActiveTabCloseButton = FALSE;
   BOOL m_bTabCloseButton = TRUE;
-  BOOL m_bAutoColor = FALSE;
+  BOOL m_bAutoColor = FALSE;     // each tab filled with the automatic colour of its place
   BOOL m_bDocumentMenu = FALSE;  // the document-list button at the end of the tab row
   BOOL m_bTabIcons = FALSE;
   BOOL m_bEnableTabSwap = TRUE;  // tabs may be dragged to another place in their row
@@ -66,6 +69,14 @@ public:
   void SetTabRowHeight(int nHeight);
   // What a tab shows: its window's title.
   static CString GetTabText(HWND hChild);
+  // The automatic tab colours: soft colours that the tabs of a row take by
+  // their place, starting again at the first after the last.
+  static COLORREF GetAutoTabColor(int nTab);
+  static int GetAutoTabColorCount();
+  // What the tab at place nTab of its row is filled with: its automatic
+  // colour when the tab parameters ask for them, else (COLORREF)-1, the
+  // row's own colours.
+  COLORREF GetTabColor(int nTab) const;
 
   // The active document window moves into a new group after its own.
   BOOL CreateNewTabGroup(BOOL bVertical);

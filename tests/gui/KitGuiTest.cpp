@@ -170,6 +170,28 @@ TEST_F(GuiKit, AFrameShowsItsRibbonStatusBarAndTabsAndARibbonClickRunsItsCommand
   EXPECT_EQ(Log(), std::vector<std::string>{"paste"});
 }
 
+// This frame asks for no automatic colours: its tabs keep the row's own
+// colours, whatever their shape.
+TEST_F(GuiKit, WithoutAutomaticColoursTheTabsKeepTheRowsOwnColours) {
+  const HWND client = frame->m_hWndMDIClient;
+  std::vector<tsr::wx::KitTabRowPlaces> rows;
+  ASSERT_TRUE(gui::Eventually([&] {
+    rows = tsr::wx::KitTabPlaces(client);
+    return rows.size() == 1 && rows[0].tabs.size() == 2 && !rows[0].tabs[0].IsRectEmpty();
+  }));
+  ASSERT_EQ(gui::WaitShown(frame->m_hWnd), "");
+  tsr::wx::SyncWithDisplay();
+  cairo_surface_t* screen = gui::ScreenShot();
+  ASSERT_NE(screen, nullptr);
+  for (const CRect& tab : rows[0].tabs) {
+    const COLORREF clr = gui::MostCommonColor(screen, tab);
+    for (int i = 0; i < CTsrMDIClientArea::GetAutoTabColorCount(); ++i)
+      EXPECT_NE(clr, CTsrMDIClientArea::GetAutoTabColor(i)) << "tab at " << tab.left << " in automatic colour " << i;
+  }
+  cairo_surface_destroy(screen);
+  Shot("kit-plain-tabs", tsr::wx::KitTabRows(client)[0]);
+}
+
 TEST_F(GuiKit, TheRibbonsComboRunsItsCommandWithTheTextOnEnterAndOnAChosenItem) {
   const std::optional<CRect> combo = tsr::wx::KitElementScreenRect(frame->ribbon.m_hWnd, kFindCombo);
   ASSERT_TRUE(combo.has_value());

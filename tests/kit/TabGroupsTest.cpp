@@ -1,6 +1,9 @@
 // Document windows as tabs in tab groups: new groups beside or below, moves
 // between groups by command and from the tabs' context menus, what a group
-// shows, closing a tab, and the document list.
+// shows, closing a tab, the document list, and the tabs' automatic colours.
+#include <algorithm>
+#include <set>
+
 #include "tests/kit/KitFixture.h"
 
 namespace kittest {
@@ -225,6 +228,28 @@ TEST_F(TabGroupsTest, ATabDraggedWithinItsRowTakesItsNewPlace) {
   EXPECT_EQ(Group(0), (std::vector<HWND>{ChildOf(c), ChildOf(a), ChildOf(b)}));
   Tabs().MoveTab(ChildOf(c), 99);
   EXPECT_EQ(Group(0), (std::vector<HWND>{ChildOf(a), ChildOf(b), ChildOf(c)}));
+}
+
+// The frame asks for automatic colours: the places of a row take soft
+// colours, all different until they start over; without the switch the
+// rows keep their own colours.
+TEST_F(TabGroupsTest, WithAutomaticColoursEachPlaceOfARowHasASoftColourOfItsOwn) {
+  const int n = CTsrMDIClientArea::GetAutoTabColorCount();
+  ASSERT_GE(n, 3);
+  std::set<COLORREF> colours;
+  for (int i = 0; i < n; ++i) {
+    const COLORREF clr = Tabs().GetTabColor(i);
+    EXPECT_GE(std::min({GetRValue(clr), GetGValue(clr), GetBValue(clr)}), 140) << "place " << i << " is light";
+    colours.insert(clr);
+  }
+  EXPECT_EQ(static_cast<int>(colours.size()), n);
+  EXPECT_EQ(Tabs().GetTabColor(n), Tabs().GetTabColor(0));
+  EXPECT_EQ(Tabs().GetTabColor(n + 2), Tabs().GetTabColor(2));
+
+  CTsrMDITabParams plain = Tabs().GetTabParams();
+  plain.m_bAutoColor = FALSE;
+  main->EnableMDITabbedGroups(TRUE, plain);
+  EXPECT_EQ(Tabs().GetTabColor(0), static_cast<COLORREF>(-1));
 }
 
 }  // namespace

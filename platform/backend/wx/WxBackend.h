@@ -75,6 +75,13 @@ bool KitComboDroppedDown(HWND ribbon);
 std::vector<CRect> KitTabRows(HWND mdiClient);
 // The texts the document tabs show, row after row.
 std::vector<CString> KitTabTexts(HWND mdiClient);
+// Where a row of document tabs shows its tabs and buttons on the screen.
+struct KitTabRowPlaces {
+  std::vector<CRect> tabs;  // each tab's part that no other tab lies over
+  CRect close;              // the close button; empty when the row shows none
+  CRect list;               // the document-list button; empty when the row shows none
+};
+std::vector<KitTabRowPlaces> KitTabPlaces(HWND mdiClient);
 // The texts the status bar's fields show.
 std::vector<CString> KitStatusTexts(HWND statusBar);
 // The rows a property list shows: label and value.

@@ -3,6 +3,7 @@
 // notebooks, one tab row per group. The kit keeps all state; these widgets
 // show it and hand what a person does back to the kit's objects.
 #include "platform/backend/wx/WxInternal.h"
+#include "platform/backend/wx/WxTabArt.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/backend/wx/WxBackend.h"
 #include "platform/kit/Kit.h"
 #include "platform/kit/RibbonBarPictures.h"
 #include "platform/ui/WindowData.h"
@@ -564,28 +566,6 @@ private:
 };
 
 // ---- the document tabs ------------------------------------------------------------------------------------------
-// The document-list button lists the documents through the kit.
-class TabArt : public wxAuiDefaultTabArt {
-public:
-  explicit TabArt(HWND client) : m_client(client) {
-    SetColour(wxColour(0x50, 0x50, 0x55));
-    SetActiveColour(wxColour(0xF0, 0xC0, 0x60));
-  }
-  wxAuiTabArt* Clone() override { return new TabArt(m_client); }
-  int ShowDropDown(wxWindow*, const wxAuiNotebookPageArray&, int) override {
-    const wxPoint at = wxGetMousePosition();
-    const HWND h = m_client;
-    Later([h, at] {
-      if (auto* client = dynamic_cast<CTsrMDIClientArea*>(CWnd::FromHandle(h)))
-        client->ShowDocumentList(CPoint(at.x, at.y));
-    });
-    return -1;
-  }
-
-private:
-  HWND m_client;
-};
-
 // What a tab row shows under a tab: nothing, the document windows being the
 // program's own. The row hands its page the keyboard whenever it selects it,
 // as when a group is made or a tab moves to another; the keyboard stays with
@@ -921,6 +901,32 @@ std::vector<CString> KitTabTexts(HWND client) {
     for (size_t i = 0; i < nb->GetPageCount(); ++i) texts.emplace_back(nb->GetPageText(i).wc_str());
   }
   return texts;
+}
+
+std::vector<KitTabRowPlaces> KitTabPlaces(HWND client) {
+  std::vector<KitTabRowPlaces> places;
+  auto* p = dynamic_cast<wxb::TabsPeer*>(wxb::PeerOf(client));
+  if (!p) return places;
+  auto onScreen = [](wxWindow* w, const wxRect& r) {
+    if (r.IsEmpty()) return CRect();
+    const wxPoint at = w->ClientToScreen(r.GetTopLeft());
+    return CRect(at.x, at.y, at.x + r.width, at.y + r.height);
+  };
+  for (wxAuiNotebook* nb : p->Rows()) {
+    if (!nb->IsShownOnScreen()) continue;
+    for (wxWindow* child : nb->GetChildren()) {
+      auto* row = dynamic_cast<wxAuiTabCtrl*>(child);
+      if (!row || !row->IsShownOnScreen()) continue;
+      KitTabRowPlaces shown;
+      for (size_t i = 0; i < row->GetPageCount(); ++i) shown.tabs.push_back(onScreen(row, row->GetPage(i).rect));
+      if (auto* art = dynamic_cast<wxb::TabArt*>(row->GetArtProvider())) {
+        shown.close = onScreen(row, art->CloseButtonRect());
+        shown.list = onScreen(row, art->ListButtonRect());
+      }
+      places.push_back(shown);
+    }
+  }
+  return places;
 }
 
 std::vector<std::pair<CString, CString>> KitPropRows(HWND propList) {
