@@ -176,4 +176,49 @@ TEST(GuiDialog, LabelsAndButtonsShowTheirTextsWholeInTheDialogsFont) {
   EXPECT_TRUE(gui::Eventually([] { return tsr::wx::NativeTopLevelWindows() == 0; }));
 }
 
+// A click into a field moves the keyboard there at once; the program hears
+// of it a moment later and agrees. Agreeing must leave the caret where the
+// click put it: asking the toolkit for the keyboard again selected the whole
+// field, so what was typed right after the click replaced the field's text.
+TEST(GuiDialog, AClickIntoAFieldLeavesItsTextAndTheCaretWhereTheClickPutThem) {
+  LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, cls, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 900, 800), nullptr, 0));
+  CDialog dlg(156, &owner);
+  ASSERT_TRUE(dlg.Create(156, &owner));
+  CString caption;
+  caption.Format(L"Fields tsr-gui-%d", static_cast<int>(getpid()));
+  dlg.SetWindowText(caption);
+  dlg.SetDlgItemText(1107, L"alpha");
+  dlg.SetDlgItemText(1110, L"beta");
+  dlg.ShowWindow(SW_SHOW);
+  ASSERT_EQ(gui::WaitShown(dlg.m_hWnd), "");
+  const HWND first = ::GetDlgItem(dlg.m_hWnd, 1107);
+  const HWND second = ::GetDlgItem(dlg.m_hWnd, 1110);
+  CRect field;
+  ::GetWindowRect(second, &field);
+  // Right of the text, inside the field: the caret goes to the text's end.
+  const CPoint pastText(field.right - 10, field.CenterPoint().y);
+
+  const std::string done = gui::Perform({
+      {{"xdotool", "search", "--sync", "--name", "^" + caption.ToUtf8() + "$", "windowfocus", "--sync"},
+       [&] {
+         if (::GetFocus() != first) ::SetFocus(first);
+         return ::GetFocus() == first && tsr::wx::HasNativeFocus(first);
+       },
+       "the keyboard in the first field"},
+      gui::PointerTo(pastText),
+      {{"xdotool", "click", "1"},
+       [&] { return ::GetFocus() == second && tsr::wx::HasNativeFocus(second); },
+       "a click moves the keyboard to the second field"},
+      {{"xdotool", "type", "x"}, [&] { return Text(second) != L"beta"; }, "typing"},
+  });
+  ASSERT_EQ(done, "");
+  EXPECT_EQ(Text(second), L"betax");
+  EXPECT_EQ(Text(first), L"alpha");
+  dlg.DestroyWindow();
+  owner.DestroyWindow();
+  EXPECT_TRUE(gui::Eventually([] { return tsr::wx::NativeTopLevelWindows() == 0; }));
+}
+
 }  // namespace

@@ -135,6 +135,11 @@ public:
   void CaretChanged() override {}
   void Focus() override {
     if (!m_widget) return;
+    // A widget that holds the keyboard already, as after a click into it,
+    // keeps its caret: asked for it again, a text field selects all of its
+    // text, and the next key typed replaces it.
+    for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+      if (w == m_widget.get()) return;
     g_movingFocus = true;
     m_widget->SetFocus();
     g_movingFocus = false;
