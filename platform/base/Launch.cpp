@@ -5,10 +5,13 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cwctype>
 #include <mutex>
@@ -64,13 +67,36 @@ int ExitCodeOf(int status) {
   return -1;
 }
 
-void ReapWhenDone(pid_t pid) {
+// True once the child has ended (not reaped yet), false when the time ran
+// out first. Without pidfds there is no waiting with a limit, and so no
+// early end to hear of.
+bool EndsWithin(pid_t pid, unsigned ms) {
+  Fd exitFd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  if (exitFd.fd < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd p{exitFd.fd, POLLIN, 0};
+    const int rc = poll(&p, 1, static_cast<int>(std::max<long long>(left, 0)));
+    if (rc > 0) return true;
+    if (rc == 0 || errno != EINTR) return false;
+  }
+}
+
+void ReapWhenDone(pid_t pid, std::function<void(std::optional<int>)> heard, unsigned listenMs) {
   // Only this thread waits for this one child, so no other caller's child is
   // ever taken from it.
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  std::thread([pid, heard = std::move(heard), listenMs]() mutable {
+    if (heard && !EndsWithin(pid, listenMs)) {
+      heard(std::nullopt);
+      heard = nullptr;
     }
+    int status = 0;
+    pid_t reaped = 0;
+    while ((reaped = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (heard) heard(reaped == pid ? std::optional<int>(ExitCodeOf(status)) : std::nullopt);
   }).detach();
 }
 
@@ -196,7 +222,7 @@ LaunchResult Spawn(const LaunchRequest& request) {
   }
   result.pid = pid;
   if (!request.wait) {
-    ReapWhenDone(pid);
+    ReapWhenDone(pid, request.heard, request.listenMs);
     result.status = LaunchResult::Started;
     return result;
   }
@@ -270,7 +296,7 @@ LaunchHook SetLaunchHook(LaunchHook hook) {
   return old;
 }
 
-LaunchResult ShellOpen(const CString& target, const CString& folder) {
+LaunchRequest ShellOpenRequest(const CString& target, const CString& folder) {
   CString arg = target;
   // The handler would take a leading '-' for one of its options; a relative
   // path is the same file with "./" in front.
@@ -278,7 +304,25 @@ LaunchResult ShellOpen(const CString& target, const CString& folder) {
   LaunchRequest request;
   request.argv = {CString(L"xdg-open"), arg};
   request.folder = folder;
-  return Launch(request);
+  return request;
+}
+
+LaunchResult ShellOpen(const CString& target, const CString& folder) {
+  return Launch(ShellOpenRequest(target, folder));
+}
+
+CString ShellOpenProblem(int exitCode) {
+  // The opener's own codes: 2 for a file that is not there, 3 when it knows
+  // no program for it.
+  switch (exitCode) {
+    case 2: return L"it does not exist";
+    case 3: return L"the desktop has no program to open it";
+    default: {
+      CString problem;
+      problem.Format(L"the desktop could not open it (xdg-open ended with code %d)", exitCode);
+      return problem;
+    }
+  }
 }
 
 std::vector<CString> SplitCommandLine(const CString& commandLine) {

@@ -23,6 +23,12 @@ struct LaunchRequest {
   // Bytes for the child's standard input (waiting runs only); without them
   // standard input is /dev/null.
   std::optional<std::string> input;
+  // A run that does not wait may still want to hear of an early end: heard
+  // runs once, on a thread of its own, with the exit code when the child
+  // ends within listenMs, or with nothing once that time has passed with the
+  // child still running (it is reaped when it ends, unheard).
+  std::function<void(std::optional<int> exitCode)> heard;
+  unsigned listenMs = 0;
 };
 
 struct LaunchResult {
@@ -55,6 +61,11 @@ LaunchHook SetLaunchHook(LaunchHook hook);
 // Opens a document, folder or link with the desktop's handler (xdg-open with
 // the target as its one argument), without waiting.
 LaunchResult ShellOpen(const CString& target, const CString& folder = CString());
+// The request ShellOpen makes.
+LaunchRequest ShellOpenRequest(const CString& target, const CString& folder = CString());
+// Why the desktop's handler could not open what it was given, from the code
+// it ended with: "the desktop has no program to open it" and the like.
+CString ShellOpenProblem(int exitCode);
 
 // Splits a Windows command-line tail into arguments: blanks separate,
 // double quotes group, backslashes escape only the quotes they precede.

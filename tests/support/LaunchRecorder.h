@@ -2,6 +2,7 @@
 // and answered with `answer`, so tests see what would have run.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/base/Launch.h"
@@ -13,6 +14,7 @@ public:
   LaunchRecorder() {
     m_previous = SetLaunchHook([this](const LaunchRequest& r) {
       requests.push_back(r);
+      if (answer.status == LaunchResult::Started && r.heard) r.heard(exitCode);
       return answer;
     });
   }
@@ -22,6 +24,9 @@ public:
 
   std::vector<LaunchRequest> requests;
   LaunchResult answer{LaunchResult::Started, -1, 0, 4242, {}};
+  // How a start that listens for its end is heard to end: with this code
+  // at once, or by default not at all, as a program that runs on.
+  std::optional<int> exitCode;
 
 private:
   LaunchHook m_previous;
