@@ -29,6 +29,7 @@
 #include "platform/kit/GlobalData.h"
 #include "platform/kit/Kit.h"
 #include "platform/kit/ToolTipManager.h"
+#include "platform/ui/LaunchWatch.h"
 
 IMPLEMENT_DYNAMIC(CTessarineApp, CWinApp)
 
@@ -354,7 +355,14 @@ void CTessarineApp::OpenRibbonLink(UINT nID) {
   if (!pMainFrame) return;
   auto* pLink = DYNAMIC_DOWNCAST(CTsrRibbonLinkCtrl, pMainFrame->GetRibbonBar().FindByID(nID));
   if (!pLink || !*pLink->GetLink()) return;
-  const tsr::LaunchResult result = tsr::ShellOpen(pLink->GetLink());
+  const CString strLink = pLink->GetLink();
+  // A desktop without a browser is known only once the opener has ended.
+  const tsr::LaunchResult result = tsr::LaunchWatched(tsr::ShellOpenRequest(strLink), [strLink](int nExitCode) {
+    CString strProblem;
+    strProblem.Format(L"The web page %s could not be opened: %s.", strLink.GetString(),
+                      tsr::ShellOpenProblem(nExitCode).GetString());
+    AfxMessageBox(strProblem, MB_ICONERROR);
+  });
   if (!result.Succeeded()) AfxMessageBox(L"The web page could not be opened: xdg-open is missing.", MB_ICONERROR);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/framework/CommonDialogs.h"
 #include "platform/framework/Framework.h"
 #include "platform/kit/RibbonBar.h"
+#include "platform/ui/LaunchWatch.h"
 
 BEGIN_MESSAGE_MAP(CTessarineView, CTsrEditView)
 ON_WM_CREATE()
@@ -262,7 +263,19 @@ void CTessarineView::OnToolsRunScript() {
     AfxMessageBox(L"The script could not be run: the program pwsh is not installed.", MB_ICONERROR);
     return;
   }
-  const tsr::LaunchResult result = tsr::Launch(request);
+  tsr::LaunchResult result;
+  if (m_nLanguageId == LANGUAGE_HTML) {
+    // The desktop's opener starts at once and only then finds whether it
+    // has a program for the page; it tells by the code it ends with.
+    result = tsr::LaunchWatched(request, [strPath = pDoc->GetPathName()](int nExitCode) {
+      CString strOpenProblem;
+      strOpenProblem.Format(L"The file %s could not be opened: %s.", strPath.GetString(),
+                            tsr::ShellOpenProblem(nExitCode).GetString());
+      AfxMessageBox(strOpenProblem, MB_ICONERROR);
+    });
+  } else {
+    result = tsr::Launch(request);
+  }
   switch (result.status) {
     case tsr::LaunchResult::Started:
     case tsr::LaunchResult::Exited: return;

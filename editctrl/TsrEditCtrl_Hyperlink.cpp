@@ -7,6 +7,7 @@
 #include "platform/base/Launch.h"
 #include "platform/framework/WinApp.h"
 #include "platform/kit/ToolTipManager.h"
+#include "platform/ui/LaunchWatch.h"
 
 namespace {
 
@@ -89,13 +90,18 @@ void CTsrEditCtrl::OpenHyperlink(int nOffset, const CString& strLink) {
   {
     CWaitCursor wait;
     // The opener gets the link as its one argument, never a command line, so
-    // quotes, semicolons or "$(...)" in a link run nothing.
-    result = tsr::ShellOpen(strLink);
+    // quotes, semicolons or "$(...)" in a link run nothing. Whether the
+    // desktop has a program for the link is known only once it has ended;
+    // the control may be gone by then.
+    result = tsr::LaunchWatched(tsr::ShellOpenRequest(strLink), [strLink](int nExitCode) {
+      CString strProblem;
+      strProblem.Format(L"The link %s could not be opened: %s.", strLink.GetString(),
+                        tsr::ShellOpenProblem(nExitCode).GetString());
+      AfxMessageBox(strProblem, MB_ICONERROR);
+    });
   }
   m_nHotHyperlink = -1;
   RedrawRow(nOffset);
-  // Whether the desktop could open the link is not known here (the opener is
-  // not waited for); an opener that is not there at all is worth saying.
   if (result.status == tsr::LaunchResult::NotFound)
     AfxMessageBox(L"The link could not be opened: the program xdg-open is not installed.", MB_ICONERROR);
 }

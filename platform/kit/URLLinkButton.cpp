@@ -2,6 +2,7 @@
 
 #include "platform/base/Launch.h"
 #include "platform/framework/WinApp.h"
+#include "platform/ui/LaunchWatch.h"
 #include "platform/ui/WindowData.h"
 #include "platform/ui/WindowSystem.h"
 
@@ -44,7 +45,13 @@ CString CTsrURLLinkButton::GetURL() const {
 BOOL CTsrURLLinkButton::OpenURL() {
   const CString url = GetURL();
   if (url.IsEmpty()) return FALSE;
-  if (tsr::ShellOpen(url).Succeeded()) return TRUE;
+  // The button may be gone by the time the opener has found that the
+  // desktop has no program for the address.
+  const tsr::LaunchResult result = tsr::LaunchWatched(tsr::ShellOpenRequest(url), [url](int nExitCode) {
+    AfxMessageBox(L"The address could not be opened (" + tsr::ShellOpenProblem(nExitCode) + L"):\n" + url,
+                  MB_OK | MB_ICONEXCLAMATION);
+  });
+  if (result.Succeeded()) return TRUE;
   AfxMessageBox(L"The address could not be opened:\n" + url, MB_OK | MB_ICONEXCLAMATION);
   return FALSE;
 }

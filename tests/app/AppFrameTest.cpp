@@ -21,6 +21,7 @@
 #include "platform/base/ShellPaths.h"
 #include "platform/ui/DropFiles.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/WatchedLaunches.h"
 
 namespace fs = std::filesystem;
 
@@ -213,6 +214,18 @@ TEST_F(AppFrameTest, TheOnlineLinksGoToTheDesktopWithTheirAddress) {
     ASSERT_EQ(launches.requests.size(), 1u) << id;
     EXPECT_EQ(launches.requests[0].argv, (std::vector<CString>{L"xdg-open", url}));
   }
+  ASSERT_TRUE(tsr::test::HearWatchedLaunches());
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << "openers that run on say nothing";
+
+  // An opener that ends with an error: the desktop has no browser.
+  launches.exitCode = 3;
+  main->SendMessage(WM_COMMAND, IDC_FEEDBACK);
+  ASSERT_TRUE(tsr::test::HearWatchedLaunches());
+  ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(tsr::headless::MessageBoxLog()[0].text,
+            CString(L"The web page https://www.brennick.example/forum/ could not be opened: the desktop has no "
+                    L"program to open it."));
+  EXPECT_EQ(tsr::headless::MessageBoxLog()[0].Icon(), static_cast<UINT>(MB_ICONERROR));
 }
 
 // ---- the main frame ---------------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "platform/ui/WindowSystem.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/PaintProbe.h"
+#include "tests/support/WatchedLaunches.h"
 
 namespace fs = std::filesystem;
 
@@ -281,6 +282,44 @@ TEST_F(TessarineViewTest, RunScriptStartsTheFileAsOneArgumentInItsFolder) {
   view->SendMessage(WM_COMMAND, ID_TOOLS_RUNSCRIPT);
   ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
   EXPECT_NE(tsr::headless::MessageBoxLog()[0].text.Find(L"x-terminal-emulator"), -1);
+}
+
+// The opener starts at once and only then finds no program for the page:
+// its exit code a moment later is what tells. Real starts here, of a
+// stand-in opener first on PATH.
+TEST_F(TessarineViewTest, RunScriptOnAPageTheDesktopCannotOpenIsReported) {
+  const fs::path page = temp.Path() / "site" / "index page.html";
+  CTessarineView* view = OpenView(page, "<p>hi</p>\n");
+  ASSERT_NE(view, nullptr);
+  const fs::path bin = temp.Path() / "bin";
+  ScopedEnv path{"PATH", bin.string() + ":" + std::getenv("PATH")};
+  const tsr::LaunchHook recorder = tsr::SetLaunchHook(nullptr);
+  struct Case {
+    const char* what;
+    int exitCode;
+    const wchar_t* reason;  // null: nothing is said
+  } cases[] = {
+      {"no program for it", 3, L"the desktop has no program to open it"},
+      {"opened", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(bin / "xdg-open", "#!/bin/sh\nexit " + std::to_string(c.exitCode) + "\n");
+    ::chmod((bin / "xdg-open").c_str(), 0755);
+    tsr::headless::ClearMessageBoxLog();
+    view->SendMessage(WM_COMMAND, ID_TOOLS_RUNSCRIPT);
+    EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << "nothing waits for the opener";
+    ASSERT_TRUE(tsr::test::HearWatchedLaunches());
+    if (!c.reason) {
+      EXPECT_TRUE(tsr::headless::MessageBoxLog().empty());
+      continue;
+    }
+    ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
+    const tsr::headless::MessageBoxShown& box = tsr::headless::MessageBoxLog()[0];
+    EXPECT_EQ(box.text, L"The file " + Wide(page) + L" could not be opened: " + c.reason + L".");
+    EXPECT_EQ(box.Icon(), static_cast<UINT>(MB_ICONERROR)) << "as every other failure of Run Script";
+  }
+  tsr::SetLaunchHook(recorder);
 }
 
 TEST_F(TessarineViewTest, APageRangePastTheTextPrintsNoPageAndSaysSo) {

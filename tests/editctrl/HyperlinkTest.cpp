@@ -20,6 +20,7 @@
 #include "tests/support/LaunchRecorder.h"
 #include "tests/support/PaintProbe.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WatchedLaunches.h"
 
 namespace {
 
@@ -399,6 +400,42 @@ TEST_F(HyperlinkTest, CtrlAndAClickOpenTheLinkAsTheOpenersOneArgumentInsteadOfPl
   ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
   EXPECT_NE(tsr::headless::MessageBoxLog()[0].text.Find(L"xdg-open"), -1);
   tsr::SetLaunchHook(std::move(inner));
+}
+
+// The opener starts and only then finds that the desktop has nothing for
+// the link; the code it ends with is what the user is told of.
+TEST_F(HyperlinkTest, ALinkTheDesktopCannotOpenIsReportedOnceTheOpenerEnds) {
+  SetText(L"go http://a.b/c now");
+  const HWND hwnd = m_ctrl->GetSafeHwnd();
+  tsr::test::LaunchRecorder launches;
+  struct Case {
+    const char* what;
+    int exitCode;
+    const wchar_t* message;  // null: nothing is said
+  } cases[] = {
+      {"no program for it", 3, L"The link http://a.b/c could not be opened: the desktop has no program to open it."},
+      {"opened", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    launches.exitCode = c.exitCode;
+    tsr::headless::ClearMessageBoxLog();
+    tsr::headless::SetKeyDown(VK_CONTROL, true);
+    MoveTo(At(8), MK_CONTROL);
+    Mouse(hwnd, WM_LBUTTONDOWN, At(8), MK_LBUTTON | MK_CONTROL);
+    Mouse(hwnd, WM_LBUTTONUP, At(8), MK_CONTROL);
+    tsr::headless::SetKeyDown(VK_CONTROL, false);
+    EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << "heard from the message loop, not inside the click";
+    ASSERT_TRUE(tsr::test::HearWatchedLaunches());
+    if (!c.message) {
+      EXPECT_TRUE(tsr::headless::MessageBoxLog().empty());
+      continue;
+    }
+    ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(tsr::headless::MessageBoxLog()[0].text, CString(c.message));
+    EXPECT_EQ(tsr::headless::MessageBoxLog()[0].Icon(), static_cast<UINT>(MB_ICONERROR));
+  }
+  EXPECT_EQ(launches.requests.size(), 2u);
 }
 
 TEST_F(HyperlinkTest, AStaleHotIndexGivesNoTipAndOpensNothing) {

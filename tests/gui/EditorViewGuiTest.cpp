@@ -162,6 +162,32 @@ TEST_F(EditorViewGuiTest, ASaveUnderAFileSizeLimitIsReportedAndKeepsTheOldFileAn
   EXPECT_TRUE(Screenshot("view-size-limit-kept-mark.png"));
 }
 
+// The desktop has no program for pages or links: its opener starts, finds
+// none and ends with code 3. Run Script on a page and an Online link say so.
+TEST_F(EditorViewGuiTest, RunScriptOnAPageAndAnOnlineLinkTheDesktopCannotOpenAreReported) {
+  StoreWidePlacement();
+  const fs::path log = temp.Path() / "xdg-open.log";
+  AddProgram("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log.string() + "'\nexit 3\n");
+  const fs::path page = temp.Path() / "site" / "index page.html";
+  pid_t pid = 0;
+  std::string window;
+  ASSERT_EQ(OpenOne(page, "<p>hello</p>\n", pid, window), "");
+  ASSERT_TRUE(ReportLineIs("language: ", [](const std::string& l) { return l == "4"; })) << ReportLine("language: ");
+  ASSERT_TRUE(ReportLineIs("element 32854: ", [](const std::string& r) { return !r.empty(); }))
+      << gui::ReadFile(Report());
+
+  ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine("element 32854: ")))) << "Run Script";
+  EXPECT_EQ(AnswerMessage(pid, window, {"Return"}, "view-run-script-page-no-program.png"),
+            "The file " + page.string() + " could not be opened: the desktop has no program to open it.");
+  EXPECT_EQ(gui::ReadFile(log), page.string() + "\n");
+
+  ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine("element 1090: ")))) << "Brennick Home";
+  EXPECT_EQ(AnswerMessage(pid, window, {"Return"}, "view-online-link-no-program.png"),
+            "The web page https://www.brennick.example/ could not be opened: the desktop has no program to open it.");
+  EXPECT_EQ(gui::ReadFile(log), page.string() + "\nhttps://www.brennick.example/\n");
+  EXPECT_TRUE(Screenshot("view-page-after-reports.png"));
+}
+
 TEST_F(EditorViewGuiTest, KeysAfterAClickOnUndoOrRedoGoToTheText) {
   const fs::path folder = temp.Path() / "scripts";
   const fs::path a = folder / "a.ps1";

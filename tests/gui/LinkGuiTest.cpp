@@ -3,7 +3,8 @@
 // window under the pointer, and none once they are off. The real program
 // draws a link of a PowerShell file blue and underlined, opens it with Ctrl
 // and a click through the xdg-open first on PATH, only moves the caret on a
-// plain click and shows no tip.
+// plain click, shows no tip, and tells the user when the desktop has no
+// program for the link.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -175,14 +176,14 @@ protected:
   LinkAppGuiTest() : gui::ProgramWorld("tsr-linkgui") {}
 
   // The program with the file, started in the file's folder.
-  void Start(const fs::path& file) { ProgramWorld::Start(file.parent_path(), {file.string()}); }
+  pid_t Start(const fs::path& file) { return ProgramWorld::Start(file.parent_path(), {file.string()}); }
   std::string Opened() const { return ReadFile(temp.Path() / "xdg-open.log"); }
 };
 
 TEST_F(LinkAppGuiTest, ALinkIsBlueAndUnderlinedAndOpensWithCtrlAndAClick) {
   const fs::path file = temp.Path() / "doc" / "links.ps1";
   gui::WriteFile(file, "see http://example.com/a_b.\n");
-  Start(file);
+  const pid_t pid = Start(file);
   // Where the program drew the link: "left top right bottom" on the screen.
   CRect rectLink;
   ASSERT_TRUE(gui::Eventually(
@@ -266,6 +267,23 @@ TEST_F(LinkAppGuiTest, ALinkIsBlueAndUnderlinedAndOpensWithCtrlAndAClick) {
   EXPECT_EQ(Opened(), "http://example.com/a_b\n") << "nothing more opened";
 
   EXPECT_NE(ReportLine("tip: asked ").find("shown no"), std::string::npos);
+
+  // A desktop with no program for the link: its opener ends with code 3,
+  // and the user is told.
+  AddProgram("xdg-open",
+             "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + (temp.Path() / "xdg-open.log").string() + "'\nexit 3\n");
+  ASSERT_EQ(gui::Perform({gui::PointerTo(ptLink),
+                          {{"xdotool", "keydown", "ctrl"}, {}, "Ctrl down"},
+                          {{"xdotool", "click", "1"},
+                           [&] { return Opened() == "http://example.com/a_b\nhttp://example.com/a_b\n"; },
+                           "the link opens again"},
+                          {{"xdotool", "keyup", "ctrl"}, {}, "Ctrl up"}}),
+            "")
+      << ReadFile(Report());
+  std::string window;
+  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }, gui::kProgramPatienceMs));
+  EXPECT_EQ(AnswerMessage(pid, window, {"Return"}, "gui-link-program-no-opener.png"),
+            "The link http://example.com/a_b could not be opened: the desktop has no program to open it.");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/WindowSystem.h"
 #include "tests/kit/KitFixture.h"
 #include "tests/support/LaunchRecorder.h"
+#include "tests/support/WatchedLaunches.h"
 
 namespace kittest {
 namespace {
@@ -340,10 +341,22 @@ TEST_F(LinkButtonTest, AClickOpensTheAddressAndTheDialogHearsIt) {
   dlg.link.SetURLPrefix(L"mailto:");
   EXPECT_EQ(dlg.link.GetURL(), L"mailto:someone@example.com");
 
-  // Nothing to open it with: the user is told.
+  // The opener finds nothing on the desktop to open it with, and ends with
+  // that error: the user is told once it has ended.
+  tsr::headless::ClearMessageBoxLog();
+  launches.exitCode = 3;
+  ::SendMessage(button, BM_CLICK, 0, 0);
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << "not while the click goes on";
+  ASSERT_TRUE(tsr::test::HearWatchedLaunches());
+  ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(tsr::headless::MessageBoxLog()[0].text,
+            CString(L"The address could not be opened (the desktop has no program to open it):\n"
+                    L"mailto:someone@example.com"));
+
+  // No opener at all: the user is told at once.
   launches.answer = tsr::LaunchResult{tsr::LaunchResult::NotFound, -1, 2, 0, {}};
   ::SendMessage(button, BM_CLICK, 0, 0);
-  ASSERT_FALSE(tsr::headless::MessageBoxLog().empty());
+  ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 2u);
   EXPECT_NE(tsr::headless::MessageBoxLog().back().text.Find(L"mailto:someone@example.com"), -1);
   dlg.DestroyWindow();
 }
