@@ -17,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/base/OwnedFd.h"
+
 extern char** environ;
 
 namespace tsr {
@@ -36,18 +38,7 @@ LaunchHook& Hook() {
   return hook;
 }
 
-struct Fd {
-  int fd = -1;
-  Fd() = default;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-  void Close() {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
-};
+using Fd = tsr::OwnedFd;
 
 class SpawnActions {
 public:

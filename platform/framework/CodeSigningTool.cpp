@@ -24,6 +24,7 @@
 #include <mutex>
 
 #include "platform/base/InstanceLock.h"
+#include "platform/base/OwnedFd.h"
 #include "platform/framework/CodeSigning.h"
 
 extern char** environ;
@@ -121,18 +122,7 @@ private:
 };
 
 // ---- starting the tool ----------------------------------------------------------------------
-struct Fd {
-  int fd = -1;
-  Fd() = default;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-  void Close() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-};
+using Fd = tsr::OwnedFd;
 
 // The descriptor moved above the few the child arranges, so that none of
 // them is overwritten by another's dup2.

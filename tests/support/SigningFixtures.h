@@ -44,20 +44,25 @@ inline void MustRun(const std::vector<std::string>& argv) {
   ASSERT_EQ(code, 0) << argv[0] << " " << argv[1] << ": " << out;
 }
 
-// A closed loopback port: bound, never listening, so a connection is refused.
-class ClosedPort {
+// A loopback port of its own. Closed (bound, never listening), a connection
+// to it is refused; listening, the system completes connections and nobody
+// ever answers a request, as a time-stamp server that hangs.
+class LoopbackPort {
 public:
-  ClosedPort() {
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+  explicit LoopbackPort(bool bListen) {
+    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    if (bListen) listen(m_fd, 64);
     socklen_t len = sizeof a;
     getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
     m_port = ntohs(a.sin_port);
   }
-  ~ClosedPort() { close(m_fd); }
+  ~LoopbackPort() { close(m_fd); }
+  LoopbackPort(const LoopbackPort&) = delete;
+  LoopbackPort& operator=(const LoopbackPort&) = delete;
   CString Url() const {
     CString s;
     s.Format(L"http://127.0.0.1:%d/tsr", m_port);
@@ -69,31 +74,11 @@ private:
   int m_port = 0;
 };
 
-// A time-stamp server that hangs: a loopback port that takes connections
-// (the system completes them) and never answers a request.
-class SilentServer {
-public:
-  SilentServer() {
-    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(m_fd, 64);
-    socklen_t len = sizeof a;
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
-  }
-  ~SilentServer() { close(m_fd); }
-  CString Url() const {
-    CString s;
-    s.Format(L"http://127.0.0.1:%d/tsr", m_port);
-    return s;
-  }
-
-private:
-  int m_fd = -1;
-  int m_port = 0;
+struct ClosedPort : LoopbackPort {
+  ClosedPort() : LoopbackPort(false) {}
+};
+struct SilentServer : LoopbackPort {
+  SilentServer() : LoopbackPort(true) {}
 };
 
 // The processes whose parent is `parent` and whose command name is `name`,
