@@ -85,6 +85,21 @@ protected:
     cairo_surface_destroy(screen);
     return all > 0 && white * 2 < all;
   }
+  // A self-signed code-signing certificate in certs (code.pem) and the PFX
+  // file that holds it with its key under that password.
+  fs::path MakeCodeSigner(const fs::path& certs, const std::string& password) {
+    fs::create_directories(certs);
+    Write(certs / "code.cnf",
+          "[req]\ndistinguished_name=dn\nprompt=no\nx509_extensions=ext\n[dn]\nCN=Gui Test Signer\n[ext]\n"
+          "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=codeSigning\n");
+    const std::string key = (certs / "code.key").string(), pem = (certs / "code.pem").string();
+    const fs::path pfx = certs / "code.pfx";
+    tsr::test::MustRun({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", pem,
+                        "-days", "3", "-config", (certs / "code.cnf").string()});
+    tsr::test::MustRun({"openssl", "pkcs12", "-export", "-inkey", key, "-in", pem, "-out", pfx.string(), "-passout",
+                        "pass:" + password});
+    return pfx;
+  }
   bool Verifies(const fs::path& file, const std::string& ca, const std::string& tsaCa) {
     return gui::Run({"osslsigncode", "verify", "-CAfile", ca, "-TSA-CAfile", tsaCa, "-in", file.string()}).exitCode ==
            0;
@@ -95,16 +110,8 @@ protected:
 
 TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
   const fs::path certs = temp.Path() / "certs";
-  fs::create_directories(certs);
-  Write(certs / "code.cnf",
-        "[req]\ndistinguished_name=dn\nprompt=no\nx509_extensions=ext\n[dn]\nCN=Gui Test Signer\n[ext]\n"
-        "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=codeSigning\n");
-  const std::string key = (certs / "code.key").string(), pem = (certs / "code.pem").string();
-  const fs::path pfx = certs / "code.pfx";
-  tsr::test::MustRun({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", pem, "-days",
-                      "3", "-config", (certs / "code.cnf").string()});
-  tsr::test::MustRun({"openssl", "pkcs12", "-export", "-inkey", key, "-in", pem, "-out", pfx.string(), "-passout",
-                      std::string("pass:") + kPassword});
+  const fs::path pfx = MakeCodeSigner(certs, kPassword);
+  const std::string pem = (certs / "code.pem").string();
   tsr::test::TimestampServer tsa(certs);
   const CString tsaUrl = tsa.Url();
   ASSERT_EQ(tsaUrl.Find(L":/tsr"), -1) << "the time-stamp service did not start";
@@ -163,17 +170,8 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
 
 TEST_F(SignScriptGuiTest, ASigningThatWaitsShowsItselfUnderWayAndCancelLeavesTheDocumentUsable) {
   const fs::path certs = temp.Path() / "certs";
-  fs::create_directories(certs);
-  Write(certs / "code.cnf",
-        "[req]\ndistinguished_name=dn\nprompt=no\nx509_extensions=ext\n[dn]\nCN=Gui Test Signer\n[ext]\n"
-        "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=codeSigning\n");
-  const std::string key = (certs / "code.key").string(), pem = (certs / "code.pem").string();
-  const fs::path pfx = certs / "code.pfx";
-  tsr::test::MustRun({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", pem, "-days",
-                      "3", "-config", (certs / "code.cnf").string()});
   // Without a password: nothing is asked before the signing starts.
-  tsr::test::MustRun(
-      {"openssl", "pkcs12", "-export", "-inkey", key, "-in", pem, "-out", pfx.string(), "-passout", "pass:"});
+  const fs::path pfx = MakeCodeSigner(certs, "");
   tsr::test::SilentServer silent;
   const fs::path script = temp.Path() / "docs" / "hello.ps1";
   const std::string text = "# Says hello.\r\nWrite-Host \"Hello\"\r\n";
