@@ -54,6 +54,21 @@ protected:
     Mouse(WM_LBUTTONUP, pt);
   }
   BOOL HasCapture() const { return CWnd::GetCapture() == m_pEdit.get(); }
+  // "abc{x\ny}z\nmore" with its braces' block folded into a box laid out on
+  // its row; *pptBox is the box's middle.
+  CTsrOutlineNode* CollapsedBox(CPoint* pptBox) {
+    Reset(L"abc{x\ny}z\nmore", 0);
+    m_pEdit->m_nBoxWidth = 30;
+    m_pEdit->StopOutlining();
+    m_pEdit->EnableOutlining(TRUE);
+    CTsrOutlineNode* pBlock = m_pEdit->AddOutlineBlock(Find(L"{"), Find(L"}"), 0, TRUE, nullptr);
+    if (pBlock == nullptr) return nullptr;
+    m_pEdit->OffsetToPoint(pBlock->m_nStart, *pptBox);
+    pptBox->Offset(m_pEdit->m_nBoxWidth / 2, LineHeight() / 2);
+    CPoint ptLayout = *pptBox;
+    m_pEdit->HitTest(ptLayout);  // lays the box out on the row
+    return pBlock;
+  }
 };
 
 // ---- selection operations -----------------------------------------------------------------
@@ -358,16 +373,9 @@ TEST_F(EditCtrlSelectTest, DoubleClickSelectsAWordABlankRunOrASingleDelimiter) {
 }
 
 TEST_F(EditCtrlSelectTest, ClickOnACollapsedBoxSelectsTheBlockAndADoubleClickExpandsIt) {
-  Reset(L"abc{x\ny}z\nmore", 0);
-  m_pEdit->m_nBoxWidth = 30;
-  m_pEdit->EnableOutlining(TRUE);
-  CTsrOutlineNode* pBlock = m_pEdit->AddOutlineBlock(Find(L"{"), Find(L"}"), 0, TRUE, nullptr);
-  ASSERT_NE(pBlock, nullptr);
   CPoint ptBox;
-  m_pEdit->OffsetToPoint(pBlock->m_nStart, ptBox);
-  ptBox.Offset(m_pEdit->m_nBoxWidth / 2, LineHeight() / 2);
-  CPoint ptLayout = ptBox;
-  m_pEdit->HitTest(ptLayout);  // lays the box out on the row
+  CTsrOutlineNode* pBlock = CollapsedBox(&ptBox);
+  ASSERT_NE(pBlock, nullptr);
 
   Click(ptBox);
   EXPECT_EQ(Sel(), std::make_pair(pBlock->m_nStart, pBlock->m_nEnd + 1));
@@ -394,17 +402,9 @@ TEST_F(EditCtrlSelectTest, ADoubleClickOnASelectedCollapsedBoxOpensItAndAMoveFro
       {"a press that moves on", true, false, true},
   };
   for (const Case& c : cases) {
-    Reset(L"abc{x\ny}z\nmore", 0);
-    m_pEdit->m_nBoxWidth = 30;
-    m_pEdit->StopOutlining();
-    m_pEdit->EnableOutlining(TRUE);
-    CTsrOutlineNode* pBlock = m_pEdit->AddOutlineBlock(Find(L"{"), Find(L"}"), 0, TRUE, nullptr);
-    ASSERT_NE(pBlock, nullptr) << c.pszName;
     CPoint ptBox;
-    m_pEdit->OffsetToPoint(pBlock->m_nStart, ptBox);
-    ptBox.Offset(m_pEdit->m_nBoxWidth / 2, LineHeight() / 2);
-    CPoint ptLayout = ptBox;
-    m_pEdit->HitTest(ptLayout);  // lays the box out on the row
+    CTsrOutlineNode* pBlock = CollapsedBox(&ptBox);
+    ASSERT_NE(pBlock, nullptr) << c.pszName;
     Click(ptBox);
     ASSERT_EQ(Sel(), std::make_pair(pBlock->m_nStart, pBlock->m_nEnd + 1)) << c.pszName;
 

@@ -134,14 +134,20 @@ TEST(GuiDialog, ModalDialogHoldsItsOwnerAndTypedKeysReachTheDataExchange) {
   EXPECT_TRUE(gui::Eventually([] { return tsr::wx::NativeTopLevelWindows() == 0; }));
 }
 
+// The settings dialog (template 156), made hidden over an owner window of its own.
+void CreateSettingsDialog(CWnd& owner, CDialog& dlg) {
+  LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+  ASSERT_TRUE(owner.CreateEx(0, cls, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 900, 800), nullptr, 0));
+  ASSERT_TRUE(dlg.Create(156, &owner));
+}
+
 // The settings dialog's template (156) has labels as long as their text in
 // the dialog's font: a label shown in another, larger font is cut.
 TEST(GuiDialog, LabelsAndButtonsShowTheirTextsWholeInTheDialogsFont) {
-  LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
   CWnd owner;
-  ASSERT_TRUE(owner.CreateEx(0, cls, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 900, 800), nullptr, 0));
   CDialog dlg(156, &owner);
-  ASSERT_TRUE(dlg.Create(156, &owner));
+  CreateSettingsDialog(owner, dlg);
+  if (HasFatalFailure()) return;
   dlg.ShowWindow(SW_SHOW);
   ASSERT_EQ(gui::WaitShown(dlg.m_hWnd), "");
   CRect dialogRect;
@@ -181,11 +187,10 @@ TEST(GuiDialog, LabelsAndButtonsShowTheirTextsWholeInTheDialogsFont) {
 // click put it: asking the toolkit for the keyboard again selected the whole
 // field, so what was typed right after the click replaced the field's text.
 TEST(GuiDialog, AClickIntoAFieldLeavesItsTextAndTheCaretWhereTheClickPutThem) {
-  LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
   CWnd owner;
-  ASSERT_TRUE(owner.CreateEx(0, cls, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 900, 800), nullptr, 0));
   CDialog dlg(156, &owner);
-  ASSERT_TRUE(dlg.Create(156, &owner));
+  CreateSettingsDialog(owner, dlg);
+  if (HasFatalFailure()) return;
   CString caption;
   caption.Format(L"Fields tsr-gui-%d", static_cast<int>(getpid()));
   dlg.SetWindowText(caption);
