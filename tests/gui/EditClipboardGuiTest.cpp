@@ -112,6 +112,10 @@ TEST_F(GuiEditClipboard, ASelectionDraggedToTheSecondControlMovesOrCopiesWithCtr
   for (const Case& c :
        {Case{false, L"keep here", L"into moved there"}, Case{true, L"keep moved here", L"into moved there"}}) {
     SCOPED_TRACE(c.ctrl);
+    // A press elsewhere first: the press on the selection this soon after
+    // the last case's, at the same place, would make a double click.
+    ASSERT_EQ(gui::Perform({gui::PointerTo(ScreenPointOf(second, 0)), {{"xdotool", "click", "1"}, nullptr, "a click"}}),
+              "");
     Set(first, L"keep moved here");
     Set(second, L"into there");
     first.SetSel(5, 11);

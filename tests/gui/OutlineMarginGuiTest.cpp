@@ -99,7 +99,15 @@ TEST(GuiOutlineMargin, AFunctionShowsItsBoxAndFoldsToAPlusWithTheRowsBelowMovedU
             "");
   EXPECT_EQ(look("folded"), "plus");
 
-  ASSERT_EQ(gui::Perform({{{"xdotool", "click", "1"}, [&] { return settled(5); }, "a second click opens"}}), "");
+  // A click on the text comes between: a second press on the box this soon
+  // after the first would make a double click, which is not the margin's.
+  CPoint ptText(rectText.left + 4, nLineHeight / 2);
+  edit.ClientToScreen(&ptText);
+  ASSERT_EQ(gui::Perform({gui::PointerTo(ptText),
+                          {{"xdotool", "click", "1"}, nullptr, "a click on the text"},
+                          gui::PointerTo(ptCentre),
+                          {{"xdotool", "click", "1"}, [&] { return settled(5); }, "a second click opens"}}),
+            "");
   EXPECT_EQ(look("unfolded"), "minus, end tick below");
   frame.DestroyWindow();
 }
