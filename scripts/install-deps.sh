@@ -8,7 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk3.2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
-  xvfb xauth xdotool x11-utils imagemagick xclip libx11-dev
+  xvfb xauth xdotool x11-utils imagemagick xclip libx11-dev openbox
   libxml2-dev
   libreoffice-writer-nogui
   xdg-utils xterm poppler-utils

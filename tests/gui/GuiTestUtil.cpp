@@ -508,6 +508,41 @@ bool SaveScreen(const std::string& name) {
   return saved;
 }
 
+WindowManager::WindowManager() {
+  if (WindowManagerRuns()) {
+    m_error = "another window manager already runs on this display";
+    return;
+  }
+  // Its own settings and none of the user's: the manager's defaults are what
+  // a new account has.
+  char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const int rc = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    m_pid = 0;
+    m_error = std::string("the window manager did not start: ") + std::strerror(rc);
+    return;
+  }
+  const bool announced = Eventually([&] {
+    if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+      m_pid = 0;
+      return true;
+    }
+    return WindowManagerRuns();
+  });
+  if (!announced || m_pid == 0) m_error = "the window manager did not announce itself on the display";
+}
+
+WindowManager::~WindowManager() {
+  if (m_pid <= 0) return;
+  ::kill(m_pid, SIGTERM);
+  ::waitpid(m_pid, nullptr, 0);
+}
+
 ProgramWorld::ProgramWorld(const char* prefix) : temp(prefix) {
   for (const char* dir : {"runtime", "config", "home", "bin"}) fs::create_directories(temp.Path() / dir);
   ::chmod((temp.Path() / "runtime").c_str(), 0700);

@@ -118,6 +118,27 @@ COLORREF MostCommonColor(cairo_surface_t* s, const CRect& rect);
 // Writes the part of the screen shot inside rect to a PNG file.
 bool SaveCrop(cairo_surface_t* screen, const CRect& rect, const std::string& path);
 
+// A window manager on the test's display, as users have one: it decorates
+// top-level windows, places them and answers the requests to maximise them or
+// to show them full screen, which a bare display ignores. It runs from the
+// constructor until the object goes; Error() is empty once it has announced
+// itself on the display.
+class WindowManager {
+public:
+  WindowManager();
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  const std::string& Error() const { return m_error; }
+
+private:
+  pid_t m_pid = 0;
+  std::string m_error;
+};
+
+// True while a window manager has announced itself on the display.
+bool WindowManagerRuns();
+
 // ---- the real program --------------------------------------------------------------------------
 
 // How long the real program, built with sanitizers and started among other

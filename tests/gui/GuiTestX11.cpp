@@ -1,5 +1,6 @@
 // Requests to the display that xdotool cannot make. Xlib's names stay in
 // this file: its macros would clash with the window system's own.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <string>
@@ -54,6 +55,36 @@ bool KeysForCharacters(const std::vector<unsigned>& codePoints) {
   XSync(display, False);
   XCloseDisplay(display);
   return next == codePoints.size();
+}
+
+bool WindowManagerRuns() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  // The check window named by a manager that just ended is gone: asking it
+  // must answer "none", not end the test through Xlib's default handler.
+  const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  // A compliant manager names its check window on the root window and on
+  // that window itself; the root's alone may be left from one that ended.
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  auto checkWindowOf = [&](Window w) -> Window {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(display, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == XA_WINDOW && format == 32 && count == 1)
+      found = *reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    return found;
+  };
+  const Window child = checkWindowOf(DefaultRootWindow(display));
+  const bool runs = child != 0 && checkWindowOf(child) == child;
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return runs;
 }
 
 }  // namespace gui
