@@ -29,6 +29,10 @@ ON_COMMAND(ID_MDI_MOVE_TO_PREV_GROUP, OnMdiMoveToPrevGroup)
 ON_COMMAND(ID_MDI_NEW_HORZ_TAB_GROUP, OnMdiNewHorzTabGroup)
 ON_COMMAND(ID_MDI_NEW_VERT_GROUP, OnMdiNewVertGroup)
 ON_COMMAND(ID_MDI_CANCEL, OnMdiCancel)
+ON_UPDATE_COMMAND_UI(ID_MDI_MOVE_TO_NEXT_GROUP, OnUpdateMdiTabGroups)
+ON_UPDATE_COMMAND_UI(ID_MDI_MOVE_TO_PREV_GROUP, OnUpdateMdiTabGroups)
+ON_UPDATE_COMMAND_UI(ID_MDI_NEW_HORZ_TAB_GROUP, OnUpdateMdiTabGroups)
+ON_UPDATE_COMMAND_UI(ID_MDI_NEW_VERT_GROUP, OnUpdateMdiTabGroups)
 ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 ON_COMMAND(ID_VIEW_SETTINGS, OnViewSettings)
 ON_COMMAND(ID_FILE_SAVE_ALL, OnFileSaveAll)
@@ -190,18 +194,24 @@ void CMainFrame::UpdateFrameTitleForDocument(LPCTSTR lpszDocName) {
 }
 
 // ---- the tabs' context menus ------------------------------------------------------------------------
+namespace {
+
+// The tab groups' commands, each with what the tabs must allow for it.
+const std::pair<DWORD, UINT> kTabGroupCommands[] = {
+    {TSR_MDI_CREATE_HORZ_GROUP, ID_MDI_NEW_HORZ_TAB_GROUP},
+    {TSR_MDI_CREATE_VERT_GROUP, ID_MDI_NEW_VERT_GROUP},
+    {TSR_MDI_CAN_MOVE_NEXT, ID_MDI_MOVE_TO_NEXT_GROUP},
+    {TSR_MDI_CAN_MOVE_PREV, ID_MDI_MOVE_TO_PREV_GROUP},
+};
+
+}  // namespace
+
 BOOL CMainFrame::OnShowMDITabContextMenu(CPoint point, DWORD dwAllowedItems, BOOL bTabDrop) {
   CMenu menu;
   if (!menu.LoadMenu(bTabDrop ? IDR_TAB_DROP_MENU : IDR_TAB_MENU)) return FALSE;
   CMenu* pPopup = menu.GetSubMenu(0);
   if (!pPopup) return FALSE;
-  const std::pair<DWORD, UINT> removals[] = {
-      {TSR_MDI_CREATE_HORZ_GROUP, ID_MDI_NEW_HORZ_TAB_GROUP},
-      {TSR_MDI_CREATE_VERT_GROUP, ID_MDI_NEW_VERT_GROUP},
-      {TSR_MDI_CAN_MOVE_NEXT, ID_MDI_MOVE_TO_NEXT_GROUP},
-      {TSR_MDI_CAN_MOVE_PREV, ID_MDI_MOVE_TO_PREV_GROUP},
-  };
-  for (const auto& [bit, id] : removals)
+  for (const auto& [bit, id] : kTabGroupCommands)
     if (!(dwAllowedItems & bit)) pPopup->DeleteMenu(id, MF_BYCOMMAND);
   // The pop-up sends the chosen command once the menu is gone; the menu
   // stays ours (auto-destroy off) and goes with this function.
@@ -235,6 +245,15 @@ void CMainFrame::OnMdiMoveToPrevGroup() { MoveToAdjacentTabGroup(FALSE); }
 void CMainFrame::OnMdiNewHorzTabGroup() { CreateNewTabGroup(FALSE); }
 void CMainFrame::OnMdiNewVertGroup() { CreateNewTabGroup(TRUE); }
 void CMainFrame::OnMdiCancel() {}
+
+// The ribbon offers what the tab's menu offers: a command that would do
+// nothing (a horizontal group beside vertical ones, a group of one tab
+// split) is greyed, not left to be clicked in vain.
+void CMainFrame::OnUpdateMdiTabGroups(CCmdUI* pCmdUI) {
+  const DWORD dwAllowed = GetMDITabsContextMenuAllowedItems();
+  for (const auto& [bit, id] : kTabGroupCommands)
+    if (id == pCmdUI->m_nID) pCmdUI->Enable((dwAllowed & bit) != 0);
+}
 
 void CMainFrame::OnUpdatePositionIndicator(CCmdUI* pCmdUI) {
   pCmdUI->SetText(L"");

@@ -65,6 +65,7 @@ protected:
   afx_msg void OnMdiNewHorzTabGroup();
   afx_msg void OnMdiNewVertGroup();
   afx_msg void OnMdiCancel();
+  afx_msg void OnUpdateMdiTabGroups(CCmdUI* pCmdUI);
   afx_msg void OnFileOpen();
   afx_msg void OnViewSettings();
   afx_msg void OnFileSaveAll();

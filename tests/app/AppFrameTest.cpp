@@ -348,6 +348,39 @@ TEST_F(AppFrameTest, TabMenusLackWhatTheKitDoesNotAllow) {
   EXPECT_TRUE(main->GetClientArea()->IsVerticalSplit());
 }
 
+// The ribbon's tab-group commands are greyed where the tab's menu leaves
+// them out: Horizontal group beside vertical groups did nothing when clicked.
+TEST_F(AppFrameTest, TheRibbonsTabGroupCommandsAreEnabledAsTheTabMenuOffersThem) {
+  ASSERT_TRUE(Start());
+  auto enabled = [&] {
+    tsr::headless::Idle();
+    std::vector<UINT> on;
+    for (UINT id : {ID_MDI_NEW_HORZ_TAB_GROUP, ID_MDI_NEW_VERT_GROUP}) {
+      CTsrRibbonBaseElement* e = main->GetRibbonBar().FindByID(id, FALSE);
+      if (!e) ADD_FAILURE() << "the ribbon has no command " << id;
+      else if (!e->IsDisabled()) on.push_back(id);
+    }
+    return on;
+  };
+  EXPECT_EQ(enabled(), std::vector<UINT>{}) << "no document";
+  WriteFile(temp.Path() / "a.ps1", "a\n");
+  ASSERT_NE(Open(temp.Path() / "a.ps1"), nullptr);
+  EXPECT_EQ(enabled(), std::vector<UINT>{}) << "one tab is not split";
+  WriteFile(temp.Path() / "b.ps1", "b\n");
+  WriteFile(temp.Path() / "c.ps1", "c\n");
+  ASSERT_NE(Open(temp.Path() / "b.ps1"), nullptr);
+  ASSERT_NE(Open(temp.Path() / "c.ps1"), nullptr);
+  EXPECT_EQ(enabled(), (std::vector<UINT>{ID_MDI_NEW_HORZ_TAB_GROUP, ID_MDI_NEW_VERT_GROUP}));
+
+  // c.ps1 goes into a vertical group of its own; back in the first group,
+  // whose two tabs may be split again, but only beside the others.
+  main->SendMessage(WM_COMMAND, ID_MDI_NEW_VERT_GROUP);
+  ASSERT_EQ(main->GetClientArea()->GetGroupCount(), 2);
+  EXPECT_EQ(enabled(), std::vector<UINT>{}) << "c.ps1 alone in its group";
+  ASSERT_NE(Open(temp.Path() / "a.ps1"), nullptr);
+  EXPECT_EQ(enabled(), std::vector<UINT>{ID_MDI_NEW_VERT_GROUP});
+}
+
 // The windows dialog, the keyboard map and the shortcut keys open over the frame.
 TEST_F(AppFrameTest, TheKitsDialogsOpenModallyOverTheFrame) {
   ASSERT_TRUE(Start());
