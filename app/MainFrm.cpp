@@ -1,6 +1,5 @@
 #include "app/MainFrm.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "app/SettingsDlg.h"
 #include "app/TessarineDoc.h"
 #include "app/TessarineApp.h"
+#include "platform/base/Launch.h"
 #include "platform/base/ShellPaths.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CTsrMDIFrameWnd)
@@ -62,24 +62,7 @@ constexpr wchar_t kTerminal[] = L"x-terminal-emulator";
 constexpr wchar_t kPowerShell[] = L"pwsh";
 
 // Whether a program of that name can be run from PATH.
-bool IsOnPath(const CString& strName) {
-  const char* path = std::getenv("PATH");
-  if (!path) return false;
-  const std::string name = strName.ToUtf8();
-  std::string list = path;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = list.find(':', start);
-    std::string folder = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (folder.empty()) folder = ".";
-    const std::string candidate = folder + "/" + name;
-    struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-      return true;
-    if (end == std::string::npos) return false;
-    start = end + 1;
-  }
-}
+bool IsOnPath(const CString& strName) { return !tsr::FindProgramOnPath(strName.ToUtf8()).empty(); }
 
 CTessarineApp* TheApp() { return dynamic_cast<CTessarineApp*>(AfxGetApp()); }
 

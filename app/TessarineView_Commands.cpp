@@ -78,20 +78,7 @@ namespace {
 constexpr wchar_t kTerminal[] = L"x-terminal-emulator";
 constexpr wchar_t kPowerShell[] = L"pwsh";
 
-bool IsRunnableOnPath(const CString& strName) {
-  const char* path = std::getenv("PATH");
-  if (!path) return false;
-  const std::string name = strName.ToUtf8();
-  std::string list = path;
-  for (size_t start = 0; start <= list.size();) {
-    size_t end = list.find(':', start);
-    if (end == std::string::npos) end = list.size();
-    const std::string folder = end > start ? list.substr(start, end - start) : ".";
-    if (::access((folder + "/" + name).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
+bool IsRunnableOnPath(const CString& strName) { return !tsr::FindProgramOnPath(strName.ToUtf8()).empty(); }
 
 }  // namespace
 

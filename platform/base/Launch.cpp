@@ -143,6 +143,13 @@ LaunchResult Spawn(const LaunchRequest& request) {
   }
   std::vector<std::string> args;
   for (const CString& a : request.argv) args.push_back(a.ToUtf8());
+  std::string program = args[0];
+  if (program.find('/') == std::string::npos) program = FindProgramOnPath(program);
+  if (program.empty()) {
+    result.status = LaunchResult::NotFound;
+    result.error = ENOENT;
+    return result;
+  }
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -201,7 +208,7 @@ LaunchResult Spawn(const LaunchRequest& request) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], actions.get(), &attr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, program.c_str(), actions.get(), &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   inChild.Close();
   outChild.Close();
@@ -235,26 +242,14 @@ bool IsRunnableFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// A program the way posix_spawnp would find it: a path with a slash as it
-// stands, a bare name on PATH.
+// A program as Spawn finds it: a path with a slash as it stands, a bare name
+// on PATH.
 bool IsProgram(const CString& file, const CString& folder) {
   std::string name = file.ToUtf8();
   if (name.empty()) return false;
-  if (name.find('/') != std::string::npos) {
-    if (name[0] != '/' && !folder.IsEmpty()) name = folder.ToUtf8() + "/" + name;
-    return IsRunnableFile(name);
-  }
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  for (;;) {
-    const size_t end = dirs.find(':', start);
-    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (dir.empty()) dir = ".";
-    if (IsRunnableFile(dir + "/" + name)) return true;
-    if (end == std::string::npos) return false;
-    start = end + 1;
-  }
+  if (name.find('/') == std::string::npos) return !FindProgramOnPath(name).empty();
+  if (name[0] != '/' && !folder.IsEmpty()) name = folder.ToUtf8() + "/" + name;
+  return IsRunnableFile(name);
 }
 
 HINSTANCE ShellAnswer(const LaunchResult& r) {
@@ -270,6 +265,22 @@ HINSTANCE ShellAnswer(const LaunchResult& r) {
 }
 
 }  // namespace
+
+std::string FindProgramOnPath(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return std::string();
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = dirs.substr(start, end - start);
+    start = end + 1;
+    if (dir.empty() || dir[0] != '/') continue;
+    const std::string candidate = dir + "/" + name;
+    if (IsRunnableFile(candidate)) return candidate;
+  }
+  return std::string();
+}
 
 LaunchResult Launch(const LaunchRequest& request) {
   LaunchHook hook;

@@ -52,6 +52,12 @@ struct LaunchResult {
 
 LaunchResult Launch(const LaunchRequest& request);
 
+// The runnable file a bare program name stands for: the first one in PATH's
+// absolute folders. A relative entry (an empty one means the current folder)
+// is passed over, so that no program lying in whatever folder the editor was
+// started from runs in place of the system's. Empty when there is none.
+std::string FindProgramOnPath(const std::string& name);
+
 // Tests put a function in place of the real spawning; it sees every request
 // and gives the answer. Returns the function it replaces; null restores
 // real starts.

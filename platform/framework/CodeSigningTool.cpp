@@ -24,6 +24,7 @@
 #include <mutex>
 
 #include "platform/base/InstanceLock.h"
+#include "platform/base/Launch.h"
 #include "platform/base/OwnedFd.h"
 #include "platform/framework/CodeSigning.h"
 
@@ -134,23 +135,6 @@ bool MoveHigh(Fd& f) {
   f.Close();
   f.fd = high;
   return true;
-}
-
-std::string FindProgram(const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
-  const char* path = std::getenv("PATH");
-  const std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  for (size_t start = 0;;) {
-    const size_t end = dirs.find(':', start);
-    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + name;
-    struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-    if (end == std::string::npos) return std::string();
-    start = end + 1;
-  }
 }
 
 // The key in memory that no file system shows; it goes when the last
@@ -264,7 +248,8 @@ ToolResult RunTool(const ToolRun& run) {
     return result;
   };
   if (run.argv.empty()) return fail(ToolResult::NotFound, ENOENT);
-  const std::string path = FindProgram(run.argv[0]);
+  const std::string path =
+      run.argv[0].find('/') != std::string::npos ? run.argv[0] : tsr::FindProgramOnPath(run.argv[0]);
   if (path.empty()) return fail(ToolResult::NotFound, ENOENT);
   InstallSignalCleanup();
 

@@ -331,6 +331,43 @@ TEST_F(SigningTest, EndingTheProgramWhileItSignsLeavesNoKeyAndNoTool) {
   ExpectNoLeftovers();
 }
 
+// PATH entries that are not absolute (an empty one means the current
+// folder) name whatever folder the editor was started from: a program of the
+// tool's name there would be handed the key and its password.
+TEST_F(SigningTest, ASigningToolInTheCurrentFolderIsNeverRun) {
+  const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
+  const fs::path here = temp.Path() / "here", ran = temp.Path() / "planted-ran";
+  fs::create_directories(here / "bin");
+  for (const fs::path& p : {here / "osslsigncode", here / "bin" / "osslsigncode"}) {
+    Write(p, "#!/bin/sh\ncat > '" + ran.string() + "'\n");
+    fs::permissions(p, fs::perms::owner_all);
+  }
+  const std::string tools = fs::path(tsr::FindProgramOnPath("osslsigncode")).parent_path().string();
+  ASSERT_FALSE(tools.empty());
+  struct Case {
+    std::string path;
+    DWORD expected;
+  } cases[] = {
+      {":" + tools, 0},
+      {"bin:" + tools, 0},
+      {tools + "::.", 0},
+      {":bin", ERROR_SERVICE_DOES_NOT_EXIST},
+  };
+  const fs::path oldFolder = fs::current_path();
+  fs::current_path(here);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("PATH=" + c.path);
+    tsr::test::ScopedEnv path("PATH", c.path);
+    Write(script, kScript);
+    EXPECT_EQ(SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), L""), c.expected)
+        << tsr::GetLastSigningMessage().ToUtf8();
+    if (c.expected == 0) EXPECT_TRUE(Verifies(script, Certs().Pem("code")));
+    else ExpectUntouched();
+  }
+  fs::current_path(oldFolder);
+  EXPECT_FALSE(fs::exists(ran)) << "the program in the current folder ran";
+}
+
 TEST_F(SigningTest, APfxFileWithALongChainIsRead) {
   // Well over eight kilobytes: a key with its chain of certificates.
   const fs::path pfx =

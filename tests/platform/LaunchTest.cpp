@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/base/Base.h"
 #include "platform/base/Launch.h"
 #include "tests/support/LaunchRecorder.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -211,6 +215,49 @@ TEST(LaunchTest, ShellExecuteRunsProgramsAndOpensEverythingElse) {
   }
   rec.answer = LaunchResult{LaunchResult::NotFound, -1, ENOENT, 0, {}};
   EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, L"sh", L"-x", nullptr, 1)), SE_ERR_FNF);
+}
+
+// PATH entries that are not absolute name the folder the editor happens to
+// run in (an empty one means it too): a program lying there is never taken
+// for the one asked for, neither by a start nor by the question whether a
+// name is a program.
+TEST(LaunchTest, OnlyAbsolutePathEntriesAreSearched) {
+  tsr::test::TempFolder dir("tsr-launch-path");
+  const std::filesystem::path here = dir.Path() / "here", ran = dir.Path() / "ran";
+  std::filesystem::create_directories(here / "bin");
+  for (const auto& p : {here / "tsr-planted", here / "bin" / "tsr-planted"}) {
+    std::ofstream(p) << "#!/bin/sh\ntouch '" << ran.string() << "'\n";
+    std::filesystem::permissions(p, std::filesystem::perms::owner_all);
+  }
+  const std::string path = std::getenv("PATH");
+  struct Case {
+    std::string path;
+    CString folder;
+  } cases[] = {
+      {":" + path, CString()},
+      {path + "::bin", CString()},
+      {"bin:" + path, CString()},
+      {".:" + path, CString()},
+      {":" + path, CString::FromUtf8(here.string())},
+  };
+  const int oldFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::chdir(here.c_str()), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("PATH=" + c.path + " folder=" + c.folder.ToUtf8());
+    tsr::test::ScopedEnv env("PATH", c.path);
+    EXPECT_EQ(tsr::FindProgramOnPath("tsr-planted"), "");
+    const LaunchResult r = RunAndWait({L"tsr-planted"}, std::nullopt, c.folder);
+    EXPECT_EQ(r.status, LaunchResult::NotFound);
+    EXPECT_EQ(RunAndWait({L"true"}, std::nullopt, c.folder).status, LaunchResult::Exited) << "absolute ones still are";
+    // Not a program on PATH, so a file to open for the desktop.
+    tsr::test::LaunchRecorder rec;
+    ShellExecuteW(nullptr, nullptr, L"tsr-planted", nullptr, c.folder, 1);
+    ASSERT_EQ(rec.requests.size(), 1u);
+    EXPECT_EQ(rec.requests[0].argv[0], CString(L"xdg-open"));
+  }
+  EXPECT_EQ(::fchdir(oldFolder), 0);
+  ::close(oldFolder);
+  EXPECT_FALSE(std::filesystem::exists(ran)) << "a program from the current folder ran";
 }
 
 }  // namespace
