@@ -113,6 +113,7 @@ BOOL CSettingsDlg::OnInitDialog() {
   m_strLocalCertificate = setting(L"Signing", L"LocalCertificate", L"");
   m_strPfxFile = setting(L"Signing", L"PFXFile", L"");
   m_strPfxPassword = setting(L"Signing", L"PFXWord", L"");
+  m_strPfxPasswordRead = m_strPfxPassword;
   m_strTimestampUrl = setting(L"Signing", L"TimestampURL", TSR_DEFAULT_TIMESTAMP_URL);
 
   UpdateData(FALSE);
@@ -172,7 +173,10 @@ void CSettingsDlg::OnOK() {
 
   check(pApp->WriteSettingString(L"Signing", L"LocalCertificate", m_strLocalCertificate), L"Signing/LocalCertificate");
   check(pApp->WriteSettingString(L"Signing", L"PFXFile", m_strPfxFile), L"Signing/PFXFile");
-  check(pApp->WriteSettingString(L"Signing", L"PFXWord", m_strPfxPassword), L"Signing/PFXWord");
+  // A password belongs to the file it was given for: one left as it was is
+  // not handed to another file chosen here.
+  if (m_strPfxPassword != m_strPfxPasswordRead)
+    check(pApp->WriteSettingString(L"Signing", L"PFXWord", m_strPfxPassword), L"Signing/PFXWord");
   check(pApp->WriteSettingString(L"Signing", L"TimestampURL", m_strTimestampUrl), L"Signing/TimestampURL");
 
   if (!lstFailed.IsEmpty()) {

@@ -44,6 +44,7 @@ public:
   CString m_strLocalCertificate;
   CString m_strPfxFile;
   CString m_strPfxPassword;
+  CString m_strPfxPasswordRead;
   CString m_strTimestampUrl;
   int m_nMaskCount = 0;
   CTsrProp* m_pLanguageRows[kLanguageRows] = {};

@@ -403,13 +403,19 @@ void CTessarineApp::ForgetPfxPassword() {
   volatile wchar_t* p = s.data();
   for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
   s.clear();
+  m_strPfxPasswordFile.Empty();
   m_bPfxPasswordSet = false;
 }
 
-CString CTessarineApp::GetSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszDefault) {
-  if (m_bPfxPasswordSet && IsPfxPassword(lpszSection, lpszKey)) return m_strPfxPassword;
-  // A password that an older version left in a settings file is still read,
-  // and removed by the next write.
+void CTessarineApp::KeepPfxPassword(const CString& strPassword) {
+  ForgetPfxPassword();
+  m_strPfxPassword = strPassword;
+  // A password opens one certificate file: the one named when it was given.
+  m_strPfxPasswordFile = StoredSettingString(L"Signing", L"PFXFile", L"");
+  m_bPfxPasswordSet = true;
+}
+
+CString CTessarineApp::StoredSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszDefault) {
   if (m_strSettingsFile.IsEmpty()) return GetProfileString(lpszSection, lpszKey, lpszDefault);
   std::wstring buf(kMaxSettingLength, L'\0');
   const DWORD n = GetPrivateProfileStringW(lpszSection, lpszKey, lpszDefault ? lpszDefault : L"", buf.data(),
@@ -417,21 +423,39 @@ CString CTessarineApp::GetSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LP
   return CString(buf.data(), static_cast<int>(n));
 }
 
-BOOL CTessarineApp::WriteSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszValue) {
-  if (IsPfxPassword(lpszSection, lpszKey)) {
-    ForgetPfxPassword();
-    if (lpszValue) {
-      m_strPfxPassword = lpszValue;
-      m_bPfxPasswordSet = true;
-    }
-    lpszValue = nullptr;  // and out of the file, should one be there
-  }
+BOOL CTessarineApp::WriteStoredSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszValue) {
   const BOOL bWritten = m_strSettingsFile.IsEmpty()
                             ? WriteProfileString(lpszSection, lpszKey, lpszValue)
                             : WritePrivateProfileStringW(lpszSection, lpszKey, lpszValue, m_strSettingsFile);
   if (bWritten || lpszValue || !lpszKey) return bWritten;
   // Deleting a key that is not there is no failure.
   return !SettingExists(lpszSection, lpszKey);
+}
+
+CString CTessarineApp::GetSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszDefault) {
+  if (!IsPfxPassword(lpszSection, lpszKey)) return StoredSettingString(lpszSection, lpszKey, lpszDefault);
+  // A password that an older version left in the settings is taken into
+  // memory and out of the file as soon as it is read.
+  if (!m_bPfxPasswordSet && SettingExists(lpszSection, lpszKey)) {
+    CString strStored = StoredSettingString(lpszSection, lpszKey, L"");
+    KeepPfxPassword(strStored);
+    WriteStoredSettingString(lpszSection, lpszKey, nullptr);
+    std::wstring& s = strStored.str();
+    volatile wchar_t* p = s.data();
+    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
+  }
+  if (m_bPfxPasswordSet && m_strPfxPasswordFile == StoredSettingString(L"Signing", L"PFXFile", L""))
+    return m_strPfxPassword;
+  return CString(lpszDefault);
+}
+
+BOOL CTessarineApp::WriteSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszValue) {
+  if (IsPfxPassword(lpszSection, lpszKey)) {
+    if (lpszValue) KeepPfxPassword(lpszValue);
+    else ForgetPfxPassword();
+    lpszValue = nullptr;  // and out of the file, should one be there
+  }
+  return WriteStoredSettingString(lpszSection, lpszKey, lpszValue);
 }
 
 bool CTessarineApp::SettingExists(LPCTSTR lpszSection, LPCTSTR lpszKey) {

@@ -168,12 +168,18 @@ private:
   static bool IsPfxPassword(LPCTSTR lpszSection, LPCTSTR lpszKey);
   void AdoptBranchOfExecutableName();
   void ForgetPfxPassword();
+  void KeepPfxPassword(const CString& strPassword);
+  // The settings store itself, below the password's keeping in memory.
+  CString StoredSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszDefault);
+  BOOL WriteStoredSettingString(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszValue);
   // Whether the store holds the key, whatever its value.
   bool SettingExists(LPCTSTR lpszSection, LPCTSTR lpszKey);
 
   // The INI file in use, or empty for the registry.
   CString m_strSettingsFile;
-  // The PFX password never reaches a settings file: it lives here for the run.
+  // The PFX password never reaches a settings file: it lives here for the
+  // run, with the PFX file it belongs to, and is given for no other.
   CString m_strPfxPassword;
+  CString m_strPfxPasswordFile;
   bool m_bPfxPasswordSet = false;
 };

@@ -739,6 +739,62 @@ TEST_F(SignScriptTest, APasswordTheProgramDoesNotHoldIsAskedForMasked) {
   EXPECT_EQ(app->GetProfileString(L"Signing", L"PFXWord", L"<none>"), CString(L"<none>"));
 }
 
+// An older version kept the password in the settings in clear text: it is
+// used, and gone from the settings file after that one signing.
+TEST_F(SignScriptTest, AStoredPasswordLeavesTheSettingsFileWithTheFirstSigning) {
+  app->WriteSettingString(L"Signing", L"PFXWord", nullptr);
+  HKEY hKey = nullptr;
+  const CString branch = CString(L"Software\\" TSR_MAKER_NAME L"\\") + app->m_pszAppName + L"\\Signing";
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, branch, 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr),
+            ERROR_SUCCESS);
+  const CString password = CString::FromUtf8(kPassword);
+  RegSetValueExW(hKey, L"PFXWord", 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<LPCWSTR>(password)),
+                 (password.GetLength() + 1) * sizeof(wchar_t));
+  RegCloseKey(hKey);
+  const fs::path settings = temp.Path() / "config" / "registry";
+  ASSERT_NE(ReadWholeFile(settings).find("PFXWord"), std::string::npos);
+
+  CTessarineDoc* doc = Open(script);
+  ASSERT_NE(doc, nullptr);
+  Sign(doc);
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << OnlyMessage().ToUtf8();
+  EXPECT_EQ(DialogsShown(L"Certificate Password"), 0);
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code")));
+  EXPECT_EQ(ReadWholeFile(settings).find("PFXWord"), std::string::npos) << ReadWholeFile(settings);
+  EXPECT_EQ(ReadWholeFile(settings).find("pa ss"), std::string::npos);
+}
+
+// A password typed for one PFX file is not tried on another: a file without
+// a password then signs, and the first one still has its password.
+TEST_F(SignScriptTest, ARememberedPasswordBelongsToTheFileItOpened) {
+  const fs::path open = Certs().Pfx("code2", "open.pfx", "");
+  app->WriteSettingString(L"Signing", L"PFXWord", nullptr);
+  CTessarineDoc* doc = Open(script);
+  ASSERT_NE(doc, nullptr);
+  auto typePassword = [](tsr::headless::ModalShown& shown) {
+    const CString password = CString::FromUtf8(kPassword);
+    ::SendMessage(::GetDlgItem(shown.dialog, 1085), WM_SETTEXT, 0,
+                  reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(password)));
+    ::SendMessage(::GetDlgItem(shown.dialog, IDOK), BM_CLICK, 0, 0);
+  };
+  struct Step {
+    fs::path pfx;
+    const char* pem;
+    int prompts;  // password prompts shown so far
+  } steps[] = {{pfx, "code", 1}, {open, "code2", 1}, {pfx, "code", 1}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.pfx.filename().string());
+    tsr::headless::ClearMessageBoxLog();
+    app->WriteSettingString(L"Signing", L"PFXFile", Str(step.pfx));
+    Write(script, kScript);
+    ASSERT_TRUE(doc->OnOpenDocument(Str(script)));
+    Sign(doc, typePassword);
+    EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << OnlyMessage().ToUtf8();
+    EXPECT_EQ(DialogsShown(L"Certificate Password"), step.prompts);
+    EXPECT_TRUE(Verifies(script, Certs().Pem(step.pem)));
+  }
+}
+
 TEST_F(SignScriptTest, APfxFileWinsOverAStoreSubject) {
   AddToStore("code2", "b-code.pfx");
   app->WriteSettingString(L"Signing", L"LocalCertificate", L"Shared Name");

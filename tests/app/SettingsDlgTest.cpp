@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Resource.h"
 #include "app/SettingsDlg.h"
 #include "app/TessarineApp.h"
 #include "platform/backend/headless/Headless.h"
@@ -314,6 +315,36 @@ TEST_F(SettingsDlgTest, TheTypedPasswordIsKeptInMemoryAndReachesNoSettingsFile) 
     CString shown;
     Run(again, [&](ModalShown&) { again.GetDlgItemText(1109, shown); });
     EXPECT_EQ(shown, CString(L"pa55-typed-w0rd"));
+  }
+}
+
+// The password shown belongs to the PFX file shown: choosing another file
+// and leaving the password as it was does not hand it to the new file; one
+// typed with the new file is that file's.
+TEST_F(SettingsDlgTest, APasswordBelongsToThePfxFileItWasGivenWith) {
+  Start(false);
+  m_app->WriteSettingString(L"Signing", L"PFXFile", L"/certs/a.pfx");
+  m_app->WriteSettingString(L"Signing", L"PFXWord", L"a-word");
+  struct Case {
+    const wchar_t* file;
+    const wchar_t* typed;  // null: the password field left as it was
+    const wchar_t* password;
+  } cases[] = {
+      {L"/certs/b.pfx", nullptr, L"<absent>"},
+      {L"/certs/a.pfx", nullptr, L"a-word"},
+      {L"/certs/c.pfx", L"c-word", L"c-word"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.file).ToUtf8());
+    CSettingsDlg dlg;
+    ASSERT_EQ(Run(dlg,
+                  [&](ModalShown&) {
+                    TypeInto(dlg, IDC_PFX_FILE, c.file);
+                    if (c.typed) TypeInto(dlg, IDC_PFX_PASSWORD, c.typed);
+                    Press(dlg, IDOK);
+                  }),
+              IDOK);
+    EXPECT_EQ(Setting(L"Signing", L"PFXWord"), c.password);
   }
 }
 

@@ -266,14 +266,36 @@ TEST_F(SettingsTest, PfxPasswordNeverReachesAFile) {
 }
 
 // A password that an older version stored in clear text is still used, and
-// leaves the file at the next write.
-TEST_F(SettingsTest, StoredPfxPasswordIsReadThenRemoved) {
-  Start(true);
-  std::ofstream(Ini()) << "[Signing]\nPFXWord=legacy\nPFXFile=c.pfx\n";
-  EXPECT_EQ(m_app->GetSettingString(L"Signing", L"PFXWord", L""), L"legacy");
-  m_app->WriteSettingString(L"Signing", L"PFXWord", L"legacy");
-  EXPECT_EQ(ReadWholeFile(Ini()), "[Signing]\nPFXFile=c.pfx\n");
-  EXPECT_EQ(m_app->GetSettingString(L"Signing", L"PFXWord", L""), L"legacy");
+// leaves the file as soon as it has been read; it then belongs to the PFX
+// file named beside it, and to no other.
+TEST_F(SettingsTest, StoredPfxPasswordLeavesTheFileWhenRead) {
+  for (bool withIni : {true, false}) {
+    SCOPED_TRACE(withIni ? "INI" : "registry");
+    Start(withIni);
+    m_app->WriteSettingString(L"Signing", L"PFXFile", L"c.pfx");
+    if (withIni) {
+      WritePrivateProfileStringW(L"Signing", L"PFXWord", L"legacy", CString::FromUtf8(Ini().string()));
+    } else {
+      HKEY hKey = nullptr;
+      const CString path = CString(L"Software\\" TSR_MAKER_NAME L"\\") + m_app->m_pszAppName + L"\\Signing";
+      ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr),
+                ERROR_SUCCESS);
+      RegSetValueExW(hKey, L"PFXWord", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"legacy"), 7 * sizeof(wchar_t));
+      RegCloseKey(hKey);
+    }
+    const fs::path file = withIni ? Ini() : RegistryFile();
+    ASSERT_NE(ReadWholeFile(file).find("legacy"), std::string::npos);
+    EXPECT_EQ(m_app->GetSettingString(L"Signing", L"PFXWord", L""), L"legacy");
+    EXPECT_EQ(ReadWholeFile(file).find("legacy"), std::string::npos) << ReadWholeFile(file);
+    EXPECT_EQ(ReadWholeFile(file).find("PFXWord"), std::string::npos) << ReadWholeFile(file);
+    EXPECT_EQ(m_app->GetSettingString(L"Signing", L"PFXWord", L""), L"legacy") << "kept for the run";
+    m_app->WriteSettingString(L"Signing", L"PFXFile", L"other.pfx");
+    EXPECT_EQ(m_app->GetSettingString(L"Signing", L"PFXWord", L"none"), L"none");
+    m_app->WriteSettingString(L"Signing", L"PFXFile", L"c.pfx");
+    EXPECT_EQ(m_app->GetSettingString(L"Signing", L"PFXWord", L""), L"legacy");
+    m_app->WriteSettingString(L"Signing", L"PFXWord", nullptr);
+    fs::remove(Ini());
+  }
 }
 
 // The branch is named after the application title, not after the executable.
