@@ -487,17 +487,12 @@ std::string MakeEditWindow(CWnd& frame, CTsrEditCtrl& edit, CFont& font, const w
   return std::string();
 }
 
+// In GuiTestX11.cpp, away from the window system's names.
+bool WindowPlaceOnRoot(const std::string& window, int& x, int& y, int& width, int& height);
+
 CRect WindowPlace(const std::string& window) {
-  const RunResult r = Run({"xdotool", "getwindowgeometry", "--shell", window});
   int x = 0, y = 0, w = 0, h = 0;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
-    if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
-    if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
-    if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
-  }
-  return CRect(x, y, x + w, y + h);
+  return WindowPlaceOnRoot(window, x, y, w, h) ? CRect(x, y, x + w, y + h) : CRect();
 }
 
 bool SaveScreen(const std::string& name) {

@@ -139,6 +139,16 @@ private:
 // True while a window manager has announced itself on the display.
 bool WindowManagerRuns();
 
+// The states the window manager gives a top-level window (an X window id as
+// xdotool gives it), by their names: "_NET_WM_STATE_FULLSCREEN", ...
+std::vector<std::string> DesktopStates(const std::string& window);
+// The widths of the decorations the window manager puts around it: left,
+// right, top, bottom; empty when it tells none.
+std::vector<long> FrameExtents(const std::string& window);
+// Asks the window manager to give the window states or take them away (two
+// at most), as its title bar's buttons do: "_NET_WM_STATE_MAXIMIZED_VERT", ...
+bool AskDesktopState(const std::string& window, bool add, const std::vector<std::string>& states);
+
 // ---- the real program --------------------------------------------------------------------------
 
 // How long the real program, built with sanitizers and started among other

@@ -87,4 +87,93 @@ bool WindowManagerRuns() {
   return runs;
 }
 
+namespace {
+
+Window WindowId(const std::string& window) {
+  try {
+    return std::stoul(window);
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The 32-bit items of a window's property; empty when it has none.
+std::vector<long> PropertyItems(Display* display, Window w, const char* name, Atom type) {
+  std::vector<long> items;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, w, XInternAtom(display, name, False), 0, 64, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
+      data && actual == type && format == 32)
+    items.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+  if (data) XFree(data);
+  return items;
+}
+
+}  // namespace
+
+bool WindowPlaceOnRoot(const std::string& window, int& x, int& y, int& width, int& height) {
+  const Window w = WindowId(window);
+  Display* display = w ? XOpenDisplay(nullptr) : nullptr;
+  if (!display) return false;
+  // Where the window itself lies on the root window: a window manager's
+  // frame around it moves it, and a report relative to the frame does not
+  // tell where the user sees it.
+  const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XWindowAttributes attributes{};
+  Window child = 0;
+  const bool found = XGetWindowAttributes(display, w, &attributes) &&
+                     XTranslateCoordinates(display, w, attributes.root, 0, 0, &x, &y, &child);
+  width = attributes.width;
+  height = attributes.height;
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return found;
+}
+
+std::vector<std::string> DesktopStates(const std::string& window) {
+  std::vector<std::string> names;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return names;
+  for (long atom : PropertyItems(display, WindowId(window), "_NET_WM_STATE", XA_ATOM)) {
+    char* name = XGetAtomName(display, static_cast<Atom>(atom));
+    if (name) names.emplace_back(name);
+    if (name) XFree(name);
+  }
+  XCloseDisplay(display);
+  return names;
+}
+
+std::vector<long> FrameExtents(const std::string& window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return {};
+  std::vector<long> extents = PropertyItems(display, WindowId(window), "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  XCloseDisplay(display);
+  return extents;
+}
+
+bool AskDesktopState(const std::string& window, bool add, const std::vector<std::string>& states) {
+  const Window w = WindowId(window);
+  Display* display = w ? XOpenDisplay(nullptr) : nullptr;
+  if (!display) return false;
+  // As a pager or the title bar's button asks: a message to the root window.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = add ? 1 : 0;
+  for (size_t i = 0; i < states.size() && i < 2; ++i)
+    e.xclient.data.l[i + 1] = static_cast<long>(XInternAtom(display, states[i].c_str(), False));
+  e.xclient.data.l[3] = 2;  // from a user's tool
+  const Status sent =
+      XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent != 0;
+}
+
 }  // namespace gui

@@ -228,6 +228,11 @@ void ApplyPendingLayout();
 std::optional<wxRect> LaidOutRect(wxWindow* w);
 // The X window of a top-level native window, 0 while it has none.
 unsigned long NativeWindowId(wxWindow* topLevel);
+// A top-level window's position is its client area's from now on: the
+// desktop's decorations go around the place the program gives it.
+void PlaceByClientArea(wxTopLevelWindow* frame);
+// Puts the client area of a top-level window placed so at a screen point.
+void MoveClientArea(wxTopLevelWindow* frame, int x, int y);
 // Returns once the display server has carried out every request so far.
 void SyncWithDisplay();
 // A click on the native control leaves the keyboard where it is (the

@@ -28,6 +28,8 @@ struct Gtk {
   void* (*styleContext)(void* widget) = nullptr;
   void (*addClass)(void* context, const char* name) = nullptr;
   void (*setCanFocus)(void* widget, int canFocus) = nullptr;
+  void (*setGravity)(void* window, int gravity) = nullptr;
+  void (*moveWindow)(void* window, int x, int y) = nullptr;
 
   Gtk() {
     Find(checkResize, "gtk_container_check_resize");
@@ -44,6 +46,8 @@ struct Gtk {
     Find(styleContext, "gtk_widget_get_style_context");
     Find(addClass, "gtk_style_context_add_class");
     Find(setCanFocus, "gtk_widget_set_can_focus");
+    Find(setGravity, "gtk_window_set_gravity");
+    Find(moveWindow, "gtk_window_move");
   }
 
   template <typename F>
@@ -90,6 +94,21 @@ unsigned long NativeWindowId(wxWindow* topLevel) {
 void SyncWithDisplay() {
   if (!G().defaultDisplay || !G().syncDisplay) return;
   if (void* display = G().defaultDisplay()) G().syncDisplay(display);
+}
+
+void PlaceByClientArea(wxTopLevelWindow* frame) {
+  // The static gravity: the position given is the client area's, wherever
+  // the desktop puts its decorations around it.
+  constexpr int kStaticGravity = 10;
+  if (frame && frame->GetHandle() && G().setGravity) G().setGravity(frame->GetHandle(), kStaticGravity);
+}
+
+void MoveClientArea(wxTopLevelWindow* frame, int x, int y) {
+  if (!frame || !frame->GetHandle()) return;
+  // The toolkit's own move skips a position it believes the frame has, and
+  // it believes in the frame's corner, not the client area's.
+  if (G().moveWindow && G().setGravity) G().moveWindow(frame->GetHandle(), x, y);
+  else frame->Move(x, y);
 }
 
 void UseCompactControlStyle(wxWindow* dialog) {

@@ -407,6 +407,11 @@ WxPeer::WxPeer(HWND hwnd) : m_hwnd(hwnd) {
     if (popup && d->parent) RefuseFocus(frame);
     m_frame = frame;
   }
+  // The window's rectangle is its client area on the screen, both where the
+  // program puts it and where it reads it back: a stored place comes back
+  // exactly, however large the desktop's title bar is.
+  PlaceByClientArea(m_frame);
+  MoveClientArea(m_frame, at.x, at.y);
   m_frame->SetClientSize(AtLeastOne(r.Width(), r.Height()));
   m_canvas = new Canvas(m_frame, hwnd, wxPoint(0, 0), AtLeastOne(r.Width(), r.Height()));
   // Handlers find the peer through the handle: the frame may outlive it.
@@ -454,15 +459,9 @@ void WxPeer::Place() {
   m_syncing = true;
   const CRect r = d->rect;
   if (m_frame) {
-    // The desktop may put a title bar above the client area: the frame goes
-    // where the client area lands on the window's position.
     const CPoint at = WindowOriginOnScreen(d);
-    if (!m_frame->IsShown()) {
-      m_frame->Move(at.x, at.y);
-    } else if (const wxPoint now = m_canvas->GetScreenPosition(); now != wxPoint(at.x, at.y)) {
-      const wxPoint frameAt = m_frame->GetPosition();
-      m_frame->Move(at.x - (now.x - frameAt.x), at.y - (now.y - frameAt.y));
-    }
+    if (!m_frame->IsShown() || m_canvas->GetScreenPosition() != wxPoint(at.x, at.y))
+      MoveClientArea(m_frame, at.x, at.y);
     if (m_frame->GetClientSize() != AtLeastOne(r.Width(), r.Height()))
       m_frame->SetClientSize(AtLeastOne(r.Width(), r.Height()));
     m_canvas->SetSize(0, 0, std::max(r.Width(), 1), std::max(r.Height(), 1));
