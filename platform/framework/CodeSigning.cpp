@@ -293,33 +293,6 @@ CString DurationText(DWORD ms) {
   return text;
 }
 
-// The signed bytes take the file's place in one step, through a file of
-// their own beside it that keeps the old one's permissions and, where
-// allowed, owner; 0 or an errno value.
-int ReplaceWithSigned(const std::string& folder, const std::string& target, const struct stat& st,
-                      const std::string& bytes) {
-  std::string temp = folder + "/.tsr-sign-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  signing::ScopedLeftover leftover(temp, false);
-  int err = 0;
-  for (size_t done = 0; done < bytes.size() && err == 0;) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) done += static_cast<size_t>(n);
-    else if (n < 0 && errno != EINTR) err = errno;
-    else if (n == 0) err = EIO;
-  }
-  if (err == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
-  if (err == 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-    // Not the owner's to give: the file stays the signer's own.
-  }
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err == 0) leftover.Release();
-  return err;
-}
-
 }  // namespace
 
 CString GetLastSigningMessage() { return t_lastMessage; }
@@ -513,9 +486,7 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
   // The tool writes a new file and never overwrites one: it writes into a
   // private folder on the user's runtime file system, and nothing lies
   // beside the file while it waits for a time-stamp server.
-  const size_t slash = target.rfind('/');
-  const std::string folder = target.substr(0, slash);
-  const std::string name = target.substr(slash + 1);
+  const std::string name = target.substr(target.rfind('/') + 1);
   signing::OutputFolder outFolder;
   if (outFolder.Path().empty())
     return Fail(ErrnoCode(outFolder.Error()),
@@ -576,7 +547,7 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
     else message += L".";
     return Fail(code, message);
   }
-  if (const int err = ReplaceWithSigned(folder, target, st, signedFile.bytes))
+  if (const int err = tsr::ReplaceFileContent(target, signedFile.bytes, st.st_mode & 07777))
     return Fail(ErrnoCode(err), L"The signed file could not replace the original: " + ErrnoText(err) + L".");
   Succeed();
   return TRUE;

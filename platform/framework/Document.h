@@ -109,8 +109,10 @@ namespace tsr {
 // path that cannot be opened or is a folder, a pipe or a device. Opening never
 // waits on a pipe.
 CFile* OpenRegularFileForReading(LPCTSTR lpszFileName, CFileException* pError);
-// A new file beside lpszTarget (through symbolic links, beside their final
-// target) that takes the target's place when closed. Null with the reason in
-// pError when it cannot be made, or the target is not a regular file.
+// The file a save writes: its bytes become the content of lpszTarget (through
+// symbolic links, of their final target) when it is closed, the file keeping
+// its owner, mode and links (see ReplaceFileContent); Close throws when they
+// cannot. Null with the reason in pError when the target is not a regular file
+// or this user may not write it.
 CFile* OpenReplacementFile(LPCTSTR lpszTarget, CFileException* pError);
 }  // namespace tsr

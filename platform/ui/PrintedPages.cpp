@@ -10,6 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "platform/base/FileReplacement.h"
 
 namespace tsr {
 
@@ -95,21 +98,32 @@ cairo_surface_t* PrintedPages::Render(int index, int widthPx) const {
   return image;
 }
 
+namespace {
+
+cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
 bool PrintedPages::WriteFile(const CString& path, PrintFileFormat format, const CString& title) const {
-  // The pages go to a new file beside the target, which takes the target's
-  // place only once it is whole: a failed print leaves an old file as it was.
+  // The pages are put together in memory first and then saved as any
+  // user's file is: a failed print leaves an old file as it was, and a file
+  // printed over keeps its owner, mode and links.
   const std::string target = path.ToUtf8();
   if (target.empty()) return false;
-  std::string file = target + ".XXXXXX";
-  const int fd = ::mkstemp(file.data());
-  if (fd < 0) return false;
-  ::close(fd);
+  std::string bytes;
   cairo_surface_t* out = nullptr;
   switch (format) {
-    case PrintFileFormat::Pdf: out = cairo_pdf_surface_create(file.c_str(), m_paper.cx, m_paper.cy); break;
-    case PrintFileFormat::PostScript: out = cairo_ps_surface_create(file.c_str(), m_paper.cx, m_paper.cy); break;
+    case PrintFileFormat::Pdf:
+      out = cairo_pdf_surface_create_for_stream(AppendTo, &bytes, m_paper.cx, m_paper.cy);
+      break;
+    case PrintFileFormat::PostScript:
+      out = cairo_ps_surface_create_for_stream(AppendTo, &bytes, m_paper.cx, m_paper.cy);
+      break;
     case PrintFileFormat::Svg:
-      out = cairo_svg_surface_create(file.c_str(), m_paper.cx, m_paper.cy);
+      out = cairo_svg_surface_create_for_stream(AppendTo, &bytes, m_paper.cx, m_paper.cy);
       // Plain SVG is one picture, which would keep only the last page; a
       // longer print takes the form of SVG that has pages.
       if (PageCount() > 1) cairo_svg_surface_restrict_to_version(out, CAIRO_SVG_VERSION_1_2);
@@ -117,7 +131,6 @@ bool PrintedPages::WriteFile(const CString& path, PrintFileFormat format, const 
   }
   if (!out || cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) {
     if (out) cairo_surface_destroy(out);
-    std::remove(file.c_str());
     return false;
   }
   if (format == PrintFileFormat::Pdf && !title.IsEmpty())
@@ -129,14 +142,13 @@ bool PrintedPages::WriteFile(const CString& path, PrintFileFormat format, const 
   }
   cairo_destroy(cr);
   cairo_surface_finish(out);
-  bool ok = cairo_surface_status(out) == CAIRO_STATUS_SUCCESS;
+  const bool ok = cairo_surface_status(out) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(out);
-  // mkstemp made the file for this user only; a printed file is an ordinary one.
+  if (!ok) return false;
+  // What open(O_CREAT, 0666) gives a new file: a printed file is an ordinary one.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  ok = ok && ::chmod(file.c_str(), 0666 & ~mask) == 0 && std::rename(file.c_str(), target.c_str()) == 0;
-  if (!ok) std::remove(file.c_str());
-  return ok;
+  return ReplaceFileContent(target, bytes, 0666 & ~mask) == 0;
 }
 
 }  // namespace tsr

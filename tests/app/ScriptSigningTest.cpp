@@ -206,6 +206,24 @@ TEST_F(SigningTest, APfxFileSignsTheScriptAndTheSignatureVerifies) {
   ExpectNoLeftovers();
 }
 
+// The signed copy takes the script's place as a save does: a script with
+// set-id bits keeps them, and a second name of it shows the signed text too.
+TEST_F(SigningTest, TheSignedScriptKeepsItsModeAndItsOtherName) {
+  const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
+  const fs::path alias = temp.Path() / "alias.ps1";
+  fs::create_hard_link(script, alias);
+  ASSERT_EQ(::chmod(script.c_str(), 06755), 0);
+  ASSERT_EQ(SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), L""), 0u)
+      << tsr::GetLastSigningMessage().ToUtf8();
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code")));
+  EXPECT_EQ(ReadWholeFile(alias), ReadWholeFile(script));
+  struct stat st {};
+  ASSERT_EQ(::stat(script.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 06755u);
+  EXPECT_EQ(st.st_nlink, 2u);
+  ExpectNoLeftovers();
+}
+
 TEST_F(SigningTest, FailuresAreToldApartAndLeaveTheFileAsItWas) {
   const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
   const fs::path tlsPfx = Certs().Pfx("tls", "tls.pfx", kPassword);

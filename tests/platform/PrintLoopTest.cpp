@@ -2,6 +2,7 @@
 // framework's save dialog, without a person: the one-shot answers of the
 // print and file dialogs stand in for the choices.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cairo.h>
 
@@ -221,6 +222,24 @@ TEST_F(PrintLoopTest, AFileTakesTheFormatTheDialogChoseWithEveryPage) {
     EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), c.page), std::sregex_iterator()), 3);
   }
   EXPECT_TRUE(tsr::headless::MessageBoxLog().empty());
+}
+
+// Printing over a file saves it as a document is saved: it keeps its mode,
+// and a second name of it shows the new pages too.
+TEST_F(PrintLoopTest, PrintingOverAFileKeepsItsModeAndItsOtherName) {
+  const auto pdf = temp.Path() / "out.pdf";
+  const auto alias = temp.Path() / "alias.pdf";
+  std::ofstream(pdf, std::ios::binary) << "an old file";
+  std::filesystem::create_hard_link(pdf, alias);
+  ASSERT_EQ(::chmod(pdf.c_str(), 0604), 0);
+  AnswerPrint(pdf);
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  EXPECT_EQ(PdfPageCount(pdf), 3);
+  EXPECT_EQ(PdfPageCount(alias), 3);
+  struct stat st {};
+  ASSERT_EQ(::stat(pdf.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(st.st_nlink, 2u);
 }
 
 TEST_F(PrintLoopTest, PreviewDrawsThePagesOnTheChosenPaperAndPrintsFromThem) {
