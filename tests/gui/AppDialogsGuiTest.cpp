@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,58 @@ TEST_F(AppDialogsGuiTest, OptionsShowsEveryControlWholeAndStoresTheTypedFontSize
   ASSERT_TRUE(WaitFor([&] { return ReportLine("dialog: ").empty(); })) << "Cancel closes the dialog";
   EXPECT_EQ(StoredSetting(L"Font", L"Size"), L"12");
   EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the program runs on";
+}
+
+// Every dialog of the program opens and closes without a critical or a
+// warning from the toolkit in the program's output: Options printed two, for
+// a description box laid out at a width below zero before the grid knew its
+// size.
+TEST_F(AppDialogsGuiTest, EveryDialogOpensWithoutAWarningFromTheToolkit) {
+  const fs::path folder = temp.Path() / "files";
+  WriteFile(folder / "a.ps1", "$a = 1\n$b = 2\n");
+  errorFile = temp.Path() / "errors.txt";
+  const pid_t pid = Start(folder, {"a.ps1"});
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("title: ") == "Wendlemar - " + (folder / "a.ps1").string(); }))
+      << ReadFile(Report());
+  std::string window;
+  ASSERT_TRUE(WaitFor([&] { return !(window = VisibleWindowOf(pid)).empty(); }));
+  auto clickElement = [&](int page, int id) {
+    const std::string pageLine = "page " + std::to_string(page) + ": ";
+    const std::string element = "element " + std::to_string(id) + ": ";
+    return WaitFor([&] { return !ReportLine(pageLine).empty(); }) && ClickAt(ReportLine(pageLine)) &&
+           WaitFor([&] { return !ReportLine(element).empty(); }) && ClickAt(ReportLine(element));
+  };
+  auto keys = [&](const std::vector<std::string>& k) { return ProgramWorld::Keys(window, k); };
+  struct Opening {
+    const char* name;
+    std::function<bool()> open;
+  };
+  const Opening openings[] = {
+      {"options", [&] { return clickElement(0, 32848); }}, {"save-as", [&] { return clickElement(0, 57604); }},
+      {"about", [&] { return clickElement(0, 57664); }},   {"window-manager", [&] { return clickElement(1, 32825); }},
+      {"go-to", [&] { return keys({"ctrl+g"}); }},         {"find", [&] { return keys({"ctrl+f"}); }},
+      {"replace", [&] { return keys({"ctrl+h"}); }},       {"open", [&] { return keys({"ctrl+o"}); }},
+      {"print", [&] { return keys({"ctrl+p"}); }},
+  };
+  for (const Opening& o : openings) {
+    SCOPED_TRACE(o.name);
+    ASSERT_TRUE(o.open());
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] { return !(dialog = OtherWindow(pid, window)).empty(); })) << "it shows";
+    EXPECT_TRUE(gui::SaveScreen(std::string("app-dialog-") + o.name + ".png"));
+    ASSERT_TRUE(ProgramWorld::Keys(dialog, {"Escape"}));
+    ASSERT_TRUE(WaitFor([&] { return OtherWindow(pid, window).empty(); })) << "Escape closes it";
+  }
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the program runs on";
+  // The test's display has no desktop bus, which a real desktop has: the
+  // settings store and the printers' services say so, and that is no fault
+  // of the program's.
+  std::istringstream errors(ReadFile(errorFile));
+  for (std::string line; std::getline(errors, line);) {
+    const bool toolkit = line.find("CRITICAL **") != std::string::npos || line.find("WARNING **") != std::string::npos;
+    const bool noBus = line.find("dconf-WARNING") != std::string::npos || line.find("D-Bus") != std::string::npos;
+    EXPECT_FALSE(toolkit && !noBus) << line;
+  }
 }
 
 }  // namespace

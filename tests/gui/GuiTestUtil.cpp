@@ -589,9 +589,14 @@ pid_t ProgramWorld::Start(const fs::path& folder, const std::vector<std::string>
   for (std::string& e : env) cenv.push_back(e.data());
   cenv.push_back(nullptr);
   const std::string dir = folder.string();
+  const std::string errors = errorFile.string();
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (!errors.empty()) {
+      const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(124);
+    }
     if (fileSizeLimit > 0) {
       rlimit limit{};
       ::getrlimit(RLIMIT_FSIZE, &limit);

@@ -262,6 +262,9 @@ public:
   // The file Start runs, beside the tests: the program users start, or the
   // editor it becomes.
   std::string program = "tessarine";
+  // Where the programs started next write their standard error, appended;
+  // empty: the test's own.
+  std::filesystem::path errorFile;
 
 private:
   std::vector<pid_t> m_started;

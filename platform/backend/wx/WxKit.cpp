@@ -729,8 +729,13 @@ private:
 class PropListPeer : public KitPeer {
 public:
   PropListPeer(HWND hwnd, CTsrPropList& list) : KitPeer(hwnd, list) {
+    // The grid sizes its parts first on its first size event, which gives a
+    // description box, if it has one then, a width below zero: it gets its
+    // box once it knows its size.
     auto* grid = new wxPropertyGridManager(GetCanvas(), wxID_ANY, wxDefaultPosition, GetCanvas()->GetClientSize(),
-                                           wxPG_DESCRIPTION | wxPG_SPLITTER_AUTO_CENTER | wxPGMAN_DEFAULT_STYLE);
+                                           wxPG_SPLITTER_AUTO_CENTER | wxPGMAN_DEFAULT_STYLE);
+    grid->SendSizeEvent();
+    grid->SetWindowStyleFlag(grid->GetWindowStyleFlag() | wxPG_DESCRIPTION);
     grid->AddPage();
     m_grid = grid;
     m_content = grid;
