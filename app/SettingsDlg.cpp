@@ -143,8 +143,19 @@ void CSettingsDlg::OnOK() {
   }
   m_strFontSize.Format(L"%d", nPoints);
 
-  // A face the machine lacks is no choice: the name read stays.
-  if (!m_wndFontCombo.GetSelFont() && m_strFontName.IsEmpty()) m_strFontName = m_strFontNameRead;
+  // A face the machine lacks is no choice: the name read stays, and a name
+  // typed that no font has is mended in the field, as a size is.
+  if (!m_wndFontCombo.GetSelFont()) {
+    if (m_strFontName.IsEmpty()) {
+      m_strFontName = m_strFontNameRead;
+    } else if (m_strFontName != m_strFontNameRead) {
+      CString strMessage;
+      strMessage.Format(L"There is no font named \"%s\" on this system.", m_strFontName.GetString());
+      AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+      m_wndFontCombo.SetFocus();
+      return;
+    }
+  }
 
   CStringList lstFailed;
   auto check = [&lstFailed](BOOL bWritten, LPCTSTR lpszWhat) {

@@ -60,6 +60,7 @@ std::string DialogReport(CWnd* pMainFrame) {
     if (CString(szClass).CompareNoCase(WC_EDIT) != 0 || !(pChild->GetStyle() & ES_PASSWORD))
       pChild->GetWindowText(strText);
     report += "control " + std::to_string(nID) + ": " + Rect(r) + " | " + strText.ToUtf8() + "\n";
+    if (tsr::wx::NativeListOpen(pChild->GetSafeHwnd())) report += "list open: " + std::to_string(nID) + "\n";
     const auto rows = tsr::wx::KitPropRows(pChild->GetSafeHwnd());
     for (size_t i = 0; i < rows.size(); ++i) {
       report += "row " + std::to_string(i) + ": " + rows[i].first.ToUtf8() + "=" + rows[i].second.ToUtf8();

@@ -386,4 +386,17 @@ void ControlItemChosen(HWND hWnd, int index) {
   NotifyParent(hWnd, CBN_SELCHANGE);
 }
 
+void ControlListTyped(HWND hWnd, const CString& text) {
+  WindowData* d = Data(hWnd);
+  ControlModel* m = ControlOf(hWnd);
+  if (!d || !m || m->kind != ControlKind::ComboBox || !::IsWindowEnabled(hWnd)) return;
+  if (m->selection < 0 && d->text == text) return;
+  m->selection = -1;
+  d->text = text;
+  m->selStart = 0;
+  m->selEnd = text.GetLength();
+  ControlModelChanged(hWnd);
+  NotifyParent(hWnd, CBN_SELCHANGE);
+}
+
 }  // namespace tsr

@@ -77,6 +77,10 @@ void ControlClicked(HWND hWnd);
 void ControlTextEdited(HWND hWnd, const CString& text);
 // The user picked an item of a combo box (CBN_SELCHANGE).
 void ControlItemChosen(HWND hWnd, int index);
+// The user typed into a drop-down list a name that none of its items has:
+// the list chooses none and holds what was typed as its text, for the
+// program to read and refuse (CBN_SELCHANGE).
+void ControlListTyped(HWND hWnd, const CString& text);
 // The user pressed a spin button's arrow: +1 up, -1 down.
 void ControlSpun(HWND hWnd, int delta);
 // A button of the find dialog was pressed (or the dialog closed, with

@@ -284,6 +284,66 @@ TEST_F(AppDialogsGuiTest, OptionsShowsEveryControlWholeAndStoresTheTypedFontSize
   EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the program runs on";
 }
 
+// A font name typed into Options chooses the font of that name, letter by
+// letter the first whose name starts with what was typed (the list's own
+// search took each letter for the start of a new name and chose a font of
+// dingbats), and OK stores it; a name no font has is refused with a message.
+TEST_F(AppDialogsGuiTest, ATypedFontNameChoosesThatFontAndANameNoFontHasIsRefused) {
+  const fs::path folder = temp.Path() / "files";
+  WriteFile(folder / "a.ps1", "$a = 1\n");
+  const pid_t pid = Start(folder, {"a.ps1"});
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("title: ") == "Wendlemar - " + (folder / "a.ps1").string(); }))
+      << ReadFile(Report());
+  // Opens Options, clicks into the font's field, whose list opens, and types
+  // the name there as one quick run of keys.
+  auto typeFont = [&](const std::string& name) {
+    ASSERT_TRUE(WaitFor([&] { return !ReportLine("page 0: ").empty(); })) << ReadFile(Report());
+    ASSERT_TRUE(ClickAt(ReportLine("page 0: ")));
+    ASSERT_TRUE(WaitFor([&] { return !ReportLine("element 32848: ").empty(); })) << "the backstage shows Options";
+    ASSERT_TRUE(ClickAt(ReportLine("element 32848: ")));
+    ASSERT_TRUE(WaitFor([&] { return ReportHas("dialog: Settings") && !ReportLine("control 1048: ").empty(); }))
+        << ReadFile(Report());
+    ASSERT_TRUE(FocusWindowNamed("Settings"));
+    ASSERT_TRUE(ClickAt(ReportLine("control 1048: ")));
+    ASSERT_TRUE(WaitFor([&] { return ReportHas("list open: 1048"); })) << ReadFile(Report());
+    ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "0", name}).exitCode, 0);
+  };
+
+  typeFont("DejaVu Sans Mono");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitFor([&] { return EndsWith(ReportLine("control 1048: "), "| DejaVu Sans Mono"); }))
+      << ReadFile(Report());
+  EXPECT_TRUE(gui::SaveScreen("app-settings-font-typed.png"));
+  // Enter takes the name from the open list; OK stores it.
+  ASSERT_TRUE(Keys({"Return"}));
+  ASSERT_TRUE(WaitFor([&] { return !ReportHas("list open: 1048"); })) << ReadFile(Report());
+  EXPECT_TRUE(EndsWith(ReportLine("control 1048: "), "| DejaVu Sans Mono")) << ReadFile(Report());
+  ASSERT_TRUE(ClickAt(ReportLine("control 1: ")));
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("dialog: ").empty(); })) << "OK closes the dialog";
+  EXPECT_EQ(StoredSetting(L"Font", L"Name"), L"DejaVu Sans Mono");
+
+  // One letter past every name: the field holds what was typed, and OK
+  // says there is no such font and leaves the stored one alone.
+  typeFont("DejaVu Sans Monx");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitFor([&] { return EndsWith(ReportLine("control 1048: "), "| DejaVu Sans Monx"); }))
+      << ReadFile(Report());
+  ASSERT_TRUE(Keys({"Escape"}));
+  ASSERT_TRUE(WaitFor([&] { return !ReportHas("list open: 1048"); })) << ReadFile(Report());
+  ASSERT_TRUE(ClickAt(ReportLine("control 1: ")));
+  ASSERT_TRUE(WaitFor([&] { return !ReportLine("message: ").empty(); })) << ReadFile(Report());
+  EXPECT_EQ(ReportLine("message: "), "There is no font named \"DejaVu Sans Monx\" on this system.");
+  ASSERT_TRUE(FocusWindowNamed("Wendlemar"));
+  EXPECT_TRUE(gui::SaveScreen("app-settings-font-refused.png"));
+  ASSERT_TRUE(Keys({"Return"}));
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("message: ").empty() && ReportHas("dialog: Settings"); }))
+      << ReadFile(Report());
+  ASSERT_TRUE(ClickAt(ReportLine("control 2: ")));
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("dialog: ").empty(); })) << "Cancel closes the dialog";
+  EXPECT_EQ(StoredSetting(L"Font", L"Name"), L"DejaVu Sans Mono");
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the program runs on";
+}
+
 // Every dialog of the program opens and closes without a critical or a
 // warning from the toolkit in the program's output: Options printed two, for
 // a description box laid out at a width below zero before the grid knew its

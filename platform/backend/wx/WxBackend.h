@@ -58,6 +58,8 @@ std::optional<CSize> NativeTextExtent(HWND control);
 // Where a native control's widget is on the screen, as high as it shows
 // (a closed combo box, not its list); none while it is not shown.
 std::optional<CRect> NativeScreenRect(HWND control);
+// Whether a combo box's list is open on the screen.
+bool NativeListOpen(HWND control);
 
 // ---- what the kit's bars show, for tests (a person reads it on the screen)
 // Where the ribbon's element of a command is on the screen.

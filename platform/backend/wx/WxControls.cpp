@@ -69,12 +69,30 @@ wxBitmap BitmapOf(HBITMAP hBitmap) {
   return wxBitmap(image);
 }
 
-// A list of font families, each shown in its own face.
+// A list of font families, each shown in its own face. A name typed into it
+// chooses the family of that name: the keys typed in a row spell the start
+// of a name, and the first family whose name starts so is chosen; a name no
+// family has is held as typed, for the dialog to refuse. (The list's own
+// search took each key as the start of a new name, so "DejaVu" chose the
+// first family starting with "u", and a space ended the name.)
 class FontCombo : public wxOwnerDrawnComboBox {
 public:
-  FontCombo(wxWindow* parent)
-      : wxOwnerDrawnComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                             wxCB_READONLY) {}
+  FontCombo(wxWindow* parent, HWND hwnd)
+      : wxOwnerDrawnComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY),
+        m_hwnd(hwnd) {
+    Bind(wxEVT_KEY_DOWN, &FontCombo::SpaceInName, this);
+    Bind(wxEVT_CHAR, &FontCombo::Typed, this);
+    // Open, the list takes the keys: they spell the name there too.
+    Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
+      e.Skip();
+      wxWindow* list = GetPopupControl() ? GetPopupControl()->GetControl() : nullptr;
+      if (list && list != m_boundList) {
+        list->Bind(wxEVT_KEY_DOWN, &FontCombo::SpaceInName, this);
+        list->Bind(wxEVT_CHAR, &FontCombo::Typed, this);
+        m_boundList = list;
+      }
+    });
+  }
 
 protected:
   void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override {
@@ -88,6 +106,54 @@ protected:
     dc.DrawText(name, rect.x + 3, rect.y + (rect.height - h) / 2);
   }
   wxCoord OnMeasureItem(size_t) const override { return GetCharHeight() + 8; }
+
+private:
+  // Keys further apart than this start a new name, as in any list.
+  static constexpr long kTypingPauseMs = 1000;
+
+  // The key's own time, not when it is handled: keys typed in a row stay one
+  // name on a busy machine.
+  bool InName(const wxKeyEvent& e) const {
+    return !m_typed.empty() && e.GetTimestamp() >= m_lastKey && e.GetTimestamp() - m_lastKey <= kTypingPauseMs;
+  }
+
+  // A space inside a name is part of it; before one, the list's own key.
+  void SpaceInName(wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_SPACE && !e.HasModifiers() && InName(e)) Add(L' ', e.GetTimestamp());
+    else e.Skip();
+  }
+
+  void Typed(wxKeyEvent& e) {
+    const wxChar c = e.GetUnicodeKey();
+    if (c == WXK_NONE || c < L' ' || c == 0x7F || e.HasModifiers()) {
+      e.Skip();
+      return;
+    }
+    if (!InName(e)) m_typed.clear();
+    Add(c, e.GetTimestamp());
+  }
+
+  void Add(wxChar c, long at) {
+    m_lastKey = at;
+    m_typed += c;
+    const wxString typed(m_typed);
+    int found = wxNOT_FOUND;
+    for (unsigned i = 0; i < GetCount() && found == wxNOT_FOUND; ++i)
+      if (GetString(i).Lower().StartsWith(typed.Lower())) found = static_cast<int>(i);
+    if (found != wxNOT_FOUND) {
+      SetSelection(found);
+      ControlItemChosen(m_hwnd, found);
+    } else {
+      SetSelection(wxNOT_FOUND);
+      SetText(typed);
+      ControlListTyped(m_hwnd, CString(typed.wc_str()));
+    }
+  }
+
+  HWND m_hwnd;
+  std::wstring m_typed;
+  long m_lastKey = 0;
+  wxWindow* m_boundList = nullptr;
 };
 
 // The keys a control's widget hands to the window system instead of
@@ -234,7 +300,7 @@ private:
       }
       case ControlKind::ComboBox: {
         if (m->ownFontItems) {
-          auto* fonts = new FontCombo(host);
+          auto* fonts = new FontCombo(host, m_hwnd);
           fonts->Bind(wxEVT_COMBOBOX, [hwnd = m_hwnd, fonts](wxCommandEvent&) {
             if (WxControlPeer* p = For(hwnd, fonts); p && !p->m_syncing) ControlItemChosen(hwnd, fonts->GetSelection());
           });
@@ -601,6 +667,11 @@ std::optional<CRect> NativeScreenRect(HWND control) {
   const wxPoint at = w->GetScreenPosition();
   const wxSize size = w->GetSize();
   return CRect(at.x, at.y, at.x + size.x, at.y + size.y);
+}
+
+bool NativeListOpen(HWND control) {
+  const auto* combo = dynamic_cast<const wxComboCtrl*>(wxb::WidgetOf(control));
+  return combo && combo->IsPopupShown();
 }
 
 }  // namespace tsr::wx
