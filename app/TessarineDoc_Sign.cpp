@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/CustomEditCtrl.h"
+#include "app/Resource.h"
 #include "app/TessarineApp.h"
 #include "app/TessarineDoc.h"
 #include "editctrl/TsrEditView.h"
@@ -12,9 +13,6 @@
 #include "platform/framework/Framework.h"
 
 namespace {
-
-// Far above any real PKCS #12 file, yet a stray huge file is not read whole.
-constexpr ULONGLONG kMaxPfxFileSize = 16u << 20;
 
 const CERT_ENHKEY_USAGE& CodeSigningUsage() {
   static char szCodeSigning[] = szOID_PKIX_KP_CODE_SIGNING;
@@ -138,10 +136,13 @@ protected:
   // Enter does not end it: only the signing's end or Cancel do.
   void OnOK() override {}
   void OnCancel() override {
-    // The dialog goes once the signing has ended, which ending the tool
-    // makes a matter of moments.
-    m_signing.Cancel();
-    SetDlgItemText(1087, L"Cancelling\u2026");
+    // A stopped signing changes nothing any more, whatever it still waits
+    // for, so the dialog goes at once; only a signed copy already taking the
+    // file's place is let finish, which is a matter of moments.
+    if (m_signing.Cancel()) {
+      EndDialog(IDCANCEL);
+      return;
+    }
     if (CWnd* pButton = GetDlgItem(IDCANCEL)) pButton->EnableWindow(FALSE);
   }
 
@@ -170,20 +171,34 @@ DWORD SignUnderWay(const CString& strPath, const CString& strTimestampURL, std::
   // Ended before the signing (the program is closing): the tool goes too.
   // A dialog that could not show leaves the signing to end by itself.
   if (dlg.Show(AfxGetMainWnd()) != -1 && !signing.IsDone()) signing.Cancel();
-  CString strMessage;
-  const DWORD dwResult = signing.Wait(&strMessage);
-  tsr::SetLastSigningMessage(strMessage);
+  CString strMessage, strDetail;
+  const DWORD dwResult = signing.Wait(&strMessage, &strDetail);
+  tsr::SetLastSigningMessage(strMessage, strDetail);
   SetLastError(dwResult);
   return dwResult;
 }
 
+CString LoadText(UINT nID) {
+  CString strText;
+  strText.LoadString(nID);
+  return strText;
+}
+
+// The program's own words first; the reason, and what the tool said, after
+// them. A cancel is the user's choice, not a failure.
 void ReportSigningFailure(DWORD dwError) {
+  if (dwError == ERROR_CANCELLED) {
+    AfxMessageBox(LoadText(IDS_SIGN_CANCELLED), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   CString strReason = tsr::GetLastSigningMessage();
-  if (strReason.IsEmpty()) strReason = L"The signing failed.";
-  CString strMessage;
-  strMessage.Format(L"The script could not be signed; the file is unchanged.\n\n%s\n\n(Error 0x%08X)",
-                    static_cast<LPCWSTR>(strReason), static_cast<unsigned>(dwError));
-  AfxMessageBox(strMessage, MB_OK | MB_ICONSTOP);
+  if (strReason.IsEmpty()) strReason = LoadText(IDS_SIGN_FAILED_REASON);
+  CString strMessage = LoadText(IDS_SIGN_FAILED) + L"\n\n" + strReason;
+  const CString strDetail = tsr::GetLastSigningDetail();
+  if (!strDetail.IsEmpty()) strMessage += L"\n\n" + LoadText(IDS_SIGN_TOOL_SAID) + L"\n" + strDetail;
+  CString strCode;
+  strCode.Format(LoadText(IDS_SIGN_ERROR_CODE), static_cast<unsigned>(dwError));
+  AfxMessageBox(strMessage + L"\n\n" + strCode, MB_OK | MB_ICONSTOP);
 }
 
 }  // namespace
@@ -223,30 +238,7 @@ DigitalSignInfoPtr MakeDigitalSignInfo(LPCWSTR lpszFile, PCCERT_CONTEXT pCert, L
 
 DWORD SignWithPfxFile(LPCWSTR lpszFile, LPCWSTR lpszPfxFile, LPCWSTR lpszPassword, LPCWSTR lpszTimestampURL) {
   std::string bytes;
-  {
-    CFile file;
-    CFileException fe;
-    if (!file.Open(lpszPfxFile, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
-      const CString strCause = fe.GetErrorMessage();
-      const DWORD dwError = fe.m_cause == CFileException::fileNotFound || fe.m_cause == CFileException::badPath
-                                ? ERROR_FILE_NOT_FOUND
-                                : ERROR_ACCESS_DENIED;
-      return FailWith(dwError, L"The certificate file " + CString(lpszPfxFile) + L" cannot be opened. " + strCause);
-    }
-    const ULONGLONG nLength = file.GetLength();
-    if (nLength > kMaxPfxFileSize)
-      return FailWith(ERROR_FILE_TOO_LARGE,
-                      L"The certificate file " + CString(lpszPfxFile) + L" is too large to be a certificate file.");
-    bytes.resize(static_cast<size_t>(nLength));
-    try {
-      if (nLength > 0 && file.Read(bytes.data(), static_cast<UINT>(nLength)) != nLength)
-        return FailWith(ERROR_INVALID_DATA,
-                        L"The certificate file " + CString(lpszPfxFile) + L" could not be read whole.");
-    } catch (CFileException* e) {
-      e->Delete();
-      return FailWith(ERROR_ACCESS_DENIED, L"The certificate file " + CString(lpszPfxFile) + L" cannot be read.");
-    }
-  }
+  if (const DWORD dwError = tsr::ReadCertificateFile(lpszPfxFile, bytes)) return dwError;
 
   CRYPT_DATA_BLOB blob{static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data())};
   StorePtr pStore;
@@ -339,7 +331,6 @@ void CTessarineDoc::SignScript() {
   if (dwResult == ERROR_INVALID_PASSWORD && strPfxWord.IsEmpty()) {
     CPfxPasswordDlg dlg(strPfxFile);
     if (dlg.Ask(AfxGetMainWnd()) != IDOK) {
-      tsr::SetLastSigningMessage(L"Signing was cancelled: the certificate file needs its password.");
       ReportSigningFailure(ERROR_CANCELLED);
       return;
     }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/OwnedFd.h"
 #include "platform/base/SettingsFile.h"
 #include "platform/framework/CodeSigningTool.h"
 #include "platform/framework/WinApp.h"
@@ -57,20 +58,73 @@ struct CertificateData {
 namespace {
 
 thread_local CString t_lastMessage;
+thread_local CString t_lastDetail;
 
 // How much of a PKCS #12 file is read: far above any real one, yet no
 // stray huge file is read whole into memory.
 constexpr size_t kMaxPkcs12Size = 16u << 20;
 
-BOOL Fail(DWORD dwError, const CString& message) {
+BOOL Fail(DWORD dwError, const CString& message, const CString& detail = CString()) {
   SetLastError(dwError);
   t_lastMessage = message;
+  t_lastDetail = detail;
   return FALSE;
 }
 
 void Succeed() {
   SetLastError(0);
   t_lastMessage.Empty();
+  t_lastDetail.Empty();
+}
+
+enum class FileRead { Ok, Missing, Refused, NotRegular, TooLarge, Failed };
+
+// A file read whole, opened so that the open never waits: a named pipe
+// without a writer, or a device, would hold the signing before any limit
+// could end it. Only a regular file is read.
+FileRead ReadRegularFile(const std::string& path, std::string& bytes, int& err, mode_t& type) {
+  bytes.clear();
+  err = 0;
+  type = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    if (err == ENOENT || err == ENOTDIR) return FileRead::Missing;
+    return err == EACCES || err == EPERM ? FileRead::Refused : FileRead::Failed;
+  }
+  const OwnedFd file(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+    return FileRead::Failed;
+  }
+  type = st.st_mode & S_IFMT;
+  if (!S_ISREG(st.st_mode)) return FileRead::NotRegular;
+  if (static_cast<unsigned long long>(st.st_size) > kMaxPkcs12Size) return FileRead::TooLarge;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      return FileRead::Failed;
+    }
+    if (n == 0) return FileRead::Ok;
+    bytes.append(buf, static_cast<size_t>(n));
+    // It may have grown since it was looked at.
+    if (bytes.size() > kMaxPkcs12Size) return FileRead::TooLarge;
+  }
+}
+
+CString FileTypeText(mode_t type) {
+  switch (type) {
+    case S_IFIFO: return L"a named pipe";
+    case S_IFCHR:
+    case S_IFBLK: return L"a device";
+    case S_IFSOCK: return L"a socket";
+    case S_IFDIR: return L"a folder";
+    default: return L"not a regular file";
+  }
 }
 
 CString OpenSslReason() {
@@ -251,19 +305,57 @@ CString ToolMessage(const std::string& output) {
   return CString::FromUtf8(kept);
 }
 
-DWORD ClassifyToolFailure(const std::string& output) {
+struct ToolFailure {
+  DWORD code;
+  CString reason;
+};
+
+// The reason of the system's failure that OpenSSL's trace in the tool's
+// output names ("Connection refused"), or empty.
+std::string SystemReason(const std::string& output) {
+  const std::string mark = ":system library:";
+  const size_t at = output.find(mark);
+  if (at == std::string::npos) return std::string();
+  // "...:system library:<function>:<reason>:<file>:..."
+  const size_t function = at + mark.size();
+  const size_t reason = output.find(':', function);
+  if (reason == std::string::npos) return std::string();
+  const size_t end = output.find_first_of(":\n", reason + 1);
+  return output.substr(reason + 1, end == std::string::npos ? std::string::npos : end - reason - 1);
+}
+
+// What went wrong, in words, from what the tool wrote: the time-stamp
+// server's own answer where the trace holds it.
+ToolFailure ClassifyToolFailure(const std::string& output, const CString& url) {
   auto has = [&](const char* s) { return output.find(s) != std::string::npos; };
   if (has("timestamp") || has("Timestamp") || has("Time-Stamp")) {
-    if (has("HTTP failure") || has("Connection refused") || has("Failed to get data")) {
-      return HRESULT_INTERNET_CANNOT_CONNECT;
+    const CString server = L"The timestamp server " + url;
+    const size_t status = output.find("code=");
+    if (has("received error") && status != std::string::npos) {
+      // "code=500, reason=Internal Server Error"
+      const size_t end = output.find('\n', status);
+      std::string answer = output.substr(status + 5, end == std::string::npos ? std::string::npos : end - status - 5);
+      const size_t comma = answer.find(", reason=");
+      if (comma != std::string::npos) answer.replace(comma, 9, " ");
+      return {TRUST_E_TIME_STAMP, server + L" answered with an error: " + CString::FromUtf8(answer) + L"."};
     }
-    return TRUST_E_TIME_STAMP;
+    if (has("Connection refused")) return {HRESULT_INTERNET_CANNOT_CONNECT, server + L" refused the connection."};
+    if (has("Name or service not known") || has("Temporary failure in name resolution") ||
+        has("No address associated with hostname"))
+      return {HRESULT_INTERNET_CANNOT_CONNECT,
+              L"No computer of the name in the timestamp server's address " + url + L" could be found."};
+    const std::string system = SystemReason(output);
+    if (!system.empty())
+      return {HRESULT_INTERNET_CANNOT_CONNECT, server + L" could not be reached: " + CString::FromUtf8(system) + L"."};
+    if (has("content type") || has("HTTP routines"))
+      return {TRUST_E_TIME_STAMP, server + L" answered, but not with a timestamp."};
+    return {TRUST_E_TIME_STAMP, server + L" gave no usable timestamp."};
   }
   if (has("unsupported input file type") || has("Unrecognised file type") || has("file is too short") ||
       has("Initialization error"))
-    return TRUST_E_SUBJECT_FORM_UNKNOWN;
-  if (has("Wrong password")) return ERROR_INVALID_PASSWORD;
-  return HRESULT_SIGNING_FAILED;
+    return {TRUST_E_SUBJECT_FORM_UNKNOWN, L"The signing tool does not sign files of this kind."};
+  if (has("Wrong password")) return {ERROR_INVALID_PASSWORD, L"The password does not open the certificate file."};
+  return {HRESULT_SIGNING_FAILED, L"The signing tool failed."};
 }
 
 DWORD ErrnoCode(int err) {
@@ -295,8 +387,38 @@ CString DurationText(DWORD ms) {
 
 }  // namespace
 
+CString signing::TimedOutMessage(const CString& waitingFor) {
+  const CString what = waitingFor.IsEmpty() ? CString(L"The signing did not end") : waitingFor;
+  return what + L" within " + DurationText(signing::TimeLimit()) + L", so the signing was stopped.";
+}
+
 CString GetLastSigningMessage() { return t_lastMessage; }
-void SetLastSigningMessage(const CString& message) { t_lastMessage = message; }
+CString GetLastSigningDetail() { return t_lastDetail; }
+void SetLastSigningMessage(const CString& message, const CString& detail) {
+  t_lastMessage = message;
+  t_lastDetail = detail;
+}
+
+DWORD ReadCertificateFile(LPCWSTR lpszPath, std::string& bytes) {
+  const CString path(lpszPath);
+  const CString named = L"The certificate file " + path;
+  signing::WaitingFor(named + L" could not be read");
+  int err = 0;
+  mode_t type = 0;
+  switch (ReadRegularFile(path.ToUtf8(), bytes, err, type)) {
+    case FileRead::Ok: Succeed(); return 0;
+    case FileRead::Missing: Fail(ERROR_FILE_NOT_FOUND, named + L" cannot be found: " + ErrnoText(err) + L"."); break;
+    case FileRead::Refused: Fail(ERROR_ACCESS_DENIED, named + L" may not be read: " + ErrnoText(err) + L"."); break;
+    case FileRead::NotRegular:
+      Fail(ERROR_BAD_FILE_TYPE, named + L" is " + FileTypeText(type) + L", not a file, so it was not read.");
+      break;
+    case FileRead::TooLarge: Fail(ERROR_FILE_TOO_LARGE, named + L" is too large to be a certificate file."); break;
+    case FileRead::Failed: Fail(ERROR_INVALID_DATA, named + L" could not be read: " + ErrnoText(err) + L"."); break;
+  }
+  OPENSSL_cleanse(bytes.data(), bytes.size());
+  bytes.clear();
+  return GetLastError();
+}
 
 CString GetCertificateSubject(PCCERT_CONTEXT pCert) {
   if (pCert == nullptr || pCert->pData == nullptr) return CString();
@@ -369,6 +491,7 @@ HCERTSTORE CertOpenStore(LPCSTR lpszStoreProvider, DWORD, void*, DWORD dwFlags, 
     return nullptr;
   }
   const std::string folder = GetPersonalStoreFolder().ToUtf8();
+  signing::WaitingFor(L"The personal certificate store " + CString::FromUtf8(folder) + L" could not be read");
   // The store is there from the first look on, for the user to fill.
   MakeFolders(folder);
   std::vector<std::string> names;
@@ -386,9 +509,12 @@ HCERTSTORE CertOpenStore(LPCSTR lpszStoreProvider, DWORD, void*, DWORD dwFlags, 
   std::sort(names.begin(), names.end());
   auto store = std::make_shared<StoreImpl>();
   for (const std::string& n : names) {
-    const WholeFile file = ReadWholeFile(folder + "/" + n);
-    if (!file.exists || file.error != 0 || file.bytes.empty() || file.bytes.size() > kMaxPkcs12Size) continue;
-    SecretBytes bytes(file.bytes);
+    // What cannot be read, or is no file at all, is no certificate of the
+    // store's.
+    SecretBytes bytes;
+    int err = 0;
+    mode_t type = 0;
+    if (ReadRegularFile(folder + "/" + n, bytes.bytes, err, type) != FileRead::Ok || bytes.bytes.empty()) continue;
     CString reason;
     // Files the store cannot open without a password are not its own.
     ReadPkcs12File(bytes.bytes, std::string(), store->certs, reason);
@@ -471,6 +597,7 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
   // The file itself, not a link to it, gets the signed copy's place.
   std::string target;
   {
+    signing::WaitingFor(L"The file " + CString(pInfo->pwszFileName) + L" could not be read");
     char* real = ::realpath(CString(pInfo->pwszFileName).ToUtf8().c_str(), nullptr);
     if (real == nullptr) {
       const int err = errno;
@@ -505,6 +632,9 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
     run.argv.insert(run.argv.end(), {"-i", ToUtf8(ext->pwszMoreInfoLocation)});
   const CString url = pInfo->pwszTimestampURL != nullptr ? CString(pInfo->pwszTimestampURL) : CString();
   if (!url.IsEmpty()) run.argv.insert(run.argv.end(), {"-ts", url.ToUtf8()});
+  const CString waitingFor =
+      url.IsEmpty() ? CString(L"The signing tool did not finish") : L"The timestamp server " + url + L" did not answer";
+  signing::WaitingFor(waitingFor);
   run.argv.insert(run.argv.end(), {"-in", target, "-out", out});
   run.key = cert.key->pkcs12.bytes;
   run.password = cert.key->password.bytes;
@@ -518,34 +648,25 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
     case signing::ToolResult::Failed:
       return Fail(HRESULT_SIGNING_FAILED, L"The signing tool could not be run: " + ErrnoText(result.error) + L".");
     case signing::ToolResult::Cancelled: return Fail(ERROR_CANCELLED, L"Signing was cancelled.");
-    case signing::ToolResult::TimedOut: {
-      const CString within = DurationText(signing::TimeLimit());
-      if (!url.IsEmpty())
-        return Fail(ERROR_TIMEOUT, L"The timestamp server " + url + L" did not answer within " + within +
-                                       L", so the signing was stopped.");
-      return Fail(ERROR_TIMEOUT, L"The signing tool did not finish within " + within + L" and was stopped.");
-    }
+    case signing::ToolResult::TimedOut: return Fail(ERROR_TIMEOUT, signing::TimedOutMessage(waitingFor));
     case signing::ToolResult::Exited: break;
   }
   const WholeFile signedFile = ReadWholeFile(out);
   if (result.exitCode != 0 || !signedFile.exists || signedFile.bytes.empty()) {
-    const DWORD code = result.exitCode != 0 ? ClassifyToolFailure(result.output) : HRESULT_SIGNING_FAILED;
-    CString message;
-    switch (code) {
-      case HRESULT_INTERNET_CANNOT_CONNECT:
-        message = L"The timestamp server " + url + L" could not be reached.\n";
-        break;
-      case TRUST_E_TIME_STAMP: message = L"The timestamp server gave no usable timestamp.\n"; break;
-      case TRUST_E_SUBJECT_FORM_UNKNOWN: message = L"The signing tool does not sign files of this kind.\n"; break;
-      default: break;
+    // What the tool said stays beside the reason, for whoever needs it.
+    if (result.exitCode != 0) {
+      const ToolFailure failure = ClassifyToolFailure(result.output, url);
+      return Fail(failure.code, failure.reason, ToolMessage(result.output));
     }
-    message += L"The signing tool failed";
-    if (result.exitCode != 0) message.AppendFormat(L" (exit code %d)", result.exitCode);
-    else message += L" without writing the signed file";
-    const CString said = ToolMessage(result.output);
-    if (!said.IsEmpty()) message += L":\n" + said;
-    else message += L".";
-    return Fail(code, message);
+    return Fail(HRESULT_SIGNING_FAILED, L"The signing tool ended without writing the signed file.",
+                ToolMessage(result.output));
+  }
+  // A stop that came while the tool finished still keeps the file as it was;
+  // from here on none does.
+  if (const auto cancellation = signing::CurrentCancellation(); cancellation && !cancellation->BeginReplacing()) {
+    if (cancellation->Current() == signing::Cancellation::TimedOut)
+      return Fail(ERROR_TIMEOUT, signing::TimedOutMessage(waitingFor));
+    return Fail(ERROR_CANCELLED, L"Signing was cancelled.");
   }
   if (const int err = tsr::ReplaceFileContent(target, signedFile.bytes, st.st_mode & 07777))
     return Fail(ErrnoCode(err), L"The signed file could not replace the original: " + ErrnoText(err) + L".");

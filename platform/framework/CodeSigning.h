@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/base/Base.h"
@@ -95,6 +96,7 @@ typedef const CRYPTUI_WIZ_DIGITAL_SIGN_INFO* PCCRYPTUI_WIZ_DIGITAL_SIGN_INFO;
 #ifndef ERROR_INVALID_PARAMETER
 #define ERROR_INVALID_PARAMETER 87
 #endif
+#define ERROR_BAD_FILE_TYPE 222
 #define ERROR_FILE_TOO_LARGE 223
 #define ERROR_SERVICE_DOES_NOT_EXIST 1060
 #define ERROR_CANCELLED 1223
@@ -141,8 +143,16 @@ namespace tsr {
 // Why the last failed call of this thread above failed, in words; empty
 // after a success.
 CString GetLastSigningMessage();
+// What the signing tool itself said of that failure, kept as a detail
+// beside the reason; empty when it said nothing.
+CString GetLastSigningDetail();
 // For the callers' own failures around the calls above.
-void SetLastSigningMessage(const CString& message);
+void SetLastSigningMessage(const CString& message, const CString& detail = CString());
+// Reads a PKCS #12 file whole, for PFXImportCertStore. Opening it never
+// waits (a named pipe without a writer, a device): anything but a regular
+// file is refused, and so is a file larger than any certificate file. 0 or
+// the failure's code, with its reason in GetLastSigningMessage.
+DWORD ReadCertificateFile(LPCWSTR lpszPath, std::string& bytes);
 // The one-line form of the certificate's subject, as the subject search sees it.
 CString GetCertificateSubject(PCCERT_CONTEXT pCert);
 // Whether the certificate allows the usage (no usage extension allows all).
@@ -162,33 +172,42 @@ class Cancellation;
 }
 
 // One signing on a thread of its own, so that the windows keep painting
-// while the signing tool waits for a time-stamp server, and the user can
-// stop it. Cancel ends the tool (or keeps it from starting); the signing
-// then fails with ERROR_CANCELLED and the file stays as it was.
+// while it waits for a time-stamp server or a file, and the user can stop
+// it. The time limit counts from its start and covers every step. Cancel,
+// or the time limit, ends it at once unless the signed copy has begun to
+// replace the file: the signing then fails with ERROR_CANCELLED or
+// ERROR_TIMEOUT and the file stays as it was, even when a step it waits for
+// (a read of a file on a share that stopped answering) never comes back.
 class BackgroundSigning {
 public:
   // sign runs on the new thread; what it answers, and the reason its
   // thread's GetLastSigningMessage gives, come back through Wait.
   explicit BackgroundSigning(std::function<DWORD()> sign);
-  // Cancels a signing still under way and waits for its end.
+  // Stops a signing still under way; a thread that waits for a step that
+  // does not come back is left to end by itself, changing nothing.
   ~BackgroundSigning();
   BackgroundSigning(const BackgroundSigning&) = delete;
   BackgroundSigning& operator=(const BackgroundSigning&) = delete;
 
   // fn runs once on the interface thread, from its message loop, when the
-  // signing has ended (at the loop's next turn when it has already); an
-  // empty one stops an earlier one from running.
+  // signing has ended by itself or at its time limit (at the loop's next
+  // turn when it has already); an empty one stops an earlier one from
+  // running.
   void OnDone(std::function<void()> fn);
-  void Cancel();
+  // Whether the signing is stopped, which it is at once unless the signed
+  // copy is taking the file's place; it then ends by itself in a moment.
+  bool Cancel();
   bool IsDone() const;
-  // Waits for the end; sign's answer, and its reason in pMessage.
-  DWORD Wait(CString* pMessage = nullptr);
+  // Waits for the end, the time limit or a stop; sign's answer (or the
+  // stop's), its reason in pMessage and the tool's words in pDetail.
+  DWORD Wait(CString* pMessage = nullptr, CString* pDetail = nullptr);
 
 private:
   struct State;
+  void Unwatch();
   std::shared_ptr<State> m_state;
   std::thread m_thread;
-  bool m_watching = false;
+  std::function<void()> m_onDone;
 };
 
 }  // namespace tsr

@@ -218,16 +218,37 @@ void ReadAvailable(Fd& out, std::string& output) {
 
 }  // namespace
 
-Cancellation::Cancellation() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+Cancellation::Cancellation()
+    : m_deadline(Clock::now() + std::chrono::milliseconds(g_timeLimit.load())),
+      m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 Cancellation::~Cancellation() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
-void Cancellation::Cancel() {
-  m_cancelled.store(true);
-  const uint64_t one = 1;
-  if (m_fd >= 0) (void)!::write(m_fd, &one, sizeof one);
+bool Cancellation::Stop(State why) {
+  State running = Running;
+  if (m_state.compare_exchange_strong(running, why)) {
+    const uint64_t one = 1;
+    if (m_fd >= 0) (void)!::write(m_fd, &one, sizeof one);
+    return true;
+  }
+  return running == Cancelled || running == TimedOut;
+}
+
+bool Cancellation::BeginReplacing() {
+  State running = Running;
+  return m_state.compare_exchange_strong(running, Replacing);
+}
+
+void Cancellation::SetWaitingFor(const CString& what) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_waitingFor = what;
+}
+
+CString Cancellation::WaitingFor() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_waitingFor;
 }
 
 std::shared_ptr<Cancellation> CurrentCancellation() { return t_cancellation; }
@@ -235,11 +256,18 @@ void SetCurrentCancellation(std::shared_ptr<Cancellation> cancellation) { t_canc
 
 DWORD TimeLimit() { return g_timeLimit.load(); }
 
+void WaitingFor(const CString& what) {
+  if (t_cancellation) t_cancellation->SetWaitingFor(what);
+}
+
 ToolResult RunTool(const ToolRun& run) {
   ToolResult result;
   const std::shared_ptr<Cancellation> cancellation = t_cancellation;
-  if (cancellation && cancellation->IsCancelled()) {
-    result.status = ToolResult::Cancelled;
+  auto stopped = [&] {
+    return cancellation->Current() == Cancellation::TimedOut ? ToolResult::TimedOut : ToolResult::Cancelled;
+  };
+  if (cancellation && cancellation->IsStopped()) {
+    result.status = stopped();
     return result;
   }
   auto fail = [&](ToolResult::Status status, int err) {
@@ -282,6 +310,16 @@ ToolResult RunTool(const ToolRun& run) {
                         ? static_cast<int>(std::min<rlim_t>(files.rlim_cur, 65536))
                         : 65536;
 
+  // From the start to the reaping of the tool a stop is answered at once.
+  struct RunningTool {
+    Cancellation* c;
+    explicit RunningTool(Cancellation* cancellation) : c(cancellation) {
+      if (c) c->SetRunningTool(true);
+    }
+    ~RunningTool() {
+      if (c) c->SetRunningTool(false);
+    }
+  } runningTool(cancellation.get());
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) return fail(ToolResult::Failed, errno);
@@ -315,16 +353,19 @@ ToolResult RunTool(const ToolRun& run) {
   // Where the kernel offers it, the tool's end is watched itself, so that a
   // tool that closed its output early still has its time limit.
   Fd exitFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(g_timeLimit.load());
+  // A signing's limit counts from its first step, not from the tool's start.
+  const Clock::time_point deadline =
+      cancellation ? cancellation->Deadline() : Clock::now() + std::chrono::milliseconds(g_timeLimit.load());
   bool exited = false;
   ToolResult::Status stop = ToolResult::Exited;
   while (!exited) {
-    if (cancellation && cancellation->IsCancelled()) {
-      stop = ToolResult::Cancelled;
+    if (cancellation && cancellation->IsStopped()) {
+      stop = stopped();
       break;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) {
+      if (cancellation) cancellation->Expire();
       stop = ToolResult::TimedOut;
       break;
     }

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/base/Base.h"
+#include "platform/base/CString.h"
 
 namespace tsr::signing {
 
@@ -17,23 +20,54 @@ namespace tsr::signing {
 constexpr int kKeyFd = 3;
 constexpr const char* kKeyPath = "/dev/fd/3";
 
-// A user's request to stop, shared by the thread that asks and the one
-// that runs the tool.
+// How a signing may end before its own end: the user's request to stop, or
+// its time limit, counted from its first step. Shared by the thread that
+// asks and the one that signs. Once the signed copy has begun to take the
+// file's place nothing stops the signing any more, so a stop comes before
+// that step or not at all.
 class Cancellation {
 public:
+  enum State { Running, Cancelled, TimedOut, Replacing };
+
+  // The time limit runs from now.
   Cancellation();
   ~Cancellation();
   Cancellation(const Cancellation&) = delete;
   Cancellation& operator=(const Cancellation&) = delete;
 
-  void Cancel();
-  bool IsCancelled() const { return m_cancelled.load(); }
-  // Readable once cancelled, for a wait that watches it.
+  // Each stops the signing unless its replacement of the file has begun;
+  // whether the signing is stopped (by this call or an earlier one).
+  bool Cancel() { return Stop(Cancelled); }
+  bool Expire() { return Stop(TimedOut); }
+  // The replacement of the file may begin: false once the signing is stopped.
+  bool BeginReplacing();
+  State Current() const { return m_state.load(); }
+  bool IsStopped() const { return Current() == Cancelled || Current() == TimedOut; }
+  std::chrono::steady_clock::time_point Deadline() const { return m_deadline; }
+  // Readable once stopped, for a wait that watches it.
   int Fd() const { return m_fd; }
 
+  // Whether the signing runs its tool now, which it ends at once on a stop:
+  // a stopped signing is then waited for, while one held by a step that may
+  // never come back (a read of a file on a share that stopped answering) is
+  // left to end by itself.
+  bool IsRunningTool() const { return m_runningTool.load(); }
+  void SetRunningTool(bool running) { m_runningTool.store(running); }
+
+  // What the signing waits for at the step under way, as a stop at the time
+  // limit names it: "The timestamp server ... did not answer".
+  void SetWaitingFor(const CString& what);
+  CString WaitingFor() const;
+
 private:
-  std::atomic<bool> m_cancelled{false};
+  bool Stop(State why);
+
+  std::atomic<State> m_state{Running};
+  std::atomic<bool> m_runningTool{false};
+  std::chrono::steady_clock::time_point m_deadline;
   int m_fd = -1;
+  mutable std::mutex m_mutex;
+  CString m_waitingFor;
 };
 
 // The cancellation that the calling thread's tool runs answer to (none by
@@ -41,8 +75,14 @@ private:
 std::shared_ptr<Cancellation> CurrentCancellation();
 void SetCurrentCancellation(std::shared_ptr<Cancellation> cancellation);
 
-// The longest a run may take, in milliseconds.
+// The longest a signing may take, in milliseconds.
 DWORD TimeLimit();
+
+// Names the step the calling thread's signing now waits for (see
+// Cancellation::SetWaitingFor); nothing without a cancellation.
+void WaitingFor(const CString& what);
+// The reason a signing stopped at its time limit while it waited for that.
+CString TimedOutMessage(const CString& waitingFor);
 
 struct ToolRun {
   std::vector<std::string> argv;  // argv[0] is looked up on PATH
@@ -58,9 +98,9 @@ struct ToolResult {
   std::string output;  // standard output and error together
 };
 
-// Runs the tool to its end, its time limit or a cancellation of the
-// calling thread, whichever comes first; a tool stopped early is killed
-// with everything it started.
+// Runs the tool to its end, its time limit (the signing's, or its own
+// without one) or a stop of the calling thread's signing, whichever comes
+// first; a tool stopped early is killed with everything it started.
 ToolResult RunTool(const ToolRun& run);
 
 // Paths that a signal ending the program removes: files first, then

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "platform/base/Registry.h"
 #include "platform/framework/Framework.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/HungFileSystem.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SigningFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -280,6 +282,33 @@ TEST_F(SigningTest, ATimestampServiceStampsTheSignature) {
   EXPECT_NE(plain.find("Timestamp is not available"), std::string::npos) << plain;
 }
 
+// A time-stamp that failed is told as what the server did, at the address
+// tried; the tool's own words are kept apart, as a detail.
+TEST_F(SigningTest, ATimestampFailureSaysWhatTheServerDid) {
+  const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
+  ClosedPort closed;
+  tsr::test::AnsweringServer failing(500, "Internal Server Error", "text/plain", "oops");
+  tsr::test::AnsweringServer page(200, "OK", "text/html", "<html>no stamp</html>");
+  struct Case {
+    const char* what;
+    CString url;
+    DWORD expected;
+    const wchar_t* said;
+  } cases[] = {
+      {"refused", closed.Url(), HRESULT_INTERNET_CANNOT_CONNECT, L" refused the connection."},
+      {"an error", failing.Url(), TRUST_E_TIME_STAMP, L" answered with an error: 500 Internal Server Error."},
+      {"no timestamp", page.Url(), TRUST_E_TIME_STAMP, L" answered, but not with a timestamp."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), c.url), c.expected);
+    EXPECT_EQ(tsr::GetLastSigningMessage(), L"The timestamp server " + c.url + c.said);
+    EXPECT_NE(tsr::GetLastSigningDetail().Find(L"RFC 3161 timestamping failed"), -1)
+        << tsr::GetLastSigningDetail().ToUtf8();
+    ExpectUntouched();
+  }
+}
+
 TEST_F(SigningTest, ASilentTimestampServerEndsTheSigningAtTheTimeLimit) {
   const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
   SilentServer silent;
@@ -305,6 +334,72 @@ TEST_F(SigningTest, ACancelledSigningEndsTheToolAndLeavesTheFile) {
   EXPECT_EQ(signing.Wait(&said), ERROR_CANCELLED);
   EXPECT_EQ(said, CString(L"Signing was cancelled."));
   EXPECT_TRUE(ProcessEnded(tools[0]));
+  ExpectUntouched();
+}
+
+// A certificate file that is no file (a named pipe nobody writes to) is
+// refused at once instead of holding the signing, named as the PFX file or
+// lying in the store, where the store's other certificates still sign.
+TEST_F(SigningTest, ACertificateFileThatIsNoFileIsRefusedAtOnce) {
+  const fs::path fifo = temp.Path() / "zz.pfx";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(SignWithPfxFile(Str(script), Str(fifo), L"", L""), ERROR_BAD_FILE_TYPE);
+  EXPECT_NE(tsr::GetLastSigningMessage().Find(L"is a named pipe"), -1) << tsr::GetLastSigningMessage().ToUtf8();
+  ExpectUntouched();
+
+  fs::create_directories(StoreFolder());
+  ASSERT_EQ(::mkfifo((StoreFolder() / "zz.pfx").c_str(), 0600), 0);
+  EXPECT_EQ(SignWithFirstCodeSigningCert(Str(script), L""), CRYPT_E_NOT_FOUND);
+  ExpectUntouched();
+  AddToStore("code2", "b-code.pfx");
+  ASSERT_EQ(SignWithFirstCodeSigningCert(Str(script), L""), 0u) << tsr::GetLastSigningMessage().ToUtf8();
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code2")));
+}
+
+// A certificate file on a share that stopped answering holds the signing
+// in a read that no stop can interrupt: Cancel and the time limit end the
+// signing all the same, and when the file answers at last, the threads
+// left waiting find their signing stopped and change nothing.
+TEST_F(SigningTest, ASigningHeldByAFileThatDoesNotAnswerEndsAtCancelOrItsTimeLimit) {
+  const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
+  tsr::test::HungFileSystem share(temp.Path() / "share", {{"code.pfx", ReadWholeFile(pfx)}});
+  ASSERT_EQ(share.Error(), "");
+  const CString file = Str(script), hungPfx = Str(share.PathOf("code.pfx"));
+  auto ended = std::make_shared<std::atomic<int>>(0);
+  struct Case {
+    const char* what;
+    bool cancel;
+    DWORD limit;
+    DWORD expected;
+    CString reason;
+  } cases[] = {
+      {"cancelled", true, 60000, ERROR_CANCELLED, L"Signing was cancelled."},
+      {"past the time limit", false, 2000, ERROR_TIMEOUT,
+       L"The certificate file " + hungPfx + L" could not be read within 2 seconds, so the signing was stopped."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTimeLimit limit(c.limit);
+    const int readsBefore = share.WaitingReads();
+    tsr::BackgroundSigning signing([=] {
+      const DWORD result = SignWithPfxFile(file, hungPfx, CString::FromUtf8(kPassword), L"");
+      ++*ended;
+      return result;
+    });
+    ASSERT_TRUE(WaitFor([&] { return share.WaitingReads() > readsBefore; }));
+    if (c.cancel) {
+      EXPECT_TRUE(signing.Cancel());
+    }
+    CString said;
+    EXPECT_EQ(signing.Wait(&said), c.expected);
+    EXPECT_EQ(said, c.reason);
+    EXPECT_TRUE(signing.IsDone());
+    ExpectUntouched();
+  }
+  EXPECT_EQ(*ended, 0);
+  share.Answer();
+  ASSERT_TRUE(WaitFor([&] { return *ended == 2; })) << "the threads left waiting never ended";
+  EXPECT_TRUE(OurTools().empty());
   ExpectUntouched();
 }
 
@@ -677,38 +772,76 @@ TEST_F(SignScriptTest, AFailureIsReportedWithItsReasonAndChangesNothing) {
   ExpectUntouched();
 }
 
+// The signing waits for a time-stamp server that never answers, or for a
+// certificate file on a share that stopped answering: Cancel ends it at
+// once, and so does the time limit, counted from the signing's start.
+// The report of a failure: the program's own sentence, the reason, and the
+// tool's words only after them, as a detail.
+TEST_F(SignScriptTest, AFailureIsReportedInTheProgramsWordsWithTheToolsAsDetail) {
+  ClosedPort closed;
+  app->WriteSettingString(L"Signing", L"TimestampURL", closed.Url());
+  CTessarineDoc* doc = Open(script);
+  ASSERT_NE(doc, nullptr);
+  Sign(doc);
+  ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
+  const CString said = OnlyMessage();
+  const CString opening = L"The script could not be signed; the file is unchanged.\n\nThe timestamp server " +
+                          closed.Url() + L" refused the connection.\n\nWhat the signing tool said:\n";
+  EXPECT_EQ(said.Left(opening.GetLength()), opening) << said.ToUtf8();
+  EXPECT_NE(said.Find(L"RFC 3161 timestamping failed"), -1) << said.ToUtf8();
+  EXPECT_EQ(said.Find(L"exit code"), -1) << said.ToUtf8();
+  EXPECT_EQ(tsr::headless::MessageBoxLog()[0].Icon(), static_cast<UINT>(MB_ICONSTOP));
+  ExpectUntouched();
+}
+
 TEST_F(SignScriptTest, ASigningUnderWayShowsItselfAndEndsByCancelOrTimeLimit) {
   SilentServer silent;
+  tsr::test::HungFileSystem share(temp.Path() / "share", {{"code.pfx", ReadWholeFile(pfx)}});
+  ASSERT_EQ(share.Error(), "");
+  const CString hungPfx = Str(share.PathOf("code.pfx"));
   app->WriteSettingString(L"Signing", L"TimestampURL", silent.Url());
   CTessarineDoc* doc = Open(script);
   ASSERT_NE(doc, nullptr);
   const CString before = EditOf(doc)->GetText();
+  const CString cancelled = L"Signing was cancelled; the file is unchanged.";
   struct Case {
     const char* what;
+    bool hungFile;  // else the server is what it waits for
     bool cancel;
     DWORD limit;
-    const wchar_t* reason;
+    CString reason;
+    UINT icon;
   } cases[] = {
-      {"cancelled", true, 60000, L"Signing was cancelled."},
-      {"no answer in time", false, 2000, L"did not answer within 2 seconds"},
+      {"cancelled while the server is silent", false, true, 60000, cancelled, MB_ICONINFORMATION},
+      // The limit counts from the signing's start: time enough for the
+      // steps before the tool, on a busy machine too.
+      {"the server silent past the limit", false, false, 10000,
+       L"The timestamp server " + silent.Url() + L" did not answer within 10 seconds", MB_ICONSTOP},
+      {"cancelled while the file is read", true, true, 60000, cancelled, MB_ICONINFORMATION},
+      {"the file unread past the limit", true, false, 2000,
+       L"The certificate file " + hungPfx + L" could not be read within 2 seconds", MB_ICONSTOP},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTimeLimit limit(c.limit);
+    app->WriteSettingString(L"Signing", L"PFXFile", c.hungFile ? hungPfx : Str(pfx));
+    app->WriteSettingString(L"Signing", L"PFXWord", CString::FromUtf8(kPassword));
     tsr::headless::ClearMessageBoxLog();
     tsr::headless::ClearModalLog();
+    const int readsBefore = share.WaitingReads();
     CString caption, said, waiting;
-    bool ownerHeld = false, toolRan = false, enterIgnored = false;
+    bool ownerHeld = false, waited = false, enterIgnored = false;
     tsr::headless::OnNextModal([&](tsr::headless::ModalShown& shown) {
       caption = shown.caption;
       ownerHeld = shown.ownerDisabled;
       CWnd* dlg = CWnd::FromHandle(shown.dialog);
       dlg->GetDlgItemText(1086, said);
       dlg->GetDlgItemText(1087, waiting);
-      toolRan = WaitFor([] { return !OurTools().empty(); });
+      auto held = [&] { return c.hungFile ? share.WaitingReads() > readsBefore : !OurTools().empty(); };
+      waited = WaitFor(held);
       // Enter is no way to end it.
       ::SendMessage(shown.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-      enterIgnored = !tsr::DialogEnded(shown.dialog) && !OurTools().empty();
+      enterIgnored = !tsr::DialogEnded(shown.dialog) && held();
       if (c.cancel) ::SendMessage(::GetDlgItem(shown.dialog, IDCANCEL), BM_CLICK, 0, 0);
       AwaitEnd(shown.dialog);
     });
@@ -717,10 +850,16 @@ TEST_F(SignScriptTest, ASigningUnderWayShowsItselfAndEndsByCancelOrTimeLimit) {
     EXPECT_EQ(said, CString(L"Signing script.ps1\u2026"));
     EXPECT_EQ(waiting, L"Waiting for the timestamp server " + silent.Url() + L".");
     EXPECT_TRUE(ownerHeld);
-    EXPECT_TRUE(toolRan);
+    EXPECT_TRUE(waited);
     EXPECT_TRUE(enterIgnored);
+    ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
     EXPECT_NE(OnlyMessage().Find(L"the file is unchanged"), -1) << OnlyMessage().ToUtf8();
     EXPECT_NE(OnlyMessage().Find(c.reason), -1) << OnlyMessage().ToUtf8();
+    // A cancel is what the user asked for: said as such, no error in it.
+    if (c.cancel) {
+      EXPECT_EQ(OnlyMessage(), cancelled);
+    }
+    EXPECT_EQ(tsr::headless::MessageBoxLog()[0].Icon(), c.icon);
     EXPECT_TRUE(OurTools().empty());
     EXPECT_EQ(EditOf(doc)->GetText(), before);
     EXPECT_FALSE(doc->IsModified());

@@ -2,8 +2,9 @@
 // through the ribbon with a PFX file whose password the program asks for,
 // stamped by a time-stamp service on 127.0.0.1, the signature block shown
 // in the view; then a time-stamp URL nobody answers, whose failure is put
-// on screen with the file left as it was; and a time-stamp server that
-// never answers, whose signing shows itself under way until Cancel.
+// on screen with the file left as it was; and a time-stamp server, or a
+// certificate file, that never answers, whose signing shows itself under
+// way until Cancel.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -11,9 +12,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "platform/base/Registry.h"
 #include "tests/gui/GuiTestUtil.h"
+#include "tests/support/HungFileSystem.h"
 #include "tests/support/SigningFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -105,6 +108,64 @@ protected:
            0;
   }
 
+  // Signs the saved script through the ribbon while something holds the
+  // signing (held() tells when it does, if it can be seen from here),
+  // cancels, and then edits and saves the document.
+  void CancelWhileHeldThenEditAndSave(const std::string& url, const std::string& shots,
+                                      const std::function<bool()>& held = nullptr) {
+    const fs::path script = temp.Path() / "docs" / "hello.ps1";
+    const std::string text = "# Says hello.\r\nWrite-Host \"Hello\"\r\n";
+    Write(script, text);
+    StoreWidePlacement();
+    Start(script);
+    ASSERT_TRUE(gui::Eventually([&] { return ReportLine("text end: ") == "Write-Host \"Hello\""; }, 120000))
+        << ReadWholeFile(Report());
+    ASSERT_TRUE(gui::Eventually([&] { return !ReportLine("element 1083: ").empty(); }));
+    const std::string mainWindow = VisibleWindowOf(pid);
+    ASSERT_FALSE(mainWindow.empty());
+
+    ASSERT_TRUE(ClickButton(ReportLine("element 1083: ")));
+    // The program goes on answering while the signing waits: its dialog
+    // tells what it waits for and offers Cancel.
+    ASSERT_TRUE(ReportLineIs("dialog: ", [](const std::string& s) { return s == "Signing"; })) << WindowTitles();
+    ASSERT_TRUE(ReportLineIs("control 1087: ", [&](const std::string& s) {
+      return s.find("| Waiting for the timestamp server " + url) != std::string::npos;
+    })) << ReadWholeFile(Report());
+    EXPECT_NE(ReportLine("control 1086: ").find("| Signing hello.ps1"), std::string::npos) << ReadWholeFile(Report());
+    if (held) {
+      ASSERT_TRUE(gui::Eventually(held, gui::kProgramPatienceMs)) << "the signing is held";
+    }
+    const std::string dialog = NewestWindowBesideTheMain();
+    ASSERT_FALSE(dialog.empty());
+    EXPECT_TRUE(gui::Eventually([&] { return MostlyNotWhite(dialog); })) << "the dialog is drawn";
+    SaveScreen(shots + "-under-way.png");
+
+    ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine("control 2: ")))) << ReadWholeFile(Report());
+    std::string said;
+    ASSERT_TRUE(ReportLineIs("message: ", [&](const std::string& s) { return !(said = s).empty(); }))
+        << "why the signing ended is shown";
+    EXPECT_NE(said.find("Signing was cancelled; the file is unchanged."), std::string::npos) << said;
+    EXPECT_EQ(said.find("Error"), std::string::npos) << said;
+    const std::string box = NewestWindowBesideTheMain();
+    ASSERT_FALSE(box.empty());
+    EXPECT_TRUE(gui::Eventually([&] { return MostlyNotWhite(box); })) << "the message is drawn";
+    SaveScreen(shots + "-cancelled.png");
+    EXPECT_EQ(ReadWholeFile(script), text);
+    ASSERT_TRUE(Keys(box, {"Return"}));
+    ASSERT_TRUE(gui::Eventually([&] { return VisibleWindows().size() == 1; })) << WindowTitles();
+
+    // The document takes typing and saves as before.
+    ASSERT_TRUE(TypeAtStart(mainWindow, "# edited"));
+    ASSERT_TRUE(ReportLineIs("title: ", [](const std::string& s) { return s.find('*') != std::string::npos; }))
+        << "the typing marks the document modified";
+    ASSERT_TRUE(Keys(mainWindow, {"ctrl+s"}));
+    EXPECT_TRUE(gui::Eventually([&] { return ReadWholeFile(script).rfind("# edited# Says hello.", 0) == 0; },
+                                gui::kProgramPatienceMs))
+        << ReadWholeFile(script);
+    EXPECT_TRUE(ReportLineIs("title: ", [](const std::string& s) { return s.find('*') == std::string::npos; }));
+    SaveScreen(shots + "-saved-after-cancel.png");
+  }
+
   pid_t pid = 0;
 };
 
@@ -169,61 +230,25 @@ TEST_F(SignScriptGuiTest, SignScriptOnTheRibbonShowsTheSignatureOrTheFailure) {
 }
 
 TEST_F(SignScriptGuiTest, ASigningThatWaitsShowsItselfUnderWayAndCancelLeavesTheDocumentUsable) {
-  const fs::path certs = temp.Path() / "certs";
   // Without a password: nothing is asked before the signing starts.
-  const fs::path pfx = MakeCodeSigner(certs, "");
+  const fs::path pfx = MakeCodeSigner(temp.Path() / "certs", "");
   tsr::test::SilentServer silent;
-  const fs::path script = temp.Path() / "docs" / "hello.ps1";
-  const std::string text = "# Says hello.\r\nWrite-Host \"Hello\"\r\n";
-  Write(script, text);
   WriteSigning(L"PFXFile", CString::FromUtf8(pfx.string()));
   WriteSigning(L"TimestampURL", silent.Url());
-  StoreWidePlacement();
+  CancelWhileHeldThenEditAndSave(silent.Url().ToUtf8(), "sign-script");
+}
 
-  Start(script);
-  ASSERT_TRUE(gui::Eventually([&] { return ReportLine("text end: ") == "Write-Host \"Hello\""; }, 120000))
-      << ReadWholeFile(Report());
-  ASSERT_TRUE(gui::Eventually([&] { return !ReportLine("element 1083: ").empty(); }));
-  const std::string mainWindow = VisibleWindowOf(pid);
-  ASSERT_FALSE(mainWindow.empty());
-
-  ASSERT_TRUE(ClickButton(ReportLine("element 1083: ")));
-  // The program goes on answering while the tool waits: its dialog tells
-  // what it waits for and offers Cancel.
-  ASSERT_TRUE(ReportLineIs("dialog: ", [](const std::string& s) { return s == "Signing"; })) << WindowTitles();
-  ASSERT_TRUE(ReportLineIs("control 1087: ", [&](const std::string& s) {
-    return s.find("| Waiting for the timestamp server " + silent.Url().ToUtf8()) != std::string::npos;
-  })) << ReadWholeFile(Report());
-  EXPECT_NE(ReportLine("control 1086: ").find("| Signing hello.ps1"), std::string::npos) << ReadWholeFile(Report());
-  const std::string dialog = NewestWindowBesideTheMain();
-  ASSERT_FALSE(dialog.empty());
-  EXPECT_TRUE(gui::Eventually([&] { return MostlyNotWhite(dialog); })) << "the dialog is drawn";
-  SaveScreen("sign-script-under-way.png");
-
-  ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine("control 2: ")))) << ReadWholeFile(Report());
-  std::string said;
-  ASSERT_TRUE(ReportLineIs("message: ", [&](const std::string& s) { return !(said = s).empty(); }))
-      << "why the signing ended is shown";
-  EXPECT_NE(said.find("Signing was cancelled."), std::string::npos) << said;
-  EXPECT_NE(said.find("the file is unchanged"), std::string::npos) << said;
-  const std::string box = NewestWindowBesideTheMain();
-  ASSERT_FALSE(box.empty());
-  EXPECT_TRUE(gui::Eventually([&] { return MostlyNotWhite(box); })) << "the message is drawn";
-  SaveScreen("sign-script-cancelled.png");
-  EXPECT_EQ(ReadWholeFile(script), text);
-  ASSERT_TRUE(Keys(box, {"Return"}));
-  ASSERT_TRUE(gui::Eventually([&] { return VisibleWindows().size() == 1; })) << WindowTitles();
-
-  // The document takes typing and saves as before.
-  ASSERT_TRUE(TypeAtStart(mainWindow, "# edited"));
-  ASSERT_TRUE(ReportLineIs("title: ", [](const std::string& s) { return s.find('*') != std::string::npos; }))
-      << "the typing marks the document modified";
-  ASSERT_TRUE(Keys(mainWindow, {"ctrl+s"}));
-  EXPECT_TRUE(gui::Eventually([&] { return ReadWholeFile(script).rfind("# edited# Says hello.", 0) == 0; },
-                              gui::kProgramPatienceMs))
-      << ReadWholeFile(script);
-  EXPECT_TRUE(ReportLineIs("title: ", [](const std::string& s) { return s.find('*') == std::string::npos; }));
-  SaveScreen("sign-script-saved-after-cancel.png");
+// The certificate file lies on a share that stopped answering: its read
+// never comes back, and Cancel ends the signing all the same.
+TEST_F(SignScriptGuiTest, ACertificateFileThatNeverAnswersIsCancelledAndTheDocumentStaysUsable) {
+  const fs::path pfx = MakeCodeSigner(temp.Path() / "certs", "");
+  tsr::test::HungFileSystem share(temp.Path() / "share", {{"code.pfx", ReadWholeFile(pfx)}});
+  ASSERT_EQ(share.Error(), "");
+  tsr::test::ClosedPort closed;
+  WriteSigning(L"PFXFile", CString::FromUtf8(share.PathOf("code.pfx").string()));
+  WriteSigning(L"TimestampURL", closed.Url());
+  CancelWhileHeldThenEditAndSave(closed.Url().ToUtf8(), "sign-script-hung-certificate",
+                                 [&] { return share.WaitingReads() > 0; });
 }
 
 }  // namespace

@@ -1,20 +1,25 @@
 // Helpers of the signing tests: programs run to their end, a loopback port
-// that refuses connections, and an RFC 3161 time-stamp service on
+// that refuses connections, one that never answers, one that answers every
+// request alike, and an RFC 3161 time-stamp service on
 // 127.0.0.1 (openssl's reply behind a small HTTP server) with a certificate
 // of its own, all made at test time.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/Launch.h"
@@ -68,6 +73,7 @@ public:
     s.Format(L"http://127.0.0.1:%d/tsr", m_port);
     return s;
   }
+  int Fd() const { return m_fd; }
 
 private:
   int m_fd = -1;
@@ -79,6 +85,60 @@ struct ClosedPort : LoopbackPort {
 };
 struct SilentServer : LoopbackPort {
   SilentServer() : LoopbackPort(true) {}
+};
+
+// A loopback HTTP server that gives every request the same answer, as a
+// time-stamp server that fails in its own way does.
+class AnsweringServer {
+public:
+  AnsweringServer(int status, const std::string& reason, const std::string& contentType, const std::string& body)
+      : m_port(true) {
+    m_answer = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " + contentType +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    m_stop = eventfd(0, EFD_CLOEXEC);
+    m_thread = std::thread([this] { Serve(); });
+  }
+  ~AnsweringServer() {
+    const uint64_t one = 1;
+    (void)!write(m_stop, &one, sizeof one);
+    m_thread.join();
+    close(m_stop);
+  }
+  AnsweringServer(const AnsweringServer&) = delete;
+  AnsweringServer& operator=(const AnsweringServer&) = delete;
+  CString Url() const { return m_port.Url(); }
+
+private:
+  void Serve() {
+    for (;;) {
+      pollfd fds[2] = {{m_port.Fd(), POLLIN, 0}, {m_stop, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0 || fds[1].revents) return;
+      const int client = accept4(m_port.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      // The request's head and its body, before the answer.
+      std::string request;
+      char buf[4096];
+      size_t need = std::string::npos;
+      while (need == std::string::npos || request.size() < need) {
+        const ssize_t n = read(client, buf, sizeof buf);
+        if (n <= 0) break;
+        request.append(buf, static_cast<size_t>(n));
+        const size_t head = request.find("\r\n\r\n");
+        if (need == std::string::npos && head != std::string::npos) {
+          const size_t length = request.find("Content-Length:");
+          need =
+              head + 4 + (length != std::string::npos ? std::strtoul(request.c_str() + length + 15, nullptr, 10) : 0);
+        }
+      }
+      (void)!write(client, m_answer.data(), m_answer.size());
+      close(client);
+    }
+  }
+
+  LoopbackPort m_port;
+  std::string m_answer;
+  int m_stop = -1;
+  std::thread m_thread;
 };
 
 // The processes whose parent is `parent` and whose command name is `name`,
