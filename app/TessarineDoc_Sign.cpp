@@ -263,16 +263,22 @@ DWORD SignWithPfxFile(LPCWSTR lpszFile, LPCWSTR lpszPfxFile, LPCWSTR lpszPasswor
 DWORD SignWithStoreSubject(LPCWSTR lpszFile, LPCWSTR lpszSubject, LPCWSTR lpszTimestampURL) {
   StorePtr pStore = OpenPersonalStore();
   if (!pStore) return LastErrorOr(CRYPT_E_NOT_FOUND);
-  // Only a certificate that may sign code makes a signature that verifies;
-  // any other one matching the subject is passed over.
+  // Only a certificate that may sign code, and is within its validity
+  // dates, makes a signature that verifies; any other one matching the
+  // subject is passed over, and when none is left the reason says why.
   PCCERT_CONTEXT pCert = nullptr;
   bool bSubjectFound = false;
+  CString strOutOfDate;
   while ((pCert = CertFindCertificateInStore(pStore.get(), X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
                                              CERT_FIND_SUBJECT_STR_W, lpszSubject, pCert)) != nullptr) {
     bSubjectFound = true;
-    if (tsr::CertificateAllowsUsage(pCert, szOID_PKIX_KP_CODE_SIGNING)) break;
+    if (!tsr::CertificateAllowsUsage(pCert, szOID_PKIX_KP_CODE_SIGNING)) continue;
+    const CString strProblem = tsr::CertificateValidityProblem(pCert);
+    if (strProblem.IsEmpty()) break;
+    if (strOutOfDate.IsEmpty()) strOutOfDate = strProblem;
   }
   if (pCert == nullptr) {
+    if (!strOutOfDate.IsEmpty()) return FailWith(CERT_E_EXPIRED, strOutOfDate);
     const CString strStore = L"the personal store (" + tsr::GetPersonalStoreFolder() + L")";
     const CString strSubject = CString(L"\"") + lpszSubject + L"\"";
     if (bSubjectFound)
@@ -288,8 +294,17 @@ DWORD SignWithStoreSubject(LPCWSTR lpszFile, LPCWSTR lpszSubject, LPCWSTR lpszTi
 DWORD SignWithFirstCodeSigningCert(LPCWSTR lpszFile, LPCWSTR lpszTimestampURL) {
   StorePtr pStore = OpenPersonalStore();
   if (!pStore) return LastErrorOr(CRYPT_E_NOT_FOUND);
-  PCCERT_CONTEXT pCert = CertFindCertificateInStore(pStore.get(), X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
-                                                    CERT_FIND_ENHKEY_USAGE, &CodeSigningUsage(), nullptr);
+  // The first one valid today: one outside its dates would make a
+  // signature that does not verify.
+  PCCERT_CONTEXT pCert = nullptr;
+  CString strOutOfDate;
+  while ((pCert = CertFindCertificateInStore(pStore.get(), X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
+                                             CERT_FIND_ENHKEY_USAGE, &CodeSigningUsage(), pCert)) != nullptr) {
+    const CString strProblem = tsr::CertificateValidityProblem(pCert);
+    if (strProblem.IsEmpty()) break;
+    if (strOutOfDate.IsEmpty()) strOutOfDate = strProblem;
+  }
+  if (pCert == nullptr && !strOutOfDate.IsEmpty()) return FailWith(CERT_E_EXPIRED, strOutOfDate);
   if (pCert == nullptr)
     return FailWith(CRYPT_E_NOT_FOUND, L"The personal store (" + tsr::GetPersonalStoreFolder() +
                                            L") holds no certificate for code signing.");

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwctype>
 #include <memory>
 #include <string>
@@ -372,6 +373,15 @@ DWORD ErrnoCode(int err) {
 
 CString ErrnoText(int err) { return CString::FromUtf8(std::strerror(err)); }
 
+// "2024-05-01", in universal time as certificates keep it.
+CString DateText(const ASN1_TIME* time) {
+  struct tm tm {};
+  if (time == nullptr || !ASN1_TIME_to_tm(time, &tm)) return L"an unknown date";
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+  return CString::FromUtf8(buf);
+}
+
 // "a minute", "90 seconds": how long the tool was given.
 CString DurationText(DWORD ms) {
   CString text;
@@ -418,6 +428,24 @@ DWORD ReadCertificateFile(LPCWSTR lpszPath, std::string& bytes) {
   OPENSSL_cleanse(bytes.data(), bytes.size());
   bytes.clear();
   return GetLastError();
+}
+
+LONG CertificateTimeValidity(PCCERT_CONTEXT pCert) {
+  if (pCert == nullptr || pCert->pData == nullptr) return 1;
+  const X509* cert = pCert->pData->cert.get();
+  // X509_cmp_current_time: below 0 for a time already past, above 0 for one to come.
+  if (X509_cmp_current_time(X509_get0_notBefore(cert)) > 0) return -1;
+  if (X509_cmp_current_time(X509_get0_notAfter(cert)) < 0) return 1;
+  return 0;
+}
+
+CString CertificateValidityProblem(PCCERT_CONTEXT pCert) {
+  const LONG validity = CertificateTimeValidity(pCert);
+  if (validity == 0) return CString();
+  const X509* cert = pCert->pData->cert.get();
+  const CString named = L"The certificate \"" + GetCertificateSubject(pCert) + L"\"";
+  if (validity < 0) return named + L" is valid only from " + DateText(X509_get0_notBefore(cert)) + L" on.";
+  return named + L" expired on " + DateText(X509_get0_notAfter(cert)) + L".";
 }
 
 CString GetCertificateSubject(PCCERT_CONTEXT pCert) {
@@ -590,6 +618,10 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
   if (!cert.key)
     return Fail(NTE_BAD_KEYSET, L"The private key of the certificate \"" +
                                     GetCertificateSubject(pInfo->pSigningCertContext) + L"\" is not available.");
+  // A signature from a certificate outside its dates does not verify, and
+  // the signature it would replace may well have.
+  const CString validity = CertificateValidityProblem(pInfo->pSigningCertContext);
+  if (!validity.IsEmpty()) return Fail(CERT_E_EXPIRED, validity);
   const auto* ext = pInfo->pSignExtInfo;
   const char* hash = HashName(ext ? ext->pszHashAlg : nullptr);
   if (hash == nullptr) return Fail(ERROR_INVALID_PARAMETER, L"The hash algorithm is not one the signing offers.");

@@ -106,6 +106,7 @@ typedef const CRYPTUI_WIZ_DIGITAL_SIGN_INFO* PCCRYPTUI_WIZ_DIGITAL_SIGN_INFO;
 #define NTE_BAD_KEYSET 0x80090016
 #define TRUST_E_SUBJECT_FORM_UNKNOWN 0x800B0003
 #define TRUST_E_TIME_STAMP 0x80096005
+#define CERT_E_EXPIRED 0x800B0101
 #define HRESULT_INTERNET_CANNOT_CONNECT 0x80072EFD
 #define HRESULT_SIGNING_FAILED 0x80004005
 
@@ -130,11 +131,12 @@ BOOL CertFreeCertificateContext(PCCERT_CONTEXT pCertContext);
 // while certificates found in it are still held.
 BOOL CertCloseStore(HCERTSTORE hCertStore, DWORD dwFlags);
 // Signs the file the record names with its certificate (which must hold its
-// key) through the system's signing tool, waiting for it at most the
-// signing time limit (ERROR_TIMEOUT after it) and ending early when the
-// calling thread's signing is cancelled (ERROR_CANCELLED). The key reaches
-// the tool through memory only, and the tool ends with the program. Only
-// the no-user-interface form exists.
+// key and be within its validity dates: CERT_E_EXPIRED otherwise) through
+// the system's signing tool, waiting for it at most the signing time limit
+// (ERROR_TIMEOUT after it) and ending early when the calling thread's
+// signing is cancelled (ERROR_CANCELLED). The key reaches the tool through
+// memory only, and the tool ends with the program. Only the
+// no-user-interface form exists.
 BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND hwndParent, LPCWSTR pwszWizardTitle,
                            PCCRYPTUI_WIZ_DIGITAL_SIGN_INFO pDigitalSignInfo, const void** ppSignContext);
 
@@ -153,6 +155,11 @@ void SetLastSigningMessage(const CString& message, const CString& detail = CStri
 // file is refused, and so is a file larger than any certificate file. 0 or
 // the failure's code, with its reason in GetLastSigningMessage.
 DWORD ReadCertificateFile(LPCWSTR lpszPath, std::string& bytes);
+// The present against the certificate's validity dates: 0 within them, -1
+// before the first day, 1 after the last.
+LONG CertificateTimeValidity(PCCERT_CONTEXT pCert);
+// Why the certificate cannot sign today, in words; empty when it can.
+CString CertificateValidityProblem(PCCERT_CONTEXT pCert);
 // The one-line form of the certificate's subject, as the subject search sees it.
 CString GetCertificateSubject(PCCERT_CONTEXT pCert);
 // Whether the certificate allows the usage (no usage extension allows all).

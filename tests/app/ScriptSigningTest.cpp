@@ -66,6 +66,25 @@ struct Certificates {
     MustRun({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", Key(name), "-out", Pem(name),
              "-days", "3", "-config", cnf.string()});
   }
+  // A code-signing certificate valid only between two dates (YYYYMMDDhhmmssZ).
+  void MakeDated(const std::string& name, const std::string& cn, const std::string& from, const std::string& to) {
+    const fs::path ca = Dir() / ("ca-" + name);
+    fs::create_directories(ca);
+    Write(ca / "index.txt", "");
+    Write(ca / "serial", "01\n");
+    const fs::path cnf = ca / "ca.cnf";
+    Write(cnf, "[ca]\ndefault_ca=d\n[d]\ndatabase=" + (ca / "index.txt").string() +
+                   "\nserial=" + (ca / "serial").string() + "\nnew_certs_dir=" + ca.string() +
+                   "\ndefault_md=sha256\npolicy=p\nx509_extensions=ext\nunique_subject=no\n[p]\ncommonName=supplied\n"
+                   "[ext]\nbasicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=codeSigning\n"
+                   "[req]\ndistinguished_name=dn\nprompt=no\n[dn]\nCN=" +
+                   cn + "\n");
+    const std::string csr = (ca / "req.csr").string();
+    MustRun({"openssl", "req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", Key(name), "-out", csr, "-config",
+             cnf.string()});
+    MustRun({"openssl", "ca", "-batch", "-config", cnf.string(), "-selfsign", "-keyfile", Key(name), "-in", csr, "-out",
+             Pem(name), "-startdate", from, "-enddate", to});
+  }
   std::string Key(const std::string& name) const { return (Dir() / (name + ".key")).string(); }
   std::string Pem(const std::string& name) const { return (Dir() / (name + ".pem")).string(); }
   // A PKCS #12 file of the named key and certificate with extra certificates.
@@ -92,6 +111,8 @@ struct Certificates {
     Make("filler1", "Filler One", "serverAuth");
     Make("filler2", "Filler Two", "serverAuth");
     Make("filler3", "Filler Three", "serverAuth");
+    MakeDated("expired", "Dated Signer Expired", "20200101000000Z", "20200102000000Z");
+    MakeDated("future", "Dated Signer Future", "20400101000000Z", "20410101000000Z");
   }
 };
 
@@ -534,6 +555,43 @@ TEST_F(SigningTest, WithoutSettingsTheFirstCodeSigningCertificateOfTheStoreSigns
   AddToStore("tls", "a-tls.pfx");
   EXPECT_EQ(SignWithFirstCodeSigningCert(Str(script), L""), CRYPT_E_NOT_FOUND);
   ExpectUntouched();
+  AddToStore("code2", "b-code.pfx");
+  ASSERT_EQ(SignWithFirstCodeSigningCert(Str(script), L""), 0u) << tsr::GetLastSigningMessage().ToUtf8();
+  EXPECT_TRUE(Verifies(script, Certs().Pem("code2")));
+}
+
+// A certificate outside its validity dates makes a signature that does not
+// verify: it is refused however it is chosen, and a signature the script
+// already has stays byte for byte.
+TEST_F(SigningTest, ACertificateOutsideItsDatesIsRefusedOnEveryPath) {
+  ASSERT_EQ(
+      SignWithPfxFile(Str(script), Str(Certs().Pfx("code", "code.pfx", kPassword)), CString::FromUtf8(kPassword), L""),
+      0u);
+  const std::string signedBefore = ReadWholeFile(script);
+  struct Case {
+    const char* cert;
+    const wchar_t* reason;
+  } cases[] = {
+      {"expired", L"\"CN = Dated Signer Expired\" expired on 2020-01-02."},
+      {"future", L"\"CN = Dated Signer Future\" is valid only from 2040-01-01 on."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cert);
+    const fs::path pfx = Certs().Pfx(c.cert, std::string(c.cert) + ".pfx", kPassword);
+    AddToStore(c.cert, "a-dated.pfx");
+    const std::function<DWORD()> paths[] = {
+        [&] { return SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), L""); },
+        [&] { return SignWithStoreSubject(Str(script), L"dated signer", L""); },
+        [&] { return SignWithFirstCodeSigningCert(Str(script), L""); },
+    };
+    for (const auto& sign : paths) {
+      EXPECT_EQ(sign(), CERT_E_EXPIRED);
+      EXPECT_NE(tsr::GetLastSigningMessage().Find(c.reason), -1) << tsr::GetLastSigningMessage().ToUtf8();
+      EXPECT_TRUE(ReadWholeFile(script) == signedBefore) << "byte for byte";
+    }
+  }
+  ExpectNoLeftovers();
+  // A certificate of the store within its dates is the one that signs.
   AddToStore("code2", "b-code.pfx");
   ASSERT_EQ(SignWithFirstCodeSigningCert(Str(script), L""), 0u) << tsr::GetLastSigningMessage().ToUtf8();
   EXPECT_TRUE(Verifies(script, Certs().Pem("code2")));
