@@ -2,6 +2,8 @@
 // the coloured areas a block produces in a range.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/Base.h"
 
 struct TSR_EDIT_SYNTAX_COLOR {
@@ -30,6 +32,10 @@ struct TSR_EDIT_COLOR_BLOCK {
   BOOL m_bWholeText = FALSE;
   BOOL m_bCaseSensitive = FALSE;
   BOOL m_bWholeWord = FALSE;
+  // Escape sequences of the block's own, read forward from its open: a close
+  // delimiter inside one does not end the block ("\"" in a C string, a doubled
+  // quote in a verbatim one). A block without any ends at its first close.
+  std::vector<CString> m_arrEscapes;
 };
 
 struct TSR_EDIT_COLOR_AREA {

@@ -773,6 +773,12 @@ private:
 
   // Some escape sequence ends at nPos of the text.
   BOOL EscapeSequenceEndsAt(std::wstring_view text, size_t nPos) const;
+  // The colour blocks read over [nStart, nEnd], as BuildColorAreas reads them,
+  // their areas appended to pAreas when given. The result is the whole-text
+  // block whose area runs on past nEnd, its close not found before; nullptr
+  // when the range ends outside every block that spans rows.
+  const TSR_EDIT_COLOR_BLOCK* ScanColorBlocks(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_AREA&>* pAreas, int nStart,
+                                              int nEnd, const TSR_EDIT_COLOR_BLOCK* pSkipBlock);
 
   // ---- positions ------------------------------------------------------------------------
   // The first visible column that brings a caret at x into view with the

@@ -51,6 +51,30 @@ bool IsWholeWordAt(std::wstring_view text, size_t pos, size_t len, const CharSet
   return (pos == 0 || delims.Has(text[pos - 1])) && (pos + len >= text.size() || delims.Has(text[pos + len]));
 }
 
+// A block's own escape sequences read forward, q being where the reading
+// stands: TRUE when one of them covers nPos, q then just past it. matchAt(q, s)
+// says whether s stands in the text at q.
+template <class MatchAtFn>
+bool EscapeCovers(const std::vector<CString>& escapes, size_t& q, size_t nPos, MatchAtFn matchAt) {
+  while (q <= nPos) {
+    size_t nLen = 0;
+    for (const CString& escape : escapes) {
+      if (!escape.IsEmpty() && matchAt(q, escape.view())) {
+        nLen = static_cast<size_t>(escape.GetLength());
+        break;
+      }
+    }
+    if (nLen == 0) {
+      if (q == nPos) return false;
+      ++q;
+    } else {
+      q += nLen;
+      if (q > nPos) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- lighter colours ---------------------------------------------------------------
@@ -109,10 +133,6 @@ POSITION CTsrEditCtrl::AddColorBlock(CString strOpen, CString strClose, BOOL bWh
                                      COLORREF clrBack, BOOL bCaseSensitive, BOOL bWholeWord) {
   if (strOpen.GetLength() > m_nMaxDelimiterLength || strClose.GetLength() > m_nMaxDelimiterLength) return nullptr;
   if (bWholeText && (strOpen.IsEmpty() || strClose.IsEmpty())) return nullptr;
-  if (bWholeText) {
-    for (POSITION pos = m_lstColorBlocks.GetHeadPosition(); pos;)
-      if (m_lstColorBlocks.GetNext(pos).m_bWholeText) return nullptr;
-  }
   if (!bCaseSensitive) {
     MakeUpperAZ(strOpen.str());
     MakeUpperAZ(strClose.str());
@@ -175,9 +195,15 @@ void CTsrEditCtrl::BuildColorAreas(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_ARE
                                    const TSR_EDIT_COLOR_BLOCK* pSkipBlock) {
   if (nStart > nEnd) return;
   lstAreas.RemoveAll();
+  ScanColorBlocks(&lstAreas, nStart, nEnd, pSkipBlock);
+}
+
+const TSR_EDIT_COLOR_BLOCK* CTsrEditCtrl::ScanColorBlocks(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_AREA&>* pAreas,
+                                                          int nStart, int nEnd,
+                                                          const TSR_EDIT_COLOR_BLOCK* pSkipBlock) {
   const int nFirst = std::max(0, nStart);
   const int nLast = std::min(nEnd, m_strText.GetLength() - 1);
-  if (nFirst > nLast) return;
+  if (nFirst > nLast) return nullptr;
 
   // The range is scanned in one piece: the gap moves out of it, not out of the text.
   const std::wstring_view text = m_strText.Contiguous(nFirst, nLast - nFirst + 1);
@@ -244,9 +270,15 @@ void CTsrEditCtrl::BuildColorAreas(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_ARE
       const size_t nLimit = block.m_bWholeText || lf == npos ? n : lf + 1;
       const std::wstring_view window = t.substr(0, std::min(n, nLimit - 1 + close.size()));
       size_t from = f + nOpenLen;
+      size_t q = from;  // how far the block's own escapes are read
+      auto matchAt = [&](size_t pos, std::wstring_view s) { return MatchAt(text, pos, s); };
       while (from < nLimit) {
         const size_t found = window.find(close, from);
         if (found == npos) break;
+        if (!block.m_arrEscapes.empty() && EscapeCovers(block.m_arrEscapes, q, found, matchAt)) {
+          from = q;
+          continue;
+        }
         if (text[found] == L'\n' && found > 0 && Contains(continuation, text[found - 1]) &&
             !EscapeSequenceEndsAt(text, found - 1)) {
           from = found + 1;
@@ -267,6 +299,7 @@ void CTsrEditCtrl::BuildColorAreas(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_ARE
     area.m_clrTextLight = block.m_clrTextLight;
     area.m_clrBack = block.m_clrBack;
     bool bLast = false;
+    const TSR_EDIT_COLOR_BLOCK* pRunsOn = nullptr;
     if (!block.m_bWholeText && (e == npos || (lf != npos && lf < e))) {
       if (lf == npos) {
         area.m_nEnd = nFirst + static_cast<int>(n - 1);
@@ -281,10 +314,12 @@ void CTsrEditCtrl::BuildColorAreas(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_ARE
     } else {
       area.m_nEnd = nFirst + static_cast<int>(n - 1);
       bLast = true;
+      pRunsOn = &block;
     }
-    lstAreas.AddTail(area);
-    if (bLast) break;
+    if (pAreas) pAreas->AddTail(area);
+    if (bLast) return pRunsOn;
   }
+  return nullptr;
 }
 
 BOOL CTsrEditCtrl::EscapeSequenceEndsAt(std::wstring_view text, size_t nPos) const {
@@ -299,9 +334,23 @@ BOOL CTsrEditCtrl::EscapeSequenceEndsAt(std::wstring_view text, size_t nPos) con
 
 BOOL CTsrEditCtrl::FindOpenWholeTextBlock(int nOffset, TSR_EDIT_COLOR_BLOCK& block) {
   const TSR_EDIT_COLOR_BLOCK* pWhole = nullptr;
-  for (POSITION pos = m_lstColorBlocks.GetHeadPosition(); pos && !pWhole;) {
+  int nWholeBlocks = 0;
+  for (POSITION pos = m_lstColorBlocks.GetHeadPosition(); pos;) {
     const TSR_EDIT_COLOR_BLOCK& b = m_lstColorBlocks.GetNext(pos);
-    if (b.m_bWholeText) pWhole = &b;
+    if (!b.m_bWholeText) continue;
+    if (!pWhole) pWhole = &b;
+    ++nWholeBlocks;
+  }
+  if (nWholeBlocks > 1) {
+    // With several kinds of blocks that span rows, the nearest delimiter before
+    // the offset does not tell which holds it: a "#>" may be text of a
+    // here-string, and a """ closes what an equal """ opened. The text before
+    // the offset is read forward instead, as a paint from its top reads it.
+    const int nLast = std::min(nOffset, m_strText.GetLength()) - 1;
+    const TSR_EDIT_COLOR_BLOCK* pOpen = nLast >= 0 ? ScanColorBlocks(nullptr, 0, nLast, nullptr) : nullptr;
+    if (!pOpen) return FALSE;
+    block = *pOpen;
+    return TRUE;
   }
   if (!pWhole || pWhole->m_strOpen.IsEmpty() || pWhole->m_strClose.IsEmpty()) return FALSE;
 
@@ -355,9 +404,17 @@ int CTsrEditCtrl::FindWholeTextBlockEnd(int nOffset, const TSR_EDIT_COLOR_BLOCK&
     const TSR_EDIT_COLOR_BLOCK& b = m_lstColorBlocks.GetNext(pos);
     if (!(b == block)) continue;
     const std::wstring_view close = b.m_strClose.view();
-    const int nFrom = std::clamp(nOffset, 0, m_strText.GetLength());
-    const int nFound = close.empty() ? -1 : m_strText.View().Find(close, nFrom);
-    return nFound < 0 ? m_strText.GetLength() : nFound + static_cast<int>(close.size());
+    const TextView text = m_strText.View();
+    const int nFrom = std::clamp(nOffset, 0, text.GetLength());
+    int nFound = close.empty() ? -1 : text.Find(close, nFrom);
+    if (!b.m_arrEscapes.empty()) {
+      // The reading starts at a row or range start, which no escape straddles.
+      size_t q = static_cast<size_t>(nFrom);
+      auto matchAt = [&](size_t pos, std::wstring_view s) { return text.MatchAt(static_cast<int>(pos), s); };
+      while (nFound >= 0 && EscapeCovers(b.m_arrEscapes, q, static_cast<size_t>(nFound), matchAt))
+        nFound = text.Find(close, static_cast<int>(q));
+    }
+    return nFound < 0 ? text.GetLength() : nFound + static_cast<int>(close.size());
   }
   return -1;
 }

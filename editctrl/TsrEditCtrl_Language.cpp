@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editctrl/TsrEditCtrl.h"
 #include "outline/TsrOutlineParser.h"
@@ -185,6 +186,18 @@ COLORREF ReadColor(SectionText& text, LPCTSTR lpszName, COLORREF clrDefault) {
   return text.Extract(lpszName, v) ? CTsrEditCtrl::ParseColorValue(v) : clrDefault;
 }
 
+// The EscapeSequence items of an EscapeSequences element, each a character
+// list, handed to add in order; FALSE when the element is absent.
+template <class Add>
+BOOL ReadEscapeSequences(SectionText& text, Add add) {
+  CString strList;
+  if (!text.Extract(L"EscapeSequences", strList)) return FALSE;
+  SectionText list(strList);
+  CString v;
+  while (list.Extract(L"EscapeSequence", v, TRUE)) add(v);
+  return TRUE;
+}
+
 struct NamedColor {
   const wchar_t* name;
   COLORREF value;
@@ -256,11 +269,7 @@ BOOL CTsrEditCtrl::LoadXMLSettingsFromBuffer(const CString& strBuffer) {
     if (options.Extract(L"WordDelimeters", v, TRUE)) m_strWordDelimiters = v;
     if (options.Extract(L"SpecialDelimiters", v, TRUE)) m_strSpecialDelimiters = v;
     if (options.Extract(L"IntelliSenseChars", v, TRUE)) m_strIntelliSenseChars = v;
-    CString strList;
-    if (options.Extract(L"EscapeSequences", strList)) {
-      SectionText list(strList);
-      while (list.Extract(L"EscapeSequence", v, TRUE)) AddEscapeSequence(v);
-    }
+    ReadEscapeSequences(options, [this](const CString& strEscape) { AddEscapeSequence(strEscape); });
   }
 
   if (text.Extract(L"COLOR_DATA", strSection)) {
@@ -309,7 +318,10 @@ BOOL CTsrEditCtrl::LoadXMLSettingsFromBuffer(const CString& strBuffer) {
         const BOOL bWholeText = ReadBool(item, L"WholeText", FALSE);
         const BOOL bCaseSensitive = ReadBool(item, L"CaseSensitive", TRUE);
         const BOOL bWholeWord = ReadBool(item, L"WholeWord", FALSE);
-        AddColorBlock(strOpen, strClose, bWholeText, clrText, clrBack, bCaseSensitive, bWholeWord);
+        std::vector<CString> arrEscapes;
+        ReadEscapeSequences(item, [&](const CString& strEscape) { arrEscapes.push_back(strEscape); });
+        const POSITION pos = AddColorBlock(strOpen, strClose, bWholeText, clrText, clrBack, bCaseSensitive, bWholeWord);
+        if (pos) m_lstColorBlocks.GetAt(pos).m_arrEscapes = std::move(arrEscapes);
       }
     }
   }
@@ -336,11 +348,11 @@ BOOL CTsrEditCtrl::LoadOutlineSettings(CString& strOutlineData) {
   SectionText text(strOutlineData);
   CString v;
   CString strList;
-  if (text.Extract(L"EscapeSequences", strList)) {
-    SectionText list(strList);
-    while (list.Extract(L"EscapeSequence", v, TRUE)) m_pOutlineParser->AddEscapeSequence(v);
-  }
-  if (text.Extract(L"BLOCKS", strList)) {
+  // The blocks are taken out first: a block may hold escape sequences of its
+  // own, and the parser's are those that stand outside every block.
+  const BOOL bBlocks = text.Extract(L"BLOCKS", strList);
+  ReadEscapeSequences(text, [this](const CString& strEscape) { m_pOutlineParser->AddEscapeSequence(strEscape); });
+  if (bBlocks) {
     SectionText list(strList);
     CString strItem;
     while (list.Extract(L"BLOCK", strItem)) {
@@ -358,7 +370,16 @@ BOOL CTsrEditCtrl::LoadOutlineSettings(CString& strOutlineData) {
         SectionText keywords(strKeywords);
         while (keywords.Extract(L"Keyword", v)) lstKeywords.AddTail(v);
       }
+      CStringList lstEscapes;
+      const BOOL bOwnEscapes =
+          ReadEscapeSequences(item, [&](const CString& strEscape) { lstEscapes.AddTail(strEscape); });
+      const INT_PTR nTypes = m_pOutlineParser->m_arrBlockTypes.GetSize();
       m_pOutlineParser->AddBlockType(strOpen, strClose, strReplace, bNested, bIgnore, &lstKeywords);
+      if (bOwnEscapes && m_pOutlineParser->m_arrBlockTypes.GetSize() > nTypes) {
+        BlockType* pType = m_pOutlineParser->m_arrBlockTypes[nTypes];
+        pType->m_bOwnEscapes = TRUE;
+        pType->m_lstEscapes.AddTail(&lstEscapes);
+      }
     }
   }
   m_pOutlineParser->m_strDelimiters = m_strWordDelimiters;

@@ -198,8 +198,12 @@ BOOL CTsrOutlineParser::IsBlockChar(wchar_t ch) const {
   };
   for (POSITION pos = m_lstEscapeSequences.GetHeadPosition(); pos;)
     if (occurs(m_lstEscapeSequences.GetNext(pos))) return TRUE;
-  for (INT_PTR i = 0; i < m_arrBlockTypes.GetSize(); ++i)
-    if (occurs(m_arrBlockTypes[i]->m_strOpen) || occurs(m_arrBlockTypes[i]->m_strClose)) return TRUE;
+  for (INT_PTR i = 0; i < m_arrBlockTypes.GetSize(); ++i) {
+    const BlockType& type = *m_arrBlockTypes[i];
+    if (occurs(type.m_strOpen) || occurs(type.m_strClose)) return TRUE;
+    for (POSITION pos = type.m_lstEscapes.GetHeadPosition(); pos;)
+      if (occurs(type.m_lstEscapes.GetNext(pos))) return TRUE;
+  }
   return FALSE;
 }
 
@@ -273,15 +277,38 @@ BOOL CTsrOutlineParser::TryBlockType(const TextView& strText, int& nOffset, int 
     Index& index = *m_pIndex;
     // Most characters of a string or comment can neither start an escape
     // nor the close marker.
+    const CStringList& ownEscapes = pType->m_lstEscapes;
+    auto sameChar = [&](wchar_t a, wchar_t b) { return a == b || (bAnyCase && TsrAsciiLower(a) == TsrAsciiLower(b)); };
+    auto mayStartOwnEscape = [&](wchar_t ch) {
+      for (POSITION pos = ownEscapes.GetHeadPosition(); pos;) {
+        const CString& s = ownEscapes.GetNext(pos);
+        if (!s.IsEmpty() && sameChar(ch, s[0])) return true;
+      }
+      return false;
+    };
     auto mayStop = [&](wchar_t ch) {
-      return index.CanStart(ch) || ch == chClose || (bAnyCase && TsrAsciiLower(ch) == TsrAsciiLower(chClose));
+      return index.CanStart(ch) || sameChar(ch, chClose) || (pType->m_bOwnEscapes && mayStartOwnEscape(ch));
+    };
+    // An escape is no word: the type's own are matched without the whole-word rule.
+    auto skipOwnEscape = [&](int& nAt) {
+      for (POSITION pos = ownEscapes.GetHeadPosition(); pos;) {
+        const CString& s = ownEscapes.GetNext(pos);
+        if (s.IsEmpty() || nAt + s.GetLength() > nLength) continue;
+        int k = 0;
+        while (k < s.GetLength() && sameChar(strText[nAt + k], s[k])) ++k;
+        if (k == s.GetLength()) {
+          nAt += k;
+          return true;
+        }
+      }
+      return false;
     };
     const int nScanLast = std::min(nLength - 1, nLimit);
     int nPos = nLast + 1;
     while (nPos >= 0 && nPos < nLength && nPos <= nLimit) {
       nPos = ScanTo(strText, nPos, nScanLast, mayStop);
       if (nPos > nScanLast) break;
-      if (SkipEscapeSequence(strText, nPos)) continue;
+      if (pType->m_bOwnEscapes ? skipOwnEscape(nPos) : SkipEscapeSequence(strText, nPos)) continue;
       if (MatchToken(strText, nPos, pType->m_strClose, nLast)) {
         nPos = nLast + 1;
         if (bLineEnd) --nPos;  // the line feed is read again by the next call

@@ -28,6 +28,11 @@ struct BlockType {
   BOOL m_bIgnore = FALSE;  // only masks text (strings, comments); never a node
   CStringList m_lstKeywords;
   BOOL m_bTagMade = FALSE;
+  // A type given escape sequences of its own (even none) reads those inside
+  // its blocks instead of the parser's: a C# verbatim string knows no "\"",
+  // a PowerShell string escapes with a backtick.
+  BOOL m_bOwnEscapes = FALSE;
+  CStringList m_lstEscapes;
 };
 
 // Lexeme types.

@@ -120,7 +120,6 @@ TEST(ColorModelTest, RefusedBlocks) {
     const wchar_t *open, *close;
     BOOL whole;
   } refused[] = {
-      {L"(*", L"*)", TRUE},     // a second whole-text block
       {L"{{", L"", TRUE},       // whole text without a close
       {L"", L"}}", TRUE},       // whole text without an open
       {L"<<<<<", L"", FALSE},   // open longer than four
@@ -130,6 +129,94 @@ TEST(ColorModelTest, RefusedBlocks) {
     EXPECT_EQ(ctrl.AddColorBlock(c.open, c.close, c.whole, 0, kNone, TRUE, FALSE), nullptr) << c.open;
   EXPECT_EQ(ctrl.Blocks().GetCount(), 1);
   EXPECT_NE(ctrl.AddColorBlock(L"<!--", L"-->", FALSE, 0, kNone, TRUE, FALSE), nullptr);  // four is fine
+}
+
+// Strings of a language whose escapes differ from the control's: the escapes
+// a block owns are read from its open on, and a close inside one is no close.
+TEST(ColorModelTest, ABlocksOwnEscapeSequencesKeepItOpen) {
+  struct Case {
+    const char* what;
+    const wchar_t* open;
+    const wchar_t* close;
+    BOOL whole;
+    std::vector<CString> escapes;
+    const wchar_t* text;
+    std::vector<AreaSpan> areas;
+  } cases[] = {
+      {"backtick quotes", L"\"", L"\"", FALSE, {L"``", L"`\""}, L"\"a `\"b`\" c\" x", {{0, 10}}},
+      {"an escaped backtick before the close", L"\"", L"\"", FALSE, {L"``", L"`\""}, L"\"a``\" x\"", {{0, 4}, {7, 7}}},
+      {"backslashes are no escape", L"@\"", L"\"", FALSE, {L"\"\""}, L"@\"C:\\t\\\" x", {{0, 7}}},
+      {"a doubled quote over rows", L"@\"", L"\"", TRUE, {L"\"\""}, L"@\"a \"\"b\"\"\nc\" d", {{0, 11}}},
+      {"an empty string", L"@\"", L"\"", TRUE, {L"\"\""}, L"@\"\" x", {{0, 2}}},
+      {"unclosed, the block runs on", L"\"", L"\"", FALSE, {L"`\""}, L"\"a`\"\nx", {{0, 4}}},
+  };
+  for (const Case& c : cases) {
+    ColorCtrl ctrl;
+    // The control's own escapes do not reach a block that has escapes of its own.
+    ctrl.AddEscapeSequence(L"\\\"");
+    const POSITION pos = ctrl.AddColorBlock(c.open, c.close, c.whole, kDarkRed, kNone, TRUE, FALSE);
+    ASSERT_NE(pos, nullptr) << c.what;
+    ctrl.SetBlockEscapes(pos, c.escapes);
+    ctrl.SetText(c.text);
+    EXPECT_EQ(Areas(ctrl, 0, ctrl.GetTextLength() - 1), c.areas) << c.what;
+  }
+}
+
+// Languages with several kinds of text that spans rows: a paint that starts
+// at any row gives each character the colours a paint from the top gives it,
+// and the block open at the row is the one read from the top.
+TEST(ColorModelTest, SeveralWholeTextBlocksScrolledIntoAtAnyRow) {
+  struct Block {
+    const wchar_t* open;
+    const wchar_t* close;
+    BOOL whole;
+    COLORREF colour;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Block> blocks;
+    const wchar_t* text;
+    std::vector<const wchar_t*> open;  // per row: the open delimiter of the block it starts in, "" for none
+  } cases[] = {
+      {"triple quotes",
+       {{L"\"\"\"", L"\"\"\"", TRUE, 1}, {L"'''", L"'''", TRUE, 2}, {L"\"", L"\"", FALSE, 3}, {L"#", L"", FALSE, 4}},
+       L"x = 1\n\"\"\"doc\nfor x\n\"\"\"\n# \"\"\" no open\ns = \"'''\"\n'''a\n\"\"\" inside\n'''\ny\n",
+       {L"", L"", L"\"\"\"", L"\"\"\"", L"", L"", L"", L"'''", L"'''", L""}},
+      {"help block and here-string",
+       {{L"<#", L"#>", TRUE, 1}, {L"@\"", L"\"@", TRUE, 2}, {L"\"", L"\"", FALSE, 3}, {L"#", L"", FALSE, 4}},
+       L"<#\n.Example @\"\nx\n#>\n$a = @\"\n#> no end\n\"@\ny\n",
+       {L"", L"<#", L"<#", L"<#", L"", L"@\"", L"@\"", L""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ColorCtrl ctrl;
+    for (const Block& b : c.blocks)
+      ASSERT_NE(ctrl.AddColorBlock(b.open, b.close, b.whole, b.colour, kNone, TRUE, FALSE), nullptr);
+    ctrl.SetText(c.text);
+    const CString text = ctrl.GetText();
+    const int nLast = text.GetLength() - 1;
+    std::vector<COLORREF> fromTop;
+    CTsrEditColorWalk top(ctrl, 0, nLast);
+    for (int i = 0; i <= nLast; ++i) {
+      COLORREF clrText = 0, clrBack = 0;
+      top.GetColor(i, text[i], clrText, clrBack);
+      fromTop.push_back(clrText);
+    }
+    for (int nRow = 0, nRowStart = 0; nRowStart <= nLast; ++nRow) {
+      SCOPED_TRACE(testing::Message() << "row " << nRow);
+      ASSERT_LT(nRow, static_cast<int>(c.open.size()));
+      TSR_EDIT_COLOR_BLOCK block;
+      const BOOL bOpen = ctrl.FindOpenWholeTextBlock(nRowStart, block);
+      EXPECT_EQ(bOpen ? block.m_strOpen.str() : std::wstring(), std::wstring(c.open[nRow]));
+      CTsrEditColorWalk scrolled(ctrl, nRowStart, nLast);
+      for (int i = nRowStart; i <= nLast; ++i) {
+        COLORREF clrText = 0, clrBack = 0;
+        scrolled.GetColor(i, text[i], clrText, clrBack);
+        EXPECT_EQ(clrText, fromTop[static_cast<size_t>(i)]) << "offset " << i;
+      }
+      nRowStart = text.Find(L'\n', nRowStart) + 1;
+    }
+  }
 }
 
 TEST(ColorModelTest, BlockIgnoringCaseStoresUpperCaseDelimitersAndMatchesAnyCase) {
@@ -317,6 +404,19 @@ TEST(ColorModelTest, FindWholeTextBlockEnd) {
   other.m_strClose = L"*)";
   other.m_bWholeText = TRUE;
   EXPECT_EQ(ctrl.FindWholeTextBlockEnd(0, other), -1);
+}
+
+// Scrolled into a string whose quotes are doubled, the end is the first quote
+// that is not doubled, read from the row on.
+TEST(ColorModelTest, FindWholeTextBlockEndReadsTheBlocksOwnEscapes) {
+  ColorCtrl ctrl;
+  ctrl.AddColorBlock(L"/*", L"*/", TRUE, kDarkGreen, kNone, TRUE, FALSE);
+  const POSITION pos = ctrl.AddColorBlock(L"@\"", L"\"", TRUE, kDarkRed, kNone, TRUE, FALSE);
+  ctrl.SetBlockEscapes(pos, {L"\"\""});
+  ctrl.SetText(L"@\"a\n\"\"b\"\" c\" d");
+  TSR_EDIT_COLOR_BLOCK block;
+  ASSERT_TRUE(ctrl.FindOpenWholeTextBlock(4, block));
+  EXPECT_EQ(ctrl.FindWholeTextBlockEnd(4, block), 12);
 }
 
 // Insertion and deletion repaint everything when a change lies near a delimiter.

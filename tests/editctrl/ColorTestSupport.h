@@ -20,6 +20,9 @@ public:
     m_clrBack = clrBack;
   }
   const CList<TSR_EDIT_COLOR_BLOCK, TSR_EDIT_COLOR_BLOCK&>& Blocks() const { return m_lstColorBlocks; }
+  void SetBlockEscapes(POSITION pos, std::vector<CString> escapes) {
+    m_lstColorBlocks.GetAt(pos).m_arrEscapes = std::move(escapes);
+  }
   const CStringList& EscapeSequences() const { return m_lstEscapeSequences; }
   const CString& WordDelimiters() const { return m_strWordDelimiters; }
   const CString& SpecialDelimiters() const { return m_strSpecialDelimiters; }

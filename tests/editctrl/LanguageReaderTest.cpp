@@ -283,6 +283,45 @@ TEST(LanguageReaderTest, OutlineSectionReplacesTheParserBlockTypes) {
   EXPECT_TRUE(parser.m_bWholeWords);
 }
 
+// A block's own escape sequences, in a colour block and in an outline block:
+// absent, an empty list and a list; the section's list is read wherever it
+// stands beside the blocks.
+TEST(LanguageReaderTest, BlocksWithEscapeSequencesOfTheirOwn) {
+  ColorCtrl ctrl;
+  ctrl.AttachParser();
+  CTsrOutlineParser& parser = *ctrl.GetOutlineParser();
+  const auto strings = [](const CStringList& list) {
+    std::vector<std::wstring> v;
+    for (POSITION pos = list.GetHeadPosition(); pos;) v.push_back(list.GetNext(pos).str());
+    return v;
+  };
+  ctrl.LoadXMLSettingsFromBuffer(
+      L"<COLOR_DATA><BLOCKS>"
+      L"<BLOCK><Start>\"</Start><End>\"</End><EscapeSequences><EscapeSequence>`\"</EscapeSequence>"
+      L"<EscapeSequence>\"\"\"\"</EscapeSequence></EscapeSequences></BLOCK>"
+      L"<BLOCK><Start>'</Start><End>'</End></BLOCK>"
+      L"</BLOCKS></COLOR_DATA>"
+      L"<OUTLINE_DATA><BLOCKS>"
+      L"<BLOCK><Start>@\"</Start><End>\"</End><EscapeSequences></EscapeSequences></BLOCK>"
+      L"<BLOCK><Start>\"</Start><End>\"</End><EscapeSequences><EscapeSequence>``</EscapeSequence>"
+      L"</EscapeSequences></BLOCK>"
+      L"<BLOCK><Start>{</Start><End>}</End></BLOCK>"
+      L"</BLOCKS><EscapeSequences><EscapeSequence>@@</EscapeSequence></EscapeSequences></OUTLINE_DATA>");
+
+  const auto& blocks = ctrl.Blocks();
+  ASSERT_EQ(blocks.GetCount(), 2);
+  EXPECT_EQ(blocks.GetTail().m_arrEscapes, (std::vector<CString>{L"`\"", L"\"\""}));
+  EXPECT_TRUE(blocks.GetHead().m_arrEscapes.empty());
+
+  ASSERT_EQ(parser.m_arrBlockTypes.GetSize(), 3);
+  EXPECT_TRUE(parser.m_arrBlockTypes[0]->m_bOwnEscapes);
+  EXPECT_TRUE(strings(parser.m_arrBlockTypes[0]->m_lstEscapes).empty());
+  EXPECT_TRUE(parser.m_arrBlockTypes[1]->m_bOwnEscapes);
+  EXPECT_EQ(strings(parser.m_arrBlockTypes[1]->m_lstEscapes), std::vector<std::wstring>{L"``"});
+  EXPECT_FALSE(parser.m_arrBlockTypes[2]->m_bOwnEscapes);
+  EXPECT_EQ(strings(parser.m_lstEscapeSequences), std::vector<std::wstring>{L"@@"});
+}
+
 TEST(LanguageReaderTest, OutlineSectionEmptiesTheTreeAndShowsTheRowsItHid) {
   ColorCtrl ctrl;
   ctrl.AttachParser();

@@ -271,6 +271,42 @@ TYPED_TEST_P(OutlineParserTest, OtherConfigurations) {
   EXPECT_EQ(Dump(h.root), "C0[4,6]h4");
 }
 
+// Strings of languages without backslash escapes: a type with escape
+// sequences of its own reads only those inside its blocks, while the parser's
+// (the built-in backslash ones among them) still hold everywhere else.
+TYPED_TEST_P(OutlineParserTest, ATypesOwnEscapesReplaceTheParsersInsideItsBlocks) {
+  const struct {
+    const char* what;
+    const wchar_t* text;
+    const char* tree;
+  } cases[] = {
+      {"a backslash before the end", L"@\"C:\\\" {a} \"x\"", "C3[7,9]"},
+      {"a backtick quote", L"\"a `\"{`\" b\" {}", "C3[12,13]"},
+      {"an escaped backtick before the end", L"\"a``\" {} \"", "C3[6,7]"},
+      {"an empty list of its own", L"R\"C:\\\" {} \"", "C3[7,8]"},
+      {"the parser's escapes elsewhere", L"x \\\" {\"}", "C3[5,7]"},
+  };
+  for (const auto& c : cases) {
+    Harness<TypeParam> h;
+    h.parser.RemoveAllBlockTypes();
+    const auto addString = [&](const wchar_t* open, const wchar_t* close,
+                               std::initializer_list<const wchar_t*> escapes) {
+      h.parser.AddBlockType(open, close, nullptr, FALSE, TRUE, nullptr);
+      BlockType& type = *h.parser.m_arrBlockTypes[h.parser.m_arrBlockTypes.GetSize() - 1];
+      type.m_bOwnEscapes = TRUE;
+      for (const wchar_t* escape : escapes) type.m_lstEscapes.AddTail(escape);
+    };
+    addString(L"@\"", L"\"", {L"\"\""});
+    addString(L"\"", L"\"", {L"``", L"`\""});
+    addString(L"R\"", L"\"", {});
+    h.parser.AddBlockType(L"{", L"}", nullptr, TRUE, FALSE, nullptr);
+    h.Parse(c.text);
+    EXPECT_EQ(Dump(h.root), c.tree) << c.what;
+    // Typing a character of an escape may move a string's end.
+    EXPECT_TRUE(h.parser.IsBlockChar(L'`')) << c.what;
+  }
+}
+
 TYPED_TEST_P(OutlineParserTest, TwoNestingTypesCrossed) {
   Harness<TypeParam> h;
   h.parser.RemoveAllBlockTypes();
@@ -438,7 +474,8 @@ REGISTER_TYPED_TEST_SUITE_P(OutlineParserTest, DefaultConfiguration, ReapplyingT
                             TokenizerLeavesTheLineFeedOfALineComment, WholeParseWithTheBuiltInTypes,
                             TheIfHeaderAndReplaceText, HeaderSearchLimits,
                             HeaderReachesFromTheKeywordAndTheBlockTakesTheBlanks, OtherConfigurations,
-                            TwoNestingTypesCrossed, AnOpenMarkerEqualToItsCloseAlwaysStarts, TypingAndDeletingBraces,
+                            ATypesOwnEscapesReplaceTheParsersInsideItsBlocks, TwoNestingTypesCrossed,
+                            AnOpenMarkerEqualToItsCloseAlwaysStarts, TypingAndDeletingBraces,
                             ReReadBlocksComeBackExpanded, AnEditInsideAUserBlockReadsAllOfIt,
                             UpdateRangeWithOneCharacterMarkers, AnEditInsideABlockReadsThatBlockAgain,
                             AMillionOpenBracesParse, TypingInsideDeeplyNestedBlocks, RandomEditsKeepTheTreeSound);
