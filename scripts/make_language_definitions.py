@@ -275,13 +275,24 @@ item classid link map name meta url object overlay param value script for td th
 ''')
 
 
-def block(start, end, color, back=None, whole=False):
-    return {'start': start, 'end': end, 'color': color, 'back': back, 'whole': whole}
+# escapes: the block's own escape sequences, read inside it instead of the
+# definition's; None: the block has no list of its own.
+def block(start, end, color, back=None, whole=False, escapes=None):
+    return {'start': start, 'end': end, 'color': color, 'back': back, 'whole': whole,
+            'escapes': escapes}
 
 
-def oblock(start, end, replace, nested, ignore, keywords=()):
+def oblock(start, end, replace, nested, ignore, keywords=(), escapes=None):
     return {'start': start, 'end': end, 'replace': replace, 'nested': nested,
-            'ignore': ignore, 'keywords': list(keywords)}
+            'ignore': ignore, 'keywords': list(keywords), 'escapes': escapes}
+
+
+def render_escapes(out, indent, escapes):
+    if escapes is None:
+        return
+    out.append(indent + '<EscapeSequences>')
+    out += [indent + '  ' + f'<EscapeSequence>{e}</EscapeSequence>' for e in escapes]
+    out.append(indent + '</EscapeSequences>')
 
 
 def outline(case, whole_words, escapes, blocks):
@@ -290,6 +301,10 @@ def outline(case, whole_words, escapes, blocks):
 
 QUOTE, APOS = '"', "'"
 LF = '\\n'
+# Written in quotes, which the reading takes away; a bare pair would be read as
+# an empty list.
+DOUBLED_QUOTE = '""""'
+PS_ESCAPES = ['``', '`"']
 
 DEFINITIONS = {
     'cpp.xml': {
@@ -308,12 +323,19 @@ DEFINITIONS = {
     'cs.xml': {
         'options': (DELIMS, SPECIAL, INTELLI, []),
         'keywords': [keyword_group('"blue"', False, CS_KEYWORDS + CS_DIRECTIVES + CS_CONTEXTUAL, 107)],
+        # A verbatim string may span rows and knows no backslash escapes: a
+        # quote in it is doubled, and a backslash may stand before its end.
         'blocks': [block('/*', '*/', 'DarkGreen', whole=True),
                    block('//', '', 'DarkGreen'),
                    block(QUOTE, QUOTE, 'DarkRed'),
-                   block(APOS, APOS, 'DarkRed')],
+                   block(APOS, APOS, 'DarkRed'),
+                   block('@' + QUOTE, QUOTE, 'DarkRed', whole=True, escapes=[DOUBLED_QUOTE]),
+                   block('@$' + QUOTE, QUOTE, 'DarkRed', whole=True, escapes=[DOUBLED_QUOTE])],
         'outline': outline(False, True, [E1, E2, E3], [
+            oblock('@' + QUOTE, QUOTE, '""', False, True, escapes=[DOUBLED_QUOTE]),
+            oblock('@$' + QUOTE, QUOTE, '""', False, True, escapes=[DOUBLED_QUOTE]),
             oblock(QUOTE, QUOTE, '""', False, True),
+            oblock(APOS, APOS, "''", False, True),
             oblock('{', '}', '...', True, False,
                    words('if else struct enum switch catch try for foreach operator class union do while namespace')),
             oblock('#region', '#endregion', '#region', True, False)]),
@@ -355,18 +377,27 @@ DEFINITIONS = {
                      keyword_group('0000aa', False, PS_COMMANDS, 306, distinct=301),
                      keyword_group('408080', False, PS_ALIASES, 137)],
         # A help block "<# ... #>" is a comment over as many lines as it
-        # takes, coloured as the "#" comments are.
-        'blocks': [block(QUOTE, QUOTE, 'DarkRed'),
+        # takes, coloured as the "#" comments are; here-strings are strings
+        # over theirs. The backtick escapes in a double-quoted string; a
+        # single-quoted one takes every character as it stands.
+        'blocks': [block(QUOTE, QUOTE, 'DarkRed', escapes=PS_ESCAPES),
                    block(APOS, APOS, 'DarkRed'),
                    block('LT#', '#GT', 'DarkGreen', whole=True),
+                   block('@' + QUOTE, QUOTE + '@', 'DarkRed', whole=True),
+                   block('@' + APOS, APOS + '@', 'DarkRed', whole=True),
                    block('#', '', 'DarkGreen')],
         # Comments come first, passed over as the C-like definitions pass over
         # theirs: a quote in help text or a comment must not open a string
-        # that hides the rest of the script from folding.
+        # that hides the rest of the script from folding. Strings of every
+        # kind hide their braces and quotes; in them a quote is doubled or
+        # escaped with a backtick, never with a backslash.
         'outline': outline(False, True, [E1, E2, E3], [
             oblock('LT#', '#GT', '...', False, True),
             oblock('#', LF, '...', False, True),
-            oblock(QUOTE, QUOTE, '...', False, True),
+            oblock('@' + QUOTE, QUOTE + '@', '...', False, True, escapes=[]),
+            oblock('@' + APOS, APOS + '@', '...', False, True, escapes=[]),
+            oblock(QUOTE, QUOTE, '...', False, True, escapes=PS_ESCAPES + [DOUBLED_QUOTE]),
+            oblock(APOS, APOS, '...', False, True, escapes=[APOS + APOS]),
             oblock('{', '}', '...', True, False,
                    words('function if else switch catch try for foreach do while workflow inlinescript'))]),
     },
@@ -376,7 +407,9 @@ DEFINITIONS = {
                      keyword_group('ff0000', False, PY_EXCEPTIONS, 47),
                      keyword_group('0000ff', False, PY_BUILTINS, 92),
                      keyword_group('808080', False, PY_TYPES, 37)],
-        'blocks': [block('"""', '"""', 'DarkRed', whole=True),
+        # Three quotes are written in quotes, which the reading takes away.
+        'blocks': [block('"' + 3 * QUOTE + '"', '"' + 3 * QUOTE + '"', 'DarkRed', whole=True),
+                   block(3 * APOS, 3 * APOS, 'DarkRed', whole=True),
                    block(QUOTE, QUOTE, 'DarkRed'),
                    block('#', '', 'DarkGreen')],
         'outline': None,
@@ -402,18 +435,27 @@ DEFINITIONS = {
         'blocks': [block(QUOTE, QUOTE, 'DarkRed'),
                    block(APOS, '', 'DarkGreen'),
                    block('REM', '', 'DarkGreen')],
-        'outline': outline(False, False, [E1, E3], [
-            oblock(QUOTE, QUOTE, '...', False, True),
+        # Block words are whole words ("sub" is no block in "sub1", nor "For"
+        # in "ForReading"); a string doubles its quotes and knows no backslash.
+        'outline': outline(False, True, [E1, E3], [
+            oblock(QUOTE, QUOTE, '...', False, True, escapes=[DOUBLED_QUOTE]),
             oblock('For', 'Next', '...', True, False),
             oblock('while', 'wend', '...', True, False),
             oblock('do', 'loop', '...', True, False),
-            oblock('if', 'end if', '...', True, False),
+            # A block If ends its row with "Then"; an If with a statement
+            # after "Then" is one row and opens no block, and neither does
+            # "ElseIf", which continues the block of its If.
+            oblock('ElseIf', LF, '...', False, True),
+            oblock('then' + LF, 'end if', '...', True, False),
             oblock('Select', 'end select', '...', True, False),
             oblock('Property', 'end property', '...', True, False),
             oblock('sub', 'end sub', '...', True, False),
             oblock('function', 'end function', '...', True, False),
             oblock('class', 'end class', '...', True, False),
-            oblock(APOS, LF, '...', False, True)]),
+            oblock(APOS, LF, '...', False, True),
+            # "Exit For", "Exit Sub" and the like leave a block: their block
+            # word opens none.
+            oblock('Exit', LF, '...', False, True)]),
     },
     'web.xml': {
         'options': None,
@@ -473,6 +515,7 @@ def render(name, d):
         if b['back'] is not None:
             out.append(ind(base + 3) + f'<BackColor>"{b["back"]}"</BackColor>')
         out.append(ind(base + 3) + f'<WholeText>{tf(b["whole"])}</WholeText>')
+        render_escapes(out, ind(base + 3), b['escapes'])
         out.append(ind(base + 2) + '</BLOCK>')
     out.append(ind(base + 1) + '</BLOCKS>')
     out.append(ind(base) + '</COLOR_DATA>')
@@ -499,6 +542,7 @@ def render(name, d):
                 out.append(ind(base + 3) + '<KEYWORDS>')
                 out += [ind(base + 4) + f'<Keyword>{w}</Keyword>' for w in b['keywords']]
                 out.append(ind(base + 3) + '</KEYWORDS>')
+            render_escapes(out, ind(base + 3), b['escapes'])
             out.append(ind(base + 2) + '</BLOCK>')
         out.append(ind(base + 1) + '</BLOCKS>')
         out.append(ind(base) + '</OUTLINE_DATA>')

@@ -37,7 +37,10 @@ struct ScrolledRows {
   int first;
   int last;
 };
-const ScrolledRows kScrolled[] = {{"sample.ps1", 5, 11}};
+const ScrolledRows kScrolled[] = {
+    {"sample.ps1", 5, 11}, {"sample.ps1", 39, 46}, {"sample.ps1", 43, 46},
+    {"sample.py", 14, 20}, {"sample.py", 35, 37},  {"sample.cs", 16, 18},
+};
 
 std::string SamplePath(const std::string& name) {
   const char* pszRoot = std::getenv("TSR_SOURCE_DIR");

@@ -11,6 +11,9 @@ namespace Tools.Logging
         private readonly Queue<string> lines = new Queue<string>();
         private readonly int capacity;
         private bool disposed;
+        private const string Folder = @"C:\temp\new folder\";
+        private const string Banner = @"The ""tail"" of {0}
+in C:\logs\ for {1}";
         #endregion
 
         public TailLog(int capacity)
@@ -36,6 +39,23 @@ namespace Tools.Logging
             foreach (var line in lines.ToArray())
             {
                 yield return line.Replace('\t', ' ');
+            }
+        }
+
+        public string Describe(int count)
+        {
+            switch (count)
+            {
+                case 0: return string.Format("{0} is empty", Folder);
+                default:
+                    try
+                    {
+                        return string.Format(Banner, count, Folder.Trim('"'));
+                    }
+                    catch (FormatException)
+                    {
+                        return $@"{count} lines in {Folder}\";
+                    }
             }
         }
 

@@ -32,6 +32,17 @@ function Get-OldLog {
 }
 
 $old = @(Get-OldLog -Path $Folder)
+Write-Host "Hello `"$env:USERNAME`" and more, ``quoted`` in ""$Folder"""
+$archive = "C:\Logs\Archive\"
+$title = $Folder.Trim('"', "'")
+$header = @"
+Stage 1 report for $Name, written in "$Folder"
+# not a comment; { not a block
+"@
+$footer = @'
+End of report for $Name: if anything failed,
+see 'errors.log' and { this } is plain text
+'@
 if ($old.Count -eq 0) {
     Write-Host "Nothing to do in `"$Folder`"."
     return

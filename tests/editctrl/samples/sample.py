@@ -9,7 +9,12 @@ import sys
 
 
 class Totals(object):
-    """Sizes and counts by extension."""
+    """Sizes and counts by extension.
+
+    For each extension in the folder, the sum of the sizes is kept
+    and the count of files; if none is seen, nothing is printed.
+    A file named "README" has no extension: "(none)" stands for it.
+    """
 
     def __init__(self):
         self.sizes = dict()
@@ -26,6 +31,8 @@ class Totals(object):
         self.counts[ext] = self.counts.get(ext, 0) + 1
 
     def lines(self):
+        '''One line for each extension, the largest first:
+        while the "counts" are in order, print them as they are.'''
         for ext in sorted(self.sizes, key=lambda e: -self.sizes[e]):
             yield "%-10s %6d %12d" % (ext, self.counts[ext], self.sizes[ext])
 

@@ -33,6 +33,31 @@ Sub CountWords(text)
     Next
 End Sub
 
+Const ForReading = 1
+
+Sub ListFolder(path)
+    Dim folder, sub1, file, stream
+    Set folder = fso.GetFolder(path)
+    For Each file In folder.Files
+        If file.Size = 0 Then
+            WScript.Echo "empty: " & file.Name
+        ElseIf file.Size > 1000000 Then
+            WScript.Echo "big: " & file.Name & " in ""C:\Temp\"""
+            Exit For
+        Else
+            Set stream = fso.OpenTextFile(file.Path, ForReading)
+            If stream.AtEndOfStream Then Exit Sub
+            Do While Not stream.AtEndOfStream
+                WScript.Echo stream.ReadLine
+            Loop
+            stream.Close
+        End If
+    Next
+    For Each sub1 In folder.SubFolders
+        ListFolder sub1.Path
+    Next
+End Sub
+
 Class Counter
     Private m_total
     Public Property Get Total
