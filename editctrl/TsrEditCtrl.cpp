@@ -74,6 +74,7 @@ CTsrEditCtrl::CTsrEditCtrl()
       m_DropTarget(this) {
   m_ptCaret.x = m_nMarkerMarginWidth;
   m_lstURLPrefixes.AddTail(CString(L"http://"));
+  m_lstURLPrefixes.AddTail(CString(L"https://"));
   m_lstURLPrefixes.AddTail(CString(L"ftp://"));
   m_lstURLPrefixes.AddTail(CString(L"mailto:"));
   m_OutlineCache.SetTextSource(&m_strText);

@@ -21,7 +21,7 @@ INTELLI = '.GT:'
 
 E1, E2, E3 = '\\"', "\\'", '\\\\'
 
-URL_PREFIXES = ['http://', 'ftp://', 'mailto:', 'news://', 'file://', 'telnet://',
+URL_PREFIXES = ['http://', 'https://', 'ftp://', 'mailto:', 'news://', 'file://', 'telnet://',
                 'gopher://', 'prospero://', 'wais://', 'nntp://']
 
 

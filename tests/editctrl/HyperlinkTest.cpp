@@ -112,9 +112,10 @@ protected:
 // ---- recognising links --------------------------------------------------------------------
 
 TEST_F(HyperlinkTest, AWordLinksFromItsEarliestPrefixAfterADelimiterWithoutTrailingDelimiters) {
-  const std::vector<const wchar_t*> kBuiltIn = {L"http://", L"ftp://", L"mailto:"};
-  const std::vector<const wchar_t*> kDefinitions = {L"http://",   L"ftp://",    L"mailto:",     L"news://", L"file://",
-                                                    L"telnet://", L"gopher://", L"prospero://", L"wais://", L"nntp://"};
+  const std::vector<const wchar_t*> kBuiltIn = {L"http://", L"https://", L"ftp://", L"mailto:"};
+  const std::vector<const wchar_t*> kDefinitions = {L"http://",     L"https://", L"ftp://",    L"mailto:",
+                                                    L"news://",     L"file://",  L"telnet://", L"gopher://",
+                                                    L"prospero://", L"wais://",  L"nntp://"};
   struct Case {
     const wchar_t* text;
     int start;
@@ -143,6 +144,8 @@ TEST_F(HyperlinkTest, AWordLinksFromItsEarliestPrefixAfterADelimiterWithoutTrail
       {L"mailto:", 0, -1, {L"mailto:", L"mailto"}, L"mailto:", 0},
       {L"plain", 0, -1, {L"", L"ftp://"}, nullptr, 0},
       {L"<file:///etc/hosts>", 0, -1, kDefinitions, L"file:///etc/hosts", 1},
+      {L"(https://x/a?b=1).", 0, -1, kDefinitions, L"https://x/a?b=1", 1},
+      {L"https://x", 0, -1, kBuiltIn, L"https://x", 0},
       {L"telnet://h:23;", 0, -1, kDefinitions, L"telnet://h:23", 0},
   };
   for (const Case& c : cases) {
@@ -161,13 +164,13 @@ TEST_F(HyperlinkTest, AWordLinksFromItsEarliestPrefixAfterADelimiterWithoutTrail
 }
 
 TEST_F(HyperlinkTest, PaintingListsTheLinksOfTheTextAPrefixAloneAtARowsEndIncluded) {
-  SetText(L"write to mailto:\nsee (http://a.b/c). and ftp://x\nnone here");
-  ASSERT_EQ(m_ctrl->m_arrVisibleHyperlinks.GetSize(), 3);
+  SetText(L"write to mailto:\nsee (http://a.b/c). and ftp://x\nthen https://d\nnone here");
+  ASSERT_EQ(m_ctrl->m_arrVisibleHyperlinks.GetSize(), 4);
   const struct {
     const wchar_t* link;
     int offset;
-  } expected[] = {{L"mailto:", 9}, {L"http://a.b/c", 22}, {L"ftp://x", 41}};
-  for (int i = 0; i < 3; ++i) {
+  } expected[] = {{L"mailto:", 9}, {L"http://a.b/c", 22}, {L"ftp://x", 41}, {L"https://d", 54}};
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(m_ctrl->m_arrVisibleHyperlinks[i].m_strLink, expected[i].link);
     EXPECT_EQ(m_ctrl->m_arrVisibleHyperlinks[i].m_nOffset, expected[i].offset);
   }

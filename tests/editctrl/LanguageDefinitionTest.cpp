@@ -61,6 +61,13 @@ TEST_P(BuiltInDefinitionTest, ReadsIntoTheControlAndItsParser) {
   } else {
     EXPECT_EQ(parser.m_arrBlockTypes.GetSize(), defaultTypes);
   }
+
+  // A secure address is as much a link as a plain one.
+  const std::vector<std::wstring> prefixes = ctrl.UrlPrefixes();
+  const auto has = [&](const wchar_t* prefix) {
+    return std::find(prefixes.begin(), prefixes.end(), prefix) != prefixes.end();
+  };
+  EXPECT_EQ(has(L"http://"), has(L"https://"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Nine, BuiltInDefinitionTest, ::testing::ValuesIn(kDefinitions),
