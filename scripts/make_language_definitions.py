@@ -305,13 +305,15 @@ LF = '\\n'
 # an empty list.
 DOUBLED_QUOTE = '""""'
 PS_ESCAPES = ['``', '`"']
+# A backslash escapes the quote that ends a C-like string or character.
+C_STRING, C_CHAR = [E3, E1], [E3, E2]
 
 DEFINITIONS = {
     'cpp.xml': {
         'options': (DELIMS, SPECIAL, INTELLI, [E1, E3]),
         'keywords': [keyword_group('0000ff', True, CPP_KEYWORDS + CPP_COMPILER + ['wmain'] + CPP_DIRECTIVES, 94)],
         'blocks': [block('/*', '*/', 'DarkGreen', whole=True),
-                   block(QUOTE, QUOTE, 'DarkRed'),
+                   block(QUOTE, QUOTE, 'DarkRed', escapes=C_STRING),
                    block('//', '', 'DarkGreen')],
         'outline': outline(True, False, [E1, E3], [
             oblock(QUOTE, QUOTE, '""', False, True),
@@ -327,8 +329,8 @@ DEFINITIONS = {
         # quote in it is doubled, and a backslash may stand before its end.
         'blocks': [block('/*', '*/', 'DarkGreen', whole=True),
                    block('//', '', 'DarkGreen'),
-                   block(QUOTE, QUOTE, 'DarkRed'),
-                   block(APOS, APOS, 'DarkRed'),
+                   block(QUOTE, QUOTE, 'DarkRed', escapes=C_STRING),
+                   block(APOS, APOS, 'DarkRed', escapes=C_CHAR),
                    block('@' + QUOTE, QUOTE, 'DarkRed', whole=True, escapes=[DOUBLED_QUOTE]),
                    block('@$' + QUOTE, QUOTE, 'DarkRed', whole=True, escapes=[DOUBLED_QUOTE])],
         'outline': outline(False, True, [E1, E2, E3], [
@@ -346,8 +348,8 @@ DEFINITIONS = {
                      keyword_group('808080', True, JS_OBJECTS, 16),
                      keyword_group('0000ff', True, JS_STATEMENTS, 86, distinct=82)],
         'blocks': [block('/*', '*/', 'DarkGreen', whole=True),
-                   block(QUOTE, QUOTE, 'DarkRed'),
-                   block(APOS, APOS, 'DarkRed'),
+                   block(QUOTE, QUOTE, 'DarkRed', escapes=C_STRING),
+                   block(APOS, APOS, 'DarkRed', escapes=C_CHAR),
                    block('//', '', 'DarkGreen')],
         'outline': outline(True, False, [E1, E2, E3], [
             oblock(QUOTE, QUOTE, '...', False, True),
@@ -410,7 +412,7 @@ DEFINITIONS = {
         # Three quotes are written in quotes, which the reading takes away.
         'blocks': [block('"' + 3 * QUOTE + '"', '"' + 3 * QUOTE + '"', 'DarkRed', whole=True),
                    block(3 * APOS, 3 * APOS, 'DarkRed', whole=True),
-                   block(QUOTE, QUOTE, 'DarkRed'),
+                   block(QUOTE, QUOTE, 'DarkRed', escapes=C_STRING),
                    block('#', '', 'DarkGreen')],
         'outline': None,
     },
