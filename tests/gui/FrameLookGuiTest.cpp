@@ -7,7 +7,11 @@
 
 #include <cairo.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,6 +116,115 @@ TEST_F(FrameLookGuiTest, ACheckedRibbonCommandShowsPressed) {
     EXPECT_TRUE(gui::Eventually([&] { return ShowsPressed(button) == c.pressed; }, gui::kProgramPatienceMs));
     EXPECT_TRUE(gui::SaveScreen(c.shot));
   }
+}
+
+// The colours of a rectangle of the screen, each with how many of its pixels
+// have it.
+std::map<unsigned, int> ColoursIn(cairo_surface_t* shot, const CRect& rect) {
+  std::map<unsigned, int> colours;
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x) ++colours[gui::Pixel(shot, x, y)];
+  return colours;
+}
+
+// How far apart two colours are, channel by channel.
+int Distance(unsigned a, unsigned b) {
+  int d = 0;
+  for (int shift : {16, 8, 0}) d += std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF));
+  return d;
+}
+
+// Without a document the File page's commands that need one are greyed to
+// the label too: their labels kept the colour of the enabled ones beside
+// them and looked as if they could be clicked.
+TEST_F(FrameLookGuiTest, ADisabledRibbonCommandShowsItsLabelGreyed) {
+  StoreWidePlacement();
+  const pid_t started = Start(temp.Path(), {});
+  ASSERT_TRUE(ReportLineIs("page 0: ", [](const std::string& s) { return !s.empty(); })) << ReadFile(Report());
+  ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine("page 0: "))));
+  ASSERT_TRUE(ReportLineIs("element 57604: ", [](const std::string& s) { return !s.empty(); })) << ReadFile(Report());
+  const CRect options = gui::ParseRect(ReportLine("element 32848: "));
+  const CRect saveAs = gui::ParseRect(ReportLine("element 57604: "));
+  ASSERT_FALSE(options.IsRectEmpty()) << ReadFile(Report());
+  // The labels alone, clear of the pictures: the right half of Options,
+  // beside its small picture, and the last line of Save As, below its large one.
+  const CRect optionsLabel(options.CenterPoint().x, options.top, options.right, options.bottom);
+  const CRect saveAsLabel(saveAs.left, saveAs.bottom - 14, saveAs.right, saveAs.bottom);
+  ASSERT_EQ(gui::Perform({gui::PointerTo(CPoint(options.left, options.bottom + 200))}), "");
+  // The enabled label's colour is the one of its rectangle farthest from
+  // the panel behind it, which most of its pixels show.
+  auto labelColour = [](const std::map<unsigned, int>& colours) {
+    unsigned panel = 0, label = 0;
+    int most = 0;
+    for (const auto& [c, n] : colours)
+      if (n > most) most = n, panel = c;
+    label = panel;
+    for (const auto& [c, n] : colours)
+      if (Distance(c, panel) > Distance(label, panel)) label = c;
+    return std::pair{panel, label};
+  };
+  std::string seen;
+  EXPECT_TRUE(gui::Eventually(
+      [&] {
+        cairo_surface_t* shot = gui::ScreenShot();
+        if (!shot) return false;
+        const auto [panel, enabled] = labelColour(ColoursIn(shot, optionsLabel));
+        const auto disabled = ColoursIn(shot, saveAsLabel);
+        cairo_surface_destroy(shot);
+        const auto [ignored, greyed] = labelColour(disabled);
+        seen = "enabled label " + std::to_string(enabled) + " in " + ReportLine("element 32848: ") +
+               ", disabled label " + std::to_string(greyed) + " in " + ReportLine("element 57604: ") + " on " +
+               std::to_string(panel);
+        // Save As's label has none of the enabled label's colour, and is
+        // nearer the panel than that.
+        return disabled.count(enabled) == 0 && Distance(greyed, panel) < Distance(enabled, panel) && greyed != panel;
+      },
+      gui::kProgramPatienceMs))
+      << seen;
+  EXPECT_TRUE(gui::SaveScreen("frame-ribbon-disabled-labels.png"));
+  EXPECT_EQ(::waitpid(started, nullptr, WNOHANG), 0) << "the program runs on";
+}
+
+// A ribbon button that opened a dialog is not lit once the dialog has
+// closed with the pointer elsewhere: the bar never heard the pointer leave
+// while the dialog held it, and kept Options lit.
+TEST_F(FrameLookGuiTest, ARibbonButtonThatOpenedADialogIsNotLitAfterIt) {
+  StoreWidePlacement();
+  Open(temp.Path() / "a.ps1", "$a = 1\n");
+  ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine("page 0: "))));
+  ASSERT_TRUE(ReportLineIs("element 32848: ", [](const std::string& s) { return !s.empty(); })) << ReadFile(Report());
+  const CRect options = gui::ParseRect(ReportLine("element 32848: "));
+  const CPoint away = Edit().rect.CenterPoint();
+  // How the button looks with the pointer away, once the bar shows it so.
+  ASSERT_EQ(gui::Perform({gui::PointerTo(away)}), "");
+  auto look = [&] {
+    cairo_surface_t* shot = gui::ScreenShot();
+    if (!shot) return std::map<unsigned, int>();
+    auto colours = ColoursIn(shot, options);
+    cairo_surface_destroy(shot);
+    return colours;
+  };
+  std::map<unsigned, int> plain;
+  ASSERT_TRUE(gui::Eventually(
+      [&] {
+        const auto now = look();
+        const bool settled = !now.empty() && now == plain;
+        plain = now;
+        return settled;
+      },
+      gui::kProgramPatienceMs));
+
+  ASSERT_TRUE(gui::ClickAt(options));
+  ASSERT_TRUE(ReportLineIs("dialog: ", [](const std::string& s) { return s == "Settings"; })) << ReadFile(Report());
+  std::string dialog;
+  ASSERT_TRUE(gui::Eventually([&] { return !(dialog = OtherWindow(pid, window)).empty(); }, gui::kProgramPatienceMs));
+  // The pointer goes over the dialog, away from the ribbon, and Escape closes it.
+  ASSERT_EQ(gui::Perform({gui::PointerTo(gui::ParseRect(ReportLine("control 1: ")).CenterPoint())}), "");
+  ASSERT_TRUE(Keys(dialog, {"Escape"}));
+  ASSERT_TRUE(ReportLineIs("dialog: ", [](const std::string& s) { return s.empty(); })) << ReadFile(Report());
+  EXPECT_TRUE(gui::Eventually([&] { return look() == plain; }, gui::kProgramPatienceMs))
+      << "Options shows as before it was clicked";
+  EXPECT_TRUE(gui::SaveScreen("frame-ribbon-after-dialog.png"));
 }
 
 }  // namespace

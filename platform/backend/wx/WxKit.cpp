@@ -125,6 +125,9 @@ private:
 };
 
 // ---- the ribbon ------------------------------------------------------------------------------------------
+// The kit's black scheme: the colour of its panels.
+const wxColour kRibbonPanel(0x44, 0x44, 0x48);
+
 // The bar tells where it drew its page tabs only to itself.
 class TabbedRibbonBar : public wxRibbonBar {
 public:
@@ -259,8 +262,19 @@ private:
         holder, wxID_ANY, wxDefaultPosition, wxDefaultSize,
         wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS | wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS);
     // The kit's black scheme, through the art provider's colours only.
-    m_ribbon->GetArtProvider()->SetColourScheme(wxColour(0x44, 0x44, 0x48), wxColour(0xD8, 0x9C, 0x30),
-                                                wxColour(0x2C, 0x2C, 0x30));
+    m_ribbon->GetArtProvider()->SetColourScheme(kRibbonPanel, wxColour(0xD8, 0x9C, 0x30), wxColour(0x2C, 0x2C, 0x30));
+    // The scheme gives a disabled button's label the colour of an enabled
+    // one, so that a command that cannot be used looked as if it could: its
+    // label goes halfway to the panel's colour instead.
+    {
+      wxRibbonArtProvider* art = m_ribbon->GetArtProvider();
+      const wxColour label = art->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_COLOUR);
+      const wxColour panel = kRibbonPanel;
+      auto half = [](unsigned char a, unsigned char b) { return static_cast<unsigned char>((a + b) / 2); };
+      art->SetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR,
+                     wxColour(half(label.Red(), panel.Red()), half(label.Green(), panel.Green()),
+                              half(label.Blue(), panel.Blue())));
+    }
     if (CTsrRibbonCategory* backstage = bar.GetBackstageCategory()) {
       auto* page = new wxRibbonPage(m_ribbon, wxID_ANY, Wx(Plain(bar.GetMainButtonText())));
       for (int p = 0; p < backstage->GetPanelCount(); ++p) BuildPanel(page, *backstage->GetPanel(p), L"");
@@ -465,16 +479,32 @@ private:
     Item* it = Find(wxId);
     if (!it || !Bar()) return;
     CTsrRibbonBaseElement* e = it->element;
+    const wxWeakRef<wxRibbonButtonBar> clicked(bar);
     if (dropDown || e->IsMenuOnly()) {
       wxWindow* w = bar ? static_cast<wxWindow*>(bar) : it->control.get();
       const wxRect r = bar ? bar->GetItemRect(wxId) : wxRect(wxPoint(0, 0), w ? w->GetSize() : wxSize());
       if (w) e->ShowMenu(BelowItem(w, r));
-      return;
+    } else {
+      // The toggle button turned itself over; what it shows is the command's
+      // check, which its update handler sets.
+      if (bar) bar->ToggleButton(wxId, e->IsChecked() != FALSE);
+      e->OnClick();
     }
-    // The toggle button turned itself over; what it shows is the command's
-    // check, which its update handler sets.
-    if (bar) bar->ToggleButton(wxId, e->IsChecked() != FALSE);
-    e->OnClick();
+    if (clicked) ForgetPointerGone(clicked);
+  }
+
+  // A dialog or menu that the click opened held the pointer while it left
+  // the bar: the bar never heard it go and kept the button lit after the
+  // dialog closed. Told now, as the pointer is elsewhere.
+  static void ForgetPointerGone(wxRibbonButtonBar* bar) {
+    for (wxWindow* w : {static_cast<wxWindow*>(bar), bar->GetParent()}) {
+      if (!w || w->GetScreenRect().Contains(wxGetMousePosition())) continue;
+      wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+      leave.SetEventObject(w);
+      // The panel asks where the pointer went.
+      leave.SetPosition(w->ScreenToClient(wxGetMousePosition()));
+      w->GetEventHandler()->ProcessEvent(leave);
+    }
   }
 
   void QuickClicked(int wxId, bool menu) {
