@@ -110,6 +110,9 @@ private:
   int ReplaceSpan(LPCTSTR lpszFind, LPCTSTR lpszReplace, BOOL bMatchCase);
   // Throws after telling the user when an ANSI save would lose characters.
   void CheckAnsiSave();
+  // Asks before a save writes U+FFFD for bytes kept as they were read, and
+  // throws when the user says no.
+  void CheckKeptUnits();
 
   unsigned m_nTagRevision = 0;
   int m_nTagBefore = -2;  // nearest '<' or '>' at or before the last offset, -1 none, -2 not known

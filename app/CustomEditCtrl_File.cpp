@@ -89,6 +89,32 @@ void CCustomEditCtrl::CheckAnsiSave() {
   AfxThrowUserException();
 }
 
+namespace {
+const wchar_t* EncodingName(TEXTENCODING encoding) {
+  switch (encoding) {
+    case ENCODING_UTF8: return L"UTF-8";
+    case ENCODING_UTF16LE: return L"UTF-16";
+    case ENCODING_UTF16BE: return L"UTF-16 big-endian";
+    case ENCODING_ANSI: break;
+  }
+  return L"ANSI";
+}
+}  // namespace
+
+void CCustomEditCtrl::CheckKeptUnits() {
+  const TextView text = m_strText.View();
+  const int nUnkept = CTextFileWrite::CountUnkeptUnits(text.First(), text.Second(), m_nEncoding);
+  if (nUnkept == 0) return;
+  CString strMessage;
+  strMessage.Format(
+      L"%d byte(s) of this document could not be read as text and show as \uFFFD. A save in %s cannot write them "
+      L"back as they were read: each would be saved as \uFFFD.\n\nSave anyway?",
+      nUnkept, EncodingName(m_nEncoding));
+  if (AfxMessageBox(strMessage, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, 0) == IDYES) return;
+  // Told already: the framework adds no message of its own for this one.
+  AfxThrowUserException();
+}
+
 void CCustomEditCtrl::Serialize(CArchive& ar) {
   CFile* pFile = ar.GetFile();
   if (!ar.IsStoring()) {
@@ -102,6 +128,7 @@ void CCustomEditCtrl::Serialize(CArchive& ar) {
   }
 
   CheckAnsiSave();
+  CheckKeptUnits();
   {
     CTextFileWrite writer(pFile, m_nEncoding, m_nAnsiCodePage);
     // The text's two pieces as they lie, without a copy of the whole.

@@ -221,16 +221,22 @@ int CCustomEditCtrl::ReplaceSpan(LPCTSTR lpszFind, LPCTSTR lpszReplace, BOOL bMa
   // The occurrences, left to right without overlap, as a replacement over
   // the whole text finds them; only the span they cover changes, so markers
   // and collapsed blocks outside it stay where they are. Without match case
-  // they are looked for in a lower-cased copy, which keeps every offset.
+  // they are looked for in a lower-cased copy, which keeps every offset; a
+  // search for U+FFFD, as a search for it finds the bytes a file kept, in a
+  // copy where they are U+FFFD.
   const TextView text = m_strText.View();
   std::wstring lowered;
   std::wstring needle(find);
   TextView haystack = text;
-  if (!bMatchCase) {
+  if (!bMatchCase || needle.find(L'\xFFFD') != std::wstring::npos) {
+    const auto fold = [bMatchCase](wchar_t ch) {
+      ch = tsr::ShownChar(ch);
+      return bMatchCase ? ch : static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+    };
     lowered.reserve(static_cast<size_t>(text.GetLength()));
     text.AppendTo(lowered);
-    for (wchar_t& ch : lowered) ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
-    for (wchar_t& ch : needle) ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+    for (wchar_t& ch : lowered) ch = fold(ch);
+    for (wchar_t& ch : needle) ch = fold(ch);
     haystack = TextView(lowered);
   }
   const int nFirst = haystack.Find(needle, 0);

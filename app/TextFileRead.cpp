@@ -12,7 +12,6 @@ namespace {
 
 constexpr wchar_t CR = 13;
 constexpr wchar_t LF = 10;
-constexpr wchar_t REPLACEMENT = 0xFFFD;
 
 }  // namespace
 
@@ -54,16 +53,17 @@ wchar_t CTextFileRead::ReadCharacter() {
     m_bPushBack = FALSE;
     return m_cPushBack;
   }
-  if (m_nPendingReplacements > 0) {
-    --m_nPendingReplacements;
-    return REPLACEMENT;
+  if (m_nPendingKept > 0) {
+    --m_nPendingKept;
+    return static_cast<wchar_t>(tsr::kKeptUtf8Byte + m_pendingKept[m_nPendingKeptAt++]);
   }
   return m_encoding == ENCODING_UTF8 ? DecodeUtf8() : DecodeUtf16();
 }
 
-// Well-formed UTF-8 only: a byte that cannot start or continue a sequence, or a
-// sequence cut short, gives one U+FFFD per byte, and the byte that broke the
-// sequence is read again as the start of the next character.
+// Well-formed UTF-8 only. A byte that cannot start or continue a sequence,
+// and each byte of a sequence cut short, is kept as it is (tsr::kKeptUtf8Byte);
+// the byte that broke a sequence is read again as the start of the next
+// character.
 wchar_t CTextFileRead::DecodeUtf8() {
   const int b0 = NextByte();
   if (b0 < 0) {
@@ -71,6 +71,7 @@ wchar_t CTextFileRead::DecodeUtf8() {
     return 0;
   }
   if (b0 < 0x80) return static_cast<wchar_t>(b0);
+  const auto kept = [](int b) { return static_cast<wchar_t>(tsr::kKeptUtf8Byte + b); };
   int more;
   char32_t cp;
   int lo = 0x80, hi = 0xBF;  // range of the second byte
@@ -88,15 +89,18 @@ wchar_t CTextFileRead::DecodeUtf8() {
     if (b0 == 0xF0) lo = 0x90;       // overlong
     else if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
   } else {
-    return REPLACEMENT;
+    return kept(b0);
   }
   for (int i = 0; i < more; ++i) {
     const int b = PeekByte();
     if (b < lo || b > hi) {
-      m_nPendingReplacements = i;
-      return REPLACEMENT;
+      // The continuation bytes already taken follow the lead byte out, each kept.
+      m_nPendingKept = i;
+      m_nPendingKeptAt = 0;
+      return kept(b0);
     }
     NextByte();
+    m_pendingKept[i] = static_cast<BYTE>(b);
     cp = (cp << 6) | static_cast<char32_t>(b & 0x3F);
     lo = 0x80;
     hi = 0xBF;
@@ -104,35 +108,42 @@ wchar_t CTextFileRead::DecodeUtf8() {
   return static_cast<wchar_t>(cp);
 }
 
-// Pairs combine into one character; a lone surrogate and an odd last byte each
-// read as U+FFFD, so nothing in the file vanishes without a trace.
+namespace {
+constexpr int kNoUnit = -1;
+constexpr int kOddByte = 0x10000;  // + the byte: a unit cut short by the end of the file
+}  // namespace
+
+int CTextFileRead::NextUnit() {
+  const int b0 = NextByte();
+  if (b0 < 0) return kNoUnit;
+  const int b1 = NextByte();
+  if (b1 < 0) return kOddByte + b0;
+  return m_encoding == ENCODING_UTF16BE ? (b0 << 8) | b1 : (b1 << 8) | b0;
+}
+
+// Pairs combine into one character. A lone surrogate and an odd last byte
+// are kept as they are (tsr::kKeptUtf16Unit, tsr::kKeptOddByte), so that
+// nothing in the file vanishes or changes on its way back.
 wchar_t CTextFileRead::DecodeUtf16() {
-  auto unit = [this]() -> int {
-    const int b0 = NextByte();
-    if (b0 < 0) return -1;
-    const int b1 = NextByte();
-    if (b1 < 0) return -2;
-    return m_encoding == ENCODING_UTF16BE ? (b0 << 8) | b1 : (b1 << 8) | b0;
-  };
   int u;
   if (m_nPendingUnit != -1) {
     u = m_nPendingUnit;
     m_nPendingUnit = -1;
   } else {
-    u = unit();
+    u = NextUnit();
   }
-  if (u == -1) {
+  if (u == kNoUnit) {
     m_bEndOfFile = TRUE;
     return 0;
   }
-  if (u == -2) return REPLACEMENT;
+  if (u >= kOddByte) return static_cast<wchar_t>(tsr::kKeptOddByte + (u - kOddByte));
   if (u >= 0xD800 && u <= 0xDBFF) {
-    const int low = unit();
+    const int low = NextUnit();
     if (low >= 0xDC00 && low <= 0xDFFF) return static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-    if (low != -1) m_nPendingUnit = low;
-    return REPLACEMENT;
+    if (low != kNoUnit) m_nPendingUnit = low;
+    return static_cast<wchar_t>(tsr::kKeptUtf16Unit + u);
   }
-  if (u >= 0xDC00 && u <= 0xDFFF) return REPLACEMENT;
+  if (u >= 0xDC00 && u <= 0xDFFF) return static_cast<wchar_t>(tsr::kKeptUtf16Unit + u);
   return static_cast<wchar_t>(u);
 }
 
@@ -215,7 +226,7 @@ BOOL CTextFileRead::ReadAnsiLine(std::wstring& out) {
 // Characters that need no decoding state, taken from the buffer in one go: this
 // loop carries nearly every byte of a file.
 void CTextFileRead::AppendPlainRun(std::wstring& out) {
-  if (m_nPendingReplacements > 0 || m_nPendingUnit != -1) return;
+  if (m_nPendingKept > 0 || m_nPendingUnit != -1) return;
   int i = m_nBufferIndex + 1;
   const int count = m_nBufferCount;
   const BYTE* buf = m_buffer;

@@ -1,7 +1,8 @@
 // Reads a whole text file into one wide string: the byte-order mark decides the
 // encoding, and CR LF, a lone CR and a lone LF each end a line. A file without
 // a mark is ANSI, read as UTF-8 when all its bytes are and as Windows-1252
-// otherwise; GetCodePage tells which.
+// otherwise; GetCodePage tells which. Bytes that a marked file's encoding
+// cannot decode are kept in the text as they are (tsr::kKeptUtf8Byte).
 #pragma once
 
 #include "app/TextFileBase.h"
@@ -29,6 +30,8 @@ private:
   wchar_t ReadCharacter();
   wchar_t DecodeUtf8();
   wchar_t DecodeUtf16();
+  // The next UTF-16 unit as it lies in the file.
+  int NextUnit();
   // Both append the line to `out`, so that a whole file is gathered in one string.
   BOOL ReadAnsiLine(std::wstring& out);
   BOOL ReadWideLine(std::wstring& out);
@@ -40,8 +43,11 @@ private:
   BOOL m_bPushBack = FALSE;
   wchar_t m_cPushBack = 0;
   BOOL m_bFirstLine = TRUE;
-  // Bytes of a broken UTF-8 sequence already consumed that still owe one U+FFFD each.
-  int m_nPendingReplacements = 0;
+  // Bytes of a broken UTF-8 sequence already consumed after its lead byte,
+  // still to be handed out, each kept as it is.
+  BYTE m_pendingKept[3] = {};
+  int m_nPendingKept = 0;
+  int m_nPendingKeptAt = 0;
   // A UTF-16 unit read ahead to see whether it completes a surrogate pair.
   int m_nPendingUnit = -1;
   std::string m_ansiLine;

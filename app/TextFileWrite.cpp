@@ -6,13 +6,21 @@
 
 namespace {
 
-constexpr char32_t REPLACEMENT = 0xFFFD;
+// What a wide character can be written as: a lone surrogate, a value beyond
+// U+10FFFF and a kept unit that is not this encoding's are U+FFFD.
+char32_t Encodable(wchar_t c) { return static_cast<char32_t>(tsr::ShownChar(c)); }
 
-// What a wide character can be written as: a lone surrogate or a value beyond
-// U+10FFFF has no encoding.
-char32_t Encodable(wchar_t c) {
-  const auto v = static_cast<char32_t>(c);
-  return (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) ? REPLACEMENT : v;
+// Whether the file takes the kept unit c back as it was read: a byte of
+// broken UTF-8 only in UTF-8, a lone surrogate in UTF-16, an odd last byte
+// in UTF-16 only where it ends the file.
+bool TakesBack(TEXTENCODING encoding, wchar_t c, bool bLast) {
+  switch (encoding) {
+    case ENCODING_UTF8: return tsr::IsKeptUtf8Byte(c);
+    case ENCODING_UTF16LE:
+    case ENCODING_UTF16BE: return tsr::IsKeptUtf16Unit(c) || (tsr::IsKeptOddByte(c) && bLast);
+    case ENCODING_ANSI: break;
+  }
+  return false;
 }
 
 }  // namespace
@@ -44,7 +52,25 @@ void CTextFileWrite::Flush() {
   if (n > 0) m_pFile->Write(m_buffer, static_cast<UINT>(n));
 }
 
+int CTextFileWrite::CountUnkeptUnits(std::wstring_view first, std::wstring_view second, TEXTENCODING encoding) {
+  int nUnkept = 0;
+  const size_t nTotal = first.size() + second.size();
+  size_t i = 0;
+  for (std::wstring_view piece : {first, second})
+    for (wchar_t c : piece) {
+      ++i;
+      if (tsr::IsKeptUnit(c) && !TakesBack(encoding, c, i == nTotal)) ++nUnkept;
+    }
+  return nUnkept;
+}
+
 void CTextFileWrite::Close() {
+  if (m_nOddByte >= 0 && IsOpen()) {
+    // Nothing came after it: it ends the file, where it was read.
+    const BYTE b = static_cast<BYTE>(m_nOddByte);
+    m_nOddByte = -1;
+    WriteByte(b);
+  }
   if (!IsOpen()) {
     CTextFileBase::Close();
     return;
@@ -81,7 +107,17 @@ void CTextFileWrite::WriteUnit(unsigned u) {
 void CTextFileWrite::WriteCharacter(wchar_t ch) {
   const char32_t c = Encodable(ch);
   if (m_encoding == ENCODING_UTF16BE || m_encoding == ENCODING_UTF16LE) {
-    if (c >= 0x10000) {
+    if (m_nOddByte >= 0) {
+      // Something follows the odd byte: written as it was, it would shift
+      // every unit after it by one byte.
+      m_nOddByte = -1;
+      WriteUnit(0xFFFD);
+    }
+    if (tsr::IsKeptOddByte(ch)) {
+      m_nOddByte = ch - tsr::kKeptOddByte;
+    } else if (tsr::IsKeptUtf16Unit(ch)) {
+      WriteUnit(static_cast<unsigned>(ch - tsr::kKeptUtf16Unit));
+    } else if (c >= 0x10000) {
       WriteUnit(0xD800 + ((c - 0x10000) >> 10));
       WriteUnit(0xDC00 + ((c - 0x10000) & 0x3FF));
     } else {
@@ -89,7 +125,9 @@ void CTextFileWrite::WriteCharacter(wchar_t ch) {
     }
     return;
   }
-  if (c < 0x80) {
+  if (tsr::IsKeptUtf8Byte(ch)) {
+    WriteByte(static_cast<BYTE>(ch - tsr::kKeptUtf8Byte));
+  } else if (c < 0x80) {
     WriteByte(static_cast<BYTE>(c));
   } else if (c < 0x800) {
     WriteByte(static_cast<BYTE>(0xC0 | (c >> 6)));

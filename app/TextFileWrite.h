@@ -1,6 +1,8 @@
 // Writes a wide string to a file in one encoding, byte-order mark first.
 #pragma once
 
+#include <string_view>
+
 #include "app/TextFileBase.h"
 
 class CTextFileWrite : public CTextFileBase {
@@ -24,6 +26,12 @@ public:
   // has no byte for them; the caller warns about them.
   int GetLostCharCount() const { return m_nLostChars; }
 
+  // Units of a text, in two pieces, that were kept as read because their
+  // file's encoding could not decode them (tsr::kKeptUtf8Byte) and that a
+  // file in this encoding cannot take back as they were: the writer writes
+  // U+FFFD for them, so the caller asks first.
+  static int CountUnkeptUnits(std::wstring_view first, std::wstring_view second, TEXTENCODING encoding);
+
 private:
   void WriteByte(BYTE b) {
     if (m_nBufferIndex + 1 >= BUFFER_SIZE) Flush();
@@ -36,5 +44,7 @@ private:
   void Flush();
 
   int m_nLostChars = 0;
+  // An odd last byte of UTF-16, held back until it is known to end the file.
+  int m_nOddByte = -1;
   int m_nUncaught;
 };

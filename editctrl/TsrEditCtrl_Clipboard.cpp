@@ -196,7 +196,7 @@ HGLOBAL CTsrEditCtrl::TextToGlobalMemory(const TextView& text, BOOL bCRLF, BOOL 
     for (std::wstring_view piece : pieces)
       for (wchar_t ch : piece) {
         if (bCRLF && ch == L'\n') strWide.push_back(L'\r');
-        strWide.push_back(ch);
+        strWide.push_back(tsr::ShownChar(ch));
       }
     std::string strAnsi;
     if (!strWide.empty()) {
@@ -252,6 +252,9 @@ HGLOBAL CTsrEditCtrl::TextToGlobalMemory(const TextView& text, BOOL bCRLF, BOOL 
     }
     q = std::copy(piece.begin() + static_cast<std::ptrdiff_t>(nFrom), piece.end(), q);
   }
+  // What other programs and a later paste get is the text as it is shown:
+  // bytes a file kept as they were read stay with that file.
+  std::transform(p, q, p, tsr::ShownChar);
   *q = L'\0';
   ::GlobalUnlock(hMem);
   return hMem;

@@ -190,7 +190,8 @@ void CTsrEditCtrl::EscapeHtmlText(CString& strText) {
       case L'<': strOut += L"&lt;"; break;
       case L'>': strOut += L"&gt;"; break;
       default:
-        if (static_cast<unsigned long>(ch) > 0x7F) AppendNumericReference(strOut, static_cast<unsigned long>(ch));
+        if (static_cast<unsigned long>(ch) > 0x7F)
+          AppendNumericReference(strOut, static_cast<unsigned long>(tsr::ShownChar(ch)));
         else strOut += ch;
     }
   }
@@ -251,7 +252,7 @@ void CTsrEditCtrl::EscapeRtfText(CString& strText) {
   CString strOut;
   strOut.Preallocate(strText.GetLength() + strText.GetLength() / 4);
   for (wchar_t ch : strText.view()) {
-    const auto nCode = static_cast<unsigned long>(ch);
+    const auto nCode = static_cast<unsigned long>(tsr::ShownChar(ch));
     switch (ch) {
       case L'\\': strOut += L"\\\\"; break;
       case L'{': strOut += L"\\{"; break;

@@ -11,10 +11,11 @@
 
 namespace {
 
-// Characters compared as they are.
+// Characters compared as they are shown: a byte that a file kept as it was
+// read shows as U+FFFD, and a search for U+FFFD finds it.
 struct ExactCase {
   static constexpr bool kExact = true;
-  wchar_t operator()(wchar_t ch) const noexcept { return ch; }
+  wchar_t operator()(wchar_t ch) const noexcept { return tsr::ShownChar(ch); }
 };
 
 // Characters lowered one code point to one, so an offset in the folded text
@@ -29,7 +30,7 @@ public:
   }
   wchar_t operator()(wchar_t ch) const noexcept {
     const auto u = static_cast<unsigned>(ch);
-    return u < 128 ? m_ascii[u] : tsr::LowerChar(ch);
+    return u < 128 ? m_ascii[u] : tsr::LowerChar(tsr::ShownChar(ch));
   }
 
 private:
@@ -85,7 +86,8 @@ private:
       for (int p = std::max(nFrom, nBase); p < nHi; ++p) {
         const wchar_t* s = piece.data() + (p - nBase);
         const size_t n = static_cast<size_t>(nHi - p);
-        if constexpr (Fold::kExact) {
+        // U+FFFD also stands for the kept bytes, which are not it.
+        if (Fold::kExact && c0 != L'\xFFFD') {
           const wchar_t* hit = std::wmemchr(s, c0, n);
           if (hit == nullptr) break;
           p += static_cast<int>(hit - s);
@@ -208,13 +210,12 @@ BOOL CTsrEditCtrl::IsSelectionOccurrence(LPCTSTR lpszFind, BOOL bMatchCase, BOOL
   if (static_cast<size_t>(nHi - nLo) != find.size()) return FALSE;
 
   const TextView text = m_strText.View();
-  if (bMatchCase) {
-    if (!text.MatchAt(nLo, find)) return FALSE;
-  } else {
-    const LowerCase lower;
+  const auto matches = [&](const auto& fold) {
     for (size_t k = 0; k < find.size(); ++k)
-      if (lower(text.GetAt(nLo + static_cast<int>(k))) != lower(find[k])) return FALSE;
-  }
+      if (fold(text.GetAt(nLo + static_cast<int>(k))) != fold(find[k])) return false;
+    return true;
+  };
+  if (!(bMatchCase ? matches(ExactCase()) : matches(LowerCase()))) return FALSE;
   if (!bWholeWord) return TRUE;
   const std::wstring_view delimiters = m_strWordDelimiters.view();
   const auto isDelimiter = [&](wchar_t ch) { return delimiters.find(ch) != std::wstring_view::npos; };

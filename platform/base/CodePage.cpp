@@ -245,6 +245,16 @@ std::u16string WideToUtf16(std::wstring_view text) {
   return out;
 }
 
+bool MakeShown(std::wstring& text) {
+  bool changed = false;
+  for (wchar_t& c : text)
+    if (!IsUnicodeScalar(c)) {
+      c = kReplacement;
+      changed = true;
+    }
+  return changed;
+}
+
 }  // namespace tsr
 
 UINT GetACP() { return CP_UTF8; }

@@ -82,4 +82,30 @@ std::string WideToUtf8(std::wstring_view text);
 std::wstring Utf16ToWide(std::u16string_view units);
 std::u16string WideToUtf16(std::wstring_view text);
 
+// A unit of a file that its encoding cannot decode (a byte of broken UTF-8,
+// a lone UTF-16 surrogate, the odd last byte of a UTF-16 file) stays in the
+// text as a value past Unicode's last code point, one for each such byte or
+// unit. Nothing else ever gives such a value, so a save in the encoding it
+// was read with can write it back as it was, without mistaking a character
+// of the text for it; everywhere else it stands for U+FFFD, as it is shown.
+constexpr wchar_t kKeptUtf8Byte = 0x110000;   // + the byte
+constexpr wchar_t kKeptUtf16Unit = 0x120000;  // + the unit
+constexpr wchar_t kKeptOddByte = 0x130000;    // + the byte
+
+constexpr bool IsKeptUtf8Byte(wchar_t c) noexcept { return c >= kKeptUtf8Byte && c <= kKeptUtf8Byte + 0xFF; }
+constexpr bool IsKeptUtf16Unit(wchar_t c) noexcept { return c >= kKeptUtf16Unit && c <= kKeptUtf16Unit + 0xFFFF; }
+constexpr bool IsKeptOddByte(wchar_t c) noexcept { return c >= kKeptOddByte && c <= kKeptOddByte + 0xFF; }
+constexpr bool IsKeptUnit(wchar_t c) noexcept { return IsKeptUtf8Byte(c) || IsKeptUtf16Unit(c) || IsKeptOddByte(c); }
+
+// A Unicode scalar value: what may leave the program as text.
+constexpr bool IsUnicodeScalar(wchar_t c) noexcept {
+  const auto v = static_cast<char32_t>(c);
+  return v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF);
+}
+// The character as it is shown and handed to others: U+FFFD for anything
+// that is not one, kept units included.
+constexpr wchar_t ShownChar(wchar_t c) noexcept { return IsUnicodeScalar(c) ? c : L'\xFFFD'; }
+// The text with ShownChar applied to each character; false when it already was.
+bool MakeShown(std::wstring& text);
+
 }  // namespace tsr

@@ -23,7 +23,7 @@ const std::string kUtf8Bom = "\xEF\xBB\xBF";
 // A file as its bytes, opened and saved with no edit in between. Its name
 // chooses the language the view colours and outlines it in.
 struct RoundTrip {
-  const char* name;
+  std::string name;
   const char* file;
   std::string bytes;
 };
@@ -34,6 +34,59 @@ std::string HighBytes() {
   return bytes;
 }
 
+// UTF-16 text of these units after its mark, in either byte order; a unit
+// above 0xFFFF is one byte alone, the odd last byte of a file.
+std::string Utf16(bool bigEndian, std::initializer_list<unsigned> units) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const unsigned u : units) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    if (u > 0xFFFF) bytes += static_cast<char>(u & 0xFF);
+    else bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return bytes;
+}
+
+// A file holding bytes that its encoding cannot decode, and what a "Z"
+// typed at the start of its text adds to the file.
+struct Undecodable {
+  RoundTrip file;
+  size_t nMark;
+  std::string z;
+};
+
+std::vector<Undecodable> UndecodableFiles() {
+  std::vector<Undecodable> files;
+  files.push_back({{"UTF-8 with its mark: 0xFF, 0xFE and a stray continuation byte", "bad.ps1",
+                    kUtf8Bom + "# a \xFF\xFE b \x81\n ok \xC3\xA9\n"},
+                   3,
+                   "Z"});
+  files.push_back({{"UTF-8 with its mark: stray continuation bytes after a character", "stray.py",
+                    kUtf8Bom + "s = '\xC3\xA9\xA9\xBF\x80'\n"},
+                   3,
+                   "Z"});
+  files.push_back(
+      {{"UTF-8 with its mark: a sequence cut at the end", "cut.js", kUtf8Bom + "var e = '\xE2\x82\xAC';\n// \xE2\x82"},
+       3,
+       "Z"});
+  for (const bool be : {false, true}) {
+    const std::string z = be ? std::string("\0Z", 2) : std::string("Z\0", 2);
+    const std::string order = be ? "UTF-16 BE" : "UTF-16 LE";
+    files.push_back(
+        {{order + ": a lone high surrogate", be ? "high-be.txt" : "high-le.txt", Utf16(be, {'a', 0xD83D, 'b', '\n'})},
+         2,
+         z});
+    files.push_back({{order + ": a lone low surrogate, and a high one at the end", be ? "low-be.txt" : "low-le.txt",
+                      Utf16(be, {0xDE00, 'a', '\n', 0xDBFF})},
+                     2,
+                     z});
+    files.push_back(
+        {{order + ": an odd last byte", be ? "odd-be.txt" : "odd-le.txt", Utf16(be, {'a', 0xE9, '\n', 0x10000 + 'q'})},
+         2,
+         z});
+  }
+  return files;
+}
+
 // Every kind of file that must come back unchanged. Add a row for each new
 // kind; the names say what each row holds.
 std::vector<RoundTrip> RoundTrips() {
@@ -42,7 +95,7 @@ std::vector<RoundTrip> RoundTrips() {
   strMinified.resize(1000000);
   std::string strWide = "\xFF\xFE";
   for (const char c : std::string(5000, 'w') + "\nend") strWide += std::string{c, '\0'};
-  return {
+  std::vector<RoundTrip> rows = {
       {"a line of 5000 characters", "long.ps1",
        "$data = \"" + std::string(4990, 'A') + "\"\nWrite-Host $data.Length\n"},
       {"one line of 1,000,000 characters without a line feed", "min.js", strMinified},
@@ -60,6 +113,8 @@ std::vector<RoundTrip> RoundTrips() {
       {"UTF-8 with its mark", "marked.ps1", kUtf8Bom + "# h\xC3\xA9llo\n"},
       {"UTF-16 LE with its mark", "wide.txt", std::string("\xFF\xFE#\0 \0\xE9\0\n\0", 10)},
   };
+  for (const Undecodable& u : UndecodableFiles()) rows.push_back(u.file);
+  return rows;
 }
 
 class FileRoundTripTest : public tsr::test::StartedAppFixture {
@@ -117,6 +172,84 @@ TEST_F(FileRoundTripTest, AFileOpenedAndSavedWithoutAnEditKeepsEveryByte) {
     // Compared whole, but shown short: a row may hold a long line.
     EXPECT_TRUE(saved == row.bytes) << saved.size() << " bytes saved of " << row.bytes.size() << ": "
                                     << saved.substr(0, 200);
+    view->GetDocument()->OnCloseDocument();
+  }
+}
+
+// An edit elsewhere in a file with bytes its encoding cannot decode leaves
+// those bytes as they were: a "Z" typed at the start is all that changes.
+TEST_F(FileRoundTripTest, AnEditElsewhereLeavesUndecodableBytesAsTheyWere) {
+  for (const Undecodable& u : UndecodableFiles()) {
+    SCOPED_TRACE(u.file.name);
+    const fs::path path = temp.Path() / "edited" / u.file.file;
+    WriteFile(path, u.file.bytes);
+    CTessarineView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetCustomEdit()->GetCurOffset(), 0);
+    Type(view, L"Z");
+    Save(view);
+    EXPECT_TRUE(tsr::headless::MessageBoxLog().empty()) << tsr::headless::MessageBoxLog()[0].text.ToUtf8();
+    EXPECT_EQ(tsr::test::ReadWholeFile(path), u.file.bytes.substr(0, u.nMark) + u.z + u.file.bytes.substr(u.nMark));
+    EXPECT_EQ(Title(view), CString::FromUtf8(u.file.file));
+    view->GetDocument()->OnCloseDocument();
+  }
+}
+
+// Where the kept bytes cannot go back as they were read, in another encoding
+// or an odd last byte of UTF-16 that no longer ends the text, the save asks
+// before it writes anything: No leaves the file and the document as they
+// were, Yes writes U+FFFD for each such byte.
+TEST_F(FileRoundTripTest, ASaveThatCannotKeepUndecodableBytesAsksFirst) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    UINT command;          // an encoding command, or 0 to type "Z" at the end
+    const wchar_t* count;  // as the question gives it
+    std::string saved;     // after Yes
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 bytes saved as UTF-16", "bad.ps1", kUtf8Bom + "a\xFF\x81\n", ID_EDIT_UNICODE, L"2 byte(s)",
+       Utf16(false, {'a', 0xFFFD, 0xFFFD, '\n'})},
+      {"UTF-8 bytes saved as ANSI", "bad.ps1", kUtf8Bom + "a\xFF\x81\n", ID_EDIT_ASCII, L"2 byte(s)",
+       "a" + fffd + fffd + "\n"},
+      {"UTF-16 surrogates saved as UTF-8", "wide.txt", Utf16(false, {0xDE00, 'a', 0xD83D}), ID_EDIT_UTF8, L"2 byte(s)",
+       kUtf8Bom + fffd + "a" + fffd},
+      {"an odd last byte saved as UTF-8", "odd.txt", Utf16(true, {'a', 0x10000 + 'q'}), ID_EDIT_UTF8, L"1 byte(s)",
+       kUtf8Bom + "a" + fffd},
+      {"an odd last byte that no longer ends the text", "odd.txt", Utf16(true, {'a', 0x10000 + 'q'}), 0, L"1 byte(s)",
+       Utf16(true, {'a', 0xFFFD, 'Z'})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tsr::headless::ClearMessageBoxLog();
+    const fs::path path = temp.Path() / "asked" / c.file;
+    WriteFile(path, c.bytes);
+    CTessarineView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    if (c.command != 0) {
+      view->SendMessage(WM_COMMAND, c.command);
+    } else {
+      CCustomEditCtrl* edit = view->GetCustomEdit();
+      edit->SetCaret(edit->GetTextLength(), TRUE, TRUE);
+      Type(view, L"Z");
+    }
+    const CString title = Title(view);
+
+    Save(view);  // a box left unanswered says No
+    ASSERT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
+    const tsr::headless::MessageBoxShown& asked = tsr::headless::MessageBoxLog()[0];
+    EXPECT_EQ(asked.Buttons(), static_cast<UINT>(MB_YESNO));
+    EXPECT_NE(asked.text.Find(c.count), -1) << asked.text.ToUtf8();
+    EXPECT_TRUE(tsr::test::ReadWholeFile(path) == c.bytes);
+    EXPECT_EQ(Title(view), title);
+
+    tsr::headless::OnNextMessageBox([](const tsr::headless::MessageBoxShown&) { return IDYES; });
+    Save(view);
+    EXPECT_EQ(tsr::headless::MessageBoxLog().size(), 2u);
+    EXPECT_TRUE(tsr::test::ReadWholeFile(path) == c.saved) << tsr::test::ReadWholeFile(path).size();
+    EXPECT_EQ(Title(view), CString::FromUtf8(c.file));
     view->GetDocument()->OnCloseDocument();
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <stdexcept>
@@ -55,6 +56,15 @@ const std::string BOMLE = "\xFF\xFE";
 const std::string BOMBE = "\xFE\xFF";
 const std::wstring FFFD = L"\xFFFD";
 
+// The characters that keep a byte or unit the file's encoding cannot decode.
+std::wstring K8(std::initializer_list<int> bytes) {
+  std::wstring s;
+  for (int b : bytes) s.push_back(static_cast<wchar_t>(tsr::kKeptUtf8Byte + b));
+  return s;
+}
+std::wstring K16(int unit) { return std::wstring(1, static_cast<wchar_t>(tsr::kKeptUtf16Unit + unit)); }
+std::wstring Odd(int byte) { return std::wstring(1, static_cast<wchar_t>(tsr::kKeptOddByte + byte)); }
+
 std::string Bin(std::initializer_list<int> bytes) {
   std::string s;
   for (int b : bytes) s.push_back(static_cast<char>(b));
@@ -98,21 +108,21 @@ TEST(TextFileReadTest, BytesToText) {
       {"UTF-8 without mark is ANSI in UTF-8", "\xC3\xA9", ENCODING_ANSI, L"\u00E9"},
       {"ANSI high bytes through the code page", "\x80\x81\xE9", ENCODING_ANSI, L"\u20AC\u0081\u00E9"},
       {"four-byte UTF-8 is one character", BOM8 + "\xF0\x9F\x98\x80", ENCODING_UTF8, L"\U0001F600"},
-      {"invalid byte keeps what follows",
+      {"invalid byte kept, and what follows read",
        BOM8 + "a\xFF"
               "b",
-       ENCODING_UTF8,
-       L"a\xFFFD"
-       L"b"},
-      {"broken sequence, one U+FFFD per byte",
+       ENCODING_UTF8, L"a" + K8({0xFF}) + L"b"},
+      {"broken sequence, each byte kept",
        BOM8 + "\xE2\x82"
               "A",
-       ENCODING_UTF8, FFFD + FFFD + L"A"},
-      {"sequence cut by a line end", BOM8 + "\xE2\nx", ENCODING_UTF8, FFFD + L"\r\nx"},
-      {"sequence cut by the end of the file", BOM8 + "x\xE2\x82", ENCODING_UTF8, L"x" + FFFD + FFFD},
-      {"overlong form", BOM8 + "\xC0\xAF", ENCODING_UTF8, FFFD + FFFD},
-      {"encoded surrogates", BOM8 + "\xED\xA0\xBD\xED\xB8\x80", ENCODING_UTF8, FFFD + FFFD + FFFD + FFFD + FFFD + FFFD},
-      {"beyond U+10FFFF", BOM8 + "\xF4\x90\x80\x80", ENCODING_UTF8, FFFD + FFFD + FFFD + FFFD},
+       ENCODING_UTF8, K8({0xE2, 0x82}) + L"A"},
+      {"stray continuation bytes", BOM8 + "\x81\xBF\xC3\xA9", ENCODING_UTF8, K8({0x81, 0xBF}) + L"\u00E9"},
+      {"sequence cut by a line end", BOM8 + "\xE2\nx", ENCODING_UTF8, K8({0xE2}) + L"\r\nx"},
+      {"sequence cut by the end of the file", BOM8 + "x\xE2\x82", ENCODING_UTF8, L"x" + K8({0xE2, 0x82})},
+      {"overlong form", BOM8 + "\xC0\xAF", ENCODING_UTF8, K8({0xC0, 0xAF})},
+      {"encoded surrogates", BOM8 + "\xED\xA0\xBD\xED\xB8\x80", ENCODING_UTF8,
+       K8({0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80})},
+      {"beyond U+10FFFF", BOM8 + "\xF4\x90\x80\x80", ENCODING_UTF8, K8({0xF4, 0x90, 0x80, 0x80})},
       {"character across the block boundary", pastBoundary, ENCODING_UTF8,
        std::wstring(1020, L'a') + L"\U0001F600\r\nz"},
       {"CR LF across the block boundary", crLfAcrossBlocks, ENCODING_ANSI, std::wstring(1023, L'a') + L"\r\nb"},
@@ -120,10 +130,12 @@ TEST(TextFileReadTest, BytesToText) {
       {"UTF-16BE lines", BOMBE + Bin({0, 'a', 0, 10, 0x20, 0xAC}), ENCODING_UTF16BE, L"a\r\n\u20AC"},
       {"UTF-16LE pair", BOMLE + Bin({0x3D, 0xD8, 0x00, 0xDE}), ENCODING_UTF16LE, L"\U0001F600"},
       {"UTF-16BE pair", BOMBE + Bin({0xD8, 0x3D, 0xDE, 0x00}), ENCODING_UTF16BE, L"\U0001F600"},
-      {"lone high surrogate keeps the next unit", BOMLE + Bin({0x3D, 0xD8, 'a', 0}), ENCODING_UTF16LE, FFFD + L"a"},
-      {"lone low surrogate", BOMLE + Bin({0x00, 0xDE, 'a', 0}), ENCODING_UTF16LE, FFFD + L"a"},
-      {"odd last byte of UTF-16", BOMLE + Bin({'a', 0, 'b'}), ENCODING_UTF16LE, L"a" + FFFD},
-      {"odd byte after a high surrogate", BOMBE + Bin({0xD8, 0x3D, 0x41}), ENCODING_UTF16BE, FFFD + FFFD},
+      {"lone high surrogate kept, and the next unit read", BOMLE + Bin({0x3D, 0xD8, 'a', 0}), ENCODING_UTF16LE,
+       K16(0xD83D) + L"a"},
+      {"lone low surrogate", BOMLE + Bin({0x00, 0xDE, 'a', 0}), ENCODING_UTF16LE, K16(0xDE00) + L"a"},
+      {"high surrogate at the end", BOMBE + Bin({0, 'a', 0xDB, 0xFF}), ENCODING_UTF16BE, L"a" + K16(0xDBFF)},
+      {"odd last byte of UTF-16", BOMLE + Bin({'a', 0, 'b'}), ENCODING_UTF16LE, L"a" + Odd('b')},
+      {"odd byte after a high surrogate", BOMBE + Bin({0xD8, 0x3D, 0x41}), ENCODING_UTF16BE, K16(0xD83D) + Odd(0x41)},
       {"NUL inside an ANSI line", std::string("ab\0cd\nx", 7), ENCODING_ANSI, std::wstring(L"ab\0cd\r\nx", 8)},
       {"NUL inside a UTF-8 line", BOM8 + std::string("a\0b", 3), ENCODING_UTF8, std::wstring(L"a\0b", 3)},
       {"NUL inside a UTF-16 line", BOMLE + Bin({'a', 0, 0, 0, 'b', 0}), ENCODING_UTF16LE, std::wstring(L"a\0b", 3)},
@@ -257,6 +269,55 @@ TEST(TextFileWriteTest, TextToBytes) {
   }
 }
 
+// A unit kept as it was read goes back as it was only into a file of the
+// encoding that could not decode it, an odd last byte only where it still
+// ends the file; anywhere else it is written as the U+FFFD it shows as, and
+// the count the save asks about before writing names each such unit.
+TEST(TextFileWriteTest, KeptUnitsGoBackOnlyIntoTheirOwnEncoding) {
+  const std::wstring text8 = L"a" + K8({0xFF, 0x81}) + L"b";
+  const std::wstring text16 = L"a" + K16(0xD83D) + K16(0xDE00) + L"b";
+  const std::string fffd8 = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    std::wstring text;
+    TEXTENCODING encoding;
+    std::string bytes;
+    int unkept;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 bytes into UTF-8", text8, ENCODING_UTF8,
+       BOM8 + "a\xFF\x81"
+              "b",
+       0},
+      {"UTF-8 bytes into UTF-16", text8, ENCODING_UTF16LE, BOMLE + Bin({'a', 0, 0xFD, 0xFF, 0xFD, 0xFF, 'b', 0}), 2},
+      {"UTF-8 bytes into ANSI", text8, ENCODING_ANSI, "a" + fffd8 + fffd8 + "b", 2},
+      {"surrogates into UTF-16 LE", text16, ENCODING_UTF16LE, BOMLE + Bin({'a', 0, 0x3D, 0xD8, 0x00, 0xDE, 'b', 0}), 0},
+      {"surrogates into UTF-16 BE", text16, ENCODING_UTF16BE, BOMBE + Bin({0, 'a', 0xD8, 0x3D, 0xDE, 0x00, 0, 'b'}), 0},
+      {"surrogates into UTF-8", text16, ENCODING_UTF8, BOM8 + "a" + fffd8 + fffd8 + "b", 2},
+      {"an odd byte at the end", L"a" + Odd('b'), ENCODING_UTF16LE, BOMLE + Bin({'a', 0, 'b'}), 0},
+      {"an odd byte with text after it", Odd('b') + L"a", ENCODING_UTF16BE, BOMBE + Bin({0xFF, 0xFD, 0, 'a'}), 1},
+      {"two odd bytes", Odd('b') + Odd('c'), ENCODING_UTF16LE, BOMLE + Bin({0xFD, 0xFF, 'c'}), 1},
+      {"an odd byte into UTF-8", L"a" + Odd('b'), ENCODING_UTF8, BOM8 + "a" + fffd8, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WriteText(c.text, c.encoding), c.bytes);
+    EXPECT_EQ(CTextFileWrite::CountUnkeptUnits(c.text, L"", c.encoding), c.unkept);
+  }
+  // The control hands its text over in two pieces: the byte still ends the file.
+  EXPECT_EQ(CTextFileWrite::CountUnkeptUnits(L"a", Odd('b'), ENCODING_UTF16LE), 0);
+  EXPECT_EQ(CTextFileWrite::CountUnkeptUnits(Odd('b'), L"a", ENCODING_UTF16LE), 1);
+  CMemFile file;
+  {
+    CTextFileWrite writer(&file, ENCODING_UTF16LE);
+    const std::wstring last = Odd('b');
+    writer.WriteString(L"a");
+    writer.WriteString(last.c_str(), 1);
+    writer.WriteString(L"");
+  }
+  EXPECT_EQ(std::string(file.Data().begin(), file.Data().end()), BOMLE + Bin({'a', 0, 'b'}));
+}
+
 TEST(TextFileWriteTest, LongTextWrittenWhole) {
   std::wstring text;
   for (int i = 0; i < 3000; ++i) text += static_cast<wchar_t>(i % 3 == 0 ? L'a' + i % 26 : i % 3 == 1 ? 0xE9 : 0x1F600);
@@ -284,6 +345,7 @@ TEST(TextFileWriteTest, Windows1252ReportsCharactersItCannotHold) {
       {L"plain ? text", "plain ? text", 0},
       {L"a\u4E2D?b", "a??b", 1},
       {L"\U0001F600\u0100", "??", 2},
+      {L"a" + K8({0xE9}), "a?", 1},
   };
   for (const auto& c : cases) {
     int lost = -1;
@@ -383,8 +445,9 @@ TEST(TextFileRoundTripTest, RandomTexts) {
   }
 }
 
-// Any bytes read give what the code-page helpers give for them, line ends
-// aside: nothing is skipped, nothing crashes.
+// Any bytes read show as what the code-page helpers give for them, line ends
+// aside: nothing is skipped, nothing crashes. Written again in the encoding
+// they were read in, bytes without a carriage return come back as they were.
 TEST(TextFileRoundTripTest, RandomBytes) {
   std::mt19937 rng(7);
   for (int round = 0; round < 2000; ++round) {
@@ -395,6 +458,9 @@ TEST(TextFileRoundTripTest, RandomBytes) {
       const unsigned k = rng() % 8;
       body.push_back(static_cast<char>(k == 0 ? "\r\n\0"[rng() % 3] : k < 3 ? 0x80 + rng() % 0x80 : rng() % 256));
     }
+    // Half the rounds without carriage returns, so that the line ends
+    // come back as they were too.
+    if (round % 8 >= 4) std::replace(body.begin(), body.end(), '\r', 'r');
     const int kind = round % 4;
     std::wstring expected;
     std::string bytes;
@@ -419,7 +485,16 @@ TEST(TextFileRoundTripTest, RandomBytes) {
       if (body.size() % 2) expected += FFFD;
     }
     const Read r = ReadBytes(bytes);
-    ASSERT_EQ(r.text, CrLf(expected)) << "round " << round;
+    std::wstring shown = r.text;
+    tsr::MakeShown(shown);
+    ASSERT_EQ(shown, CrLf(expected)) << "round " << round;
+
+    if (body.find('\r') != std::string::npos) continue;
+    CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    CTextFileRead reader(&file);
+    std::wstring text;
+    ASSERT_TRUE(reader.ReadAllLines(text, L"\n"));
+    ASSERT_TRUE(WriteText(text, reader.GetEncoding(), nullptr, reader.GetCodePage()) == bytes) << "round " << round;
   }
 }
 

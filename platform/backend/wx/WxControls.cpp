@@ -248,7 +248,7 @@ private:
     WxPeer* parent = d ? PeerOf(d->parent) : nullptr;
     if (!m || !parent || !parent->GetCanvas()) return;
     wxWindow* host = parent->GetCanvas();
-    const wxString text(d->text.GetString());
+    const wxString text = Wx(d->text);
     wxWindow* w = nullptr;
     switch (m->kind) {
       case ControlKind::Label: {
@@ -443,7 +443,7 @@ private:
       if (m->kind == ControlKind::ComboBox) Place();
     }
     w->Enable(!(d->style & WS_DISABLED));
-    const wxString text(d->text.GetString());
+    const wxString text = Wx(d->text);
     switch (m->kind) {
       case ControlKind::Label: {
         auto* label = static_cast<wxStaticText*>(w);
@@ -498,7 +498,7 @@ private:
         if (m->ownFontItems) {
           auto* fonts = static_cast<FontCombo*>(w);
           wxArrayString items;
-          for (const CString& item : m->items) items.Add(wxString(item.GetString()));
+          for (const CString& item : m->items) items.Add(Wx(item));
           if (fonts->GetStrings() != items) fonts->Set(items);
           if (fonts->GetSelection() != m->selection) fonts->SetSelection(m->selection < 0 ? wxNOT_FOUND : m->selection);
           // A face that is not installed still shows by its name.
@@ -507,7 +507,7 @@ private:
         }
         auto* combo = static_cast<wxComboBox*>(w);
         wxArrayString items;
-        for (const CString& item : m->items) items.Add(wxString(item.GetString()));
+        for (const CString& item : m->items) items.Add(Wx(item));
         if (combo->GetStrings() != items) combo->Set(items);
         // While the user types, the widget shows what was typed already;
         // choosing an item again would put its text back over the typing.
@@ -576,8 +576,8 @@ public:
   void ControlChanged() override {
     const ControlModel* m = ControlOf(m_hwnd);
     if (!m) return;
-    m_data.SetFindString(wxString(m->findWhat.GetString()));
-    m_data.SetReplaceString(wxString(m->replaceWith.GetString()));
+    m_data.SetFindString(Wx(m->findWhat));
+    m_data.SetReplaceString(Wx(m->replaceWith));
     m_data.SetFlags(static_cast<wxUint32>(m->flags & (FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE)));
   }
   void Place() override {}

@@ -69,7 +69,7 @@ int ShowMessageBox(const MessageBoxRequest& r) {
     case MB_ABORTRETRYIGNORE: style |= wxYES_NO | wxCANCEL | (second ? wxNO_DEFAULT : 0); break;
     default: style |= wxOK; break;
   }
-  wxMessageDialog dlg(FrameOf(r.owner), wxString(r.text.GetString()), wxString(r.caption.GetString()), style);
+  wxMessageDialog dlg(FrameOf(r.owner), Wx(r.text), Wx(r.caption), style);
   if (buttons == MB_RETRYCANCEL) dlg.SetOKCancelLabels(wxString(L"&Retry"), wxString(L"Cancel"));
   if (buttons == MB_ABORTRETRYIGNORE)
     dlg.SetYesNoCancelLabels(wxString(L"&Abort"), wxString(L"&Retry"), wxString(L"&Ignore"));

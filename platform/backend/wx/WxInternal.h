@@ -35,6 +35,10 @@ namespace tsr::wxb {
 
 class WxPeer;
 
+// A text for the toolkit, which takes only Unicode characters: anything
+// else, a byte a file kept as it was read, shows as U+FFFD.
+wxString Wx(const CString& s);
+
 // The native window that shows one window's pixels and turns the toolkit's
 // input into the window's messages. It covers the whole window, border and
 // scroll bars included, as the window's surface does.

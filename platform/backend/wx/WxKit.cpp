@@ -46,8 +46,6 @@ CString Plain(const CString& text) {
   return plain;
 }
 
-wxString Wx(const CString& s) { return wxString(s.GetString()); }
-
 // An element's picture at a size, as the kit makes it; a clear square
 // (and picture false) when it has none, so that the buttons line up.
 wxBitmap Picture(const CTsrRibbonBaseElement* e, int size, bool* picture = nullptr) {
@@ -868,6 +866,12 @@ private:
 };
 
 }  // namespace
+
+wxString Wx(const CString& s) {
+  std::wstring text(s.view());
+  tsr::MakeShown(text);
+  return wxString(text);
+}
 
 std::unique_ptr<WindowPeer> CreateKitPeer(HWND hwnd) {
   auto* widget = dynamic_cast<KitWidget*>(CWnd::FromHandle(hwnd));
