@@ -262,14 +262,8 @@ int CCustomEditCtrl::ReplaceSpan(LPCTSTR lpszFind, LPCTSTR lpszReplace, BOOL bMa
   }
   const CString strSpan(std::move(span));
 
-  SetSelection(nFirst, nEnd, FALSE, FALSE);
-  if (!DeleteSelectedText(FALSE, FALSE, TRUE)) return 0;
-  SetLastUndoReason(TSR_UNDO_REASON_REPLACE);
-  if (!InsertText(strSpan, m_nCaretOffset, FALSE, FALSE, TRUE, FALSE)) {
-    // The deletion stands alone then, not joined to the next change.
-    if (!m_lstUndo.IsEmpty() && m_posUndo == nullptr) m_lstUndo.GetTail()->m_bLinked = FALSE;
-  }
-  m_bModified = TRUE;
+  // Markers of the rows the text keeps stay on them, through Undo too.
+  if (!ReplaceOccurrences(nFirst, nEnd, strSpan, matches, lpszFind, lpszReplace)) return 0;
 
   RemoveSelection();
   MoveToTextEnd(FALSE);

@@ -1,8 +1,8 @@
 // The editor's control on large texts: c_like.c (11 MB) loaded from its file
-// and saved to one, every "strlen" of it replaced; markup colouring of a
-// screen near the end of markup.xml and in the middle of 10 MB without a tag,
-// each after an edit so that nothing found before helps. Needs the corpus
-// (make bench).
+// and saved to one, every "strlen" of it replaced, also beside markers and
+// undone again; markup colouring of a screen near the end of markup.xml and
+// in the middle of 10 MB without a tag, each after an edit so that nothing
+// found before helps. Needs the corpus (make bench).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -86,6 +86,48 @@ void BM_ReplaceAllStrlen(benchmark::State& state) {
   state.counters["replaced"] = nCount;
 }
 BENCHMARK(BM_ReplaceAllStrlen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same with a bookmark on every 100th row and a breakpoint on every
+// 1000th, which stay on their rows. Argument 1 times the Undo instead,
+// which puts the text back and every marker where it was.
+void BM_ReplaceAllStrlenWithMarkers(benchmark::State& state) {
+  TSR_BENCH_REQUIRE_CORPUS(state, "c_like.c", bytes);
+  Control c;
+  const CString text = CString::FromUtf8(bytes);
+  const bool bUndo = state.range(0) != 0;
+  int nCount = 0;
+  int nMarkers = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    c.edit->DeleteAllMarkers(TSR_MARKER_ALL, FALSE);
+    c.SetText(text);
+    for (int nRow = 0; nRow < c.edit->GetRowCount(); nRow += 100)
+      c.edit->ToggleMarker(nRow, TSR_MARKER_BOOKMARK, 0, FALSE, 0);
+    for (int nRow = 50; nRow < c.edit->GetRowCount(); nRow += 1000) c.edit->ToggleBreakpoint(nRow);
+    CObList lstBefore;
+    c.edit->GetMarkersInOrder(lstBefore, TSR_MARKER_ALL);
+    nMarkers = static_cast<int>(lstBefore.GetCount());
+    if (!bUndo) state.ResumeTiming();
+    nCount = c.edit->ReplaceAll(L"strlen", L"extern", TRUE, TRUE, FALSE);
+    if (bUndo) {
+      state.ResumeTiming();
+      c.edit->Undo();
+    }
+    state.PauseTiming();
+    CObList lstAfter;
+    c.edit->GetMarkersInOrder(lstAfter, TSR_MARKER_ALL);
+    if (lstAfter.GetCount() != nMarkers) state.SkipWithError("markers lost");
+    state.ResumeTiming();
+  }
+  state.counters["replaced"] = nCount;
+  state.counters["markers"] = nMarkers;
+}
+BENCHMARK(BM_ReplaceAllStrlenWithMarkers)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ArgName("undo")
+    ->Arg(0)
+    ->Arg(1);
 
 // 60 rows from nFirstRow, every character through the colour hook after an
 // edit on the first of them.

@@ -123,6 +123,12 @@ public:
   virtual void NotifyTextChanged(int nOffset, const CString& strText, BOOL bInserted);
   virtual void ShiftMarkers(int nFromRow, int nDelta);
   virtual void RemoveMarkersInLines(int nFirstRow, int nLastRow);
+  // Replaces [nStart, nEnd), in which lpszFind stands at each offset of
+  // arrOccurrences and nowhere else, by strNew as one undo step: one deletion
+  // and one insertion, the markers following as if each occurrence had been
+  // replaced by lpszReplace on its own. FALSE when the text stays as it was.
+  BOOL ReplaceOccurrences(int nStart, int nEnd, const CString& strNew, const std::vector<int>& arrOccurrences,
+                          LPCTSTR lpszFind, LPCTSTR lpszReplace);
   virtual void SetOverwriteMode(BOOL bOverwrite) { g_bEditOverwriteMode = bOverwrite; }
   virtual BOOL GetOverwriteMode() const { return g_bEditOverwriteMode; }
   virtual BOOL CanUndo() const;
@@ -730,6 +736,11 @@ protected:
   CStringList m_lstEscapeSequences;
   int m_nMaxDelimiterLength = 4;
   CObList m_lstMarkers;
+  // While set, text changes leave the markers where they are, and the undo
+  // records they make replay so: a marker record of the step moves them.
+  BOOL m_bMarkersHeld = FALSE;
+  // While set, markers that rows take with them are handed here, not deleted.
+  std::vector<CTsrEditMarker*>* m_pMarkerKeeper = nullptr;
   BOOL m_bGradientMarkers = FALSE;
   CImageList* m_pSymbolImageList = nullptr;
   CTsrOutlineNode m_OutlineRoot;
@@ -789,6 +800,12 @@ private:
   // ptResult.y (the collapsed boxes are laid out there). ptResult.x gets the
   // left edge of what it finds, -1 on an empty row.
   int HitTestRow(int nRowStart, int nX, CPoint& ptResult);
+
+  // ---- markers ---------------------------------------------------------------------------
+  // The markers through the change the record describes, or back.
+  void MoveMarkersThrough(TSR_EDIT_UNDO_MARKER_DATA& data, BOOL bUndo);
+  // The marker is deleted for good: no marker record may name it any more.
+  void ForgetMarker(const CTsrEditMarker* pMarker);
 
   // ---- find and replace ------------------------------------------------------------------
   // A non-empty selection that is an occurrence of lpszFind, its neighbours

@@ -378,7 +378,7 @@ BOOL CTsrEditCtrl::DeleteSelectedText(BOOL bRedraw, BOOL bCopy, BOOL bLinkNext) 
 
 void CTsrEditCtrl::UpdateLinesOnInsert(int nOffset, const CString& strText, BOOL bShiftMarkers) {
   const int n = CountChar(strText, L'\n');
-  if (n > 0 && bShiftMarkers) {
+  if (n > 0 && bShiftMarkers && !m_bMarkersHeld) {
     const int nRow = OffsetToRow(nOffset, TRUE, FALSE);
     ShiftMarkers(nOffset == GetRowStart(nOffset, FALSE) ? nRow : nRow + 1, n);
   }
@@ -399,8 +399,10 @@ void CTsrEditCtrl::UpdateLinesOnDelete(int nStart, int nEnd, LPCTSTR lpszDeleted
     const int nRow2 = OffsetToRow(nEnd, TRUE, FALSE);
     const int nFirst = nStart == GetRowStart(nStart, FALSE) ? nRow1 : nRow1 + 1;
     const int nLast = nEnd == GetRowEnd(nEnd, FALSE) ? nRow2 : nRow2 - 1;
-    RemoveMarkersInLines(nFirst, nLast);
-    ShiftMarkers(nRow1 + 1, -n);
+    if (!m_bMarkersHeld) {
+      RemoveMarkersInLines(nFirst, nLast);
+      ShiftMarkers(nRow1 + 1, -n);
+    }
     m_nRowCount -= n;
   }
   if (nStart < m_nTopRowOffset) {

@@ -3,8 +3,10 @@
 // and an upward search walks backwards, so that no search copies the text.
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editctrl/TsrEditCtrl.h"
 #include "platform/ui/CharClass.h"
@@ -296,4 +298,59 @@ int CTsrEditCtrl::ReplaceAll(LPCTSTR lpszFind, LPCTSTR lpszReplace, BOOL bDown, 
   if (m_hWnd != nullptr) SetRedraw(TRUE);
   RedrawWhole();
   return nCount;
+}
+
+BOOL CTsrEditCtrl::ReplaceOccurrences(int nStart, int nEnd, const CString& strNew,
+                                      const std::vector<int>& arrOccurrences, LPCTSTR lpszFind, LPCTSTR lpszReplace) {
+  const std::wstring_view find(lpszFind != nullptr ? lpszFind : L"");
+  const std::wstring_view replace(lpszReplace != nullptr ? lpszReplace : L"");
+  const int nFindLength = static_cast<int>(find.size());
+  const auto lineFeeds = [](std::wstring_view s) { return static_cast<int>(std::count(s.begin(), s.end(), L'\n')); };
+
+  // Where each occurrence stands among the rows, read before the text
+  // changes. Only line feeds in the find text or the replacement move rows;
+  // without any, every marker stays where it is.
+  std::unique_ptr<TSR_EDIT_UNDO_MARKER_DATA> pMarkers;
+  if (lineFeeds(find) > 0 || lineFeeds(replace) > 0) {
+    pMarkers = std::make_unique<TSR_EDIT_UNDO_MARKER_DATA>();
+    pMarkers->m_nFindLineFeeds = lineFeeds(find);
+    pMarkers->m_nReplaceLineFeeds = lineFeeds(replace);
+    pMarkers->m_arrOccurrences.reserve(arrOccurrences.size());
+    const int nLength = m_strText.GetLength();
+    int nPrevEnd = -1;
+    BOOL bPrevRowStart = FALSE;
+    for (const int p : arrOccurrences) {
+      BOOL bRowStart;
+      if (p == nPrevEnd) {
+        // Right after the previous one, whose replacement then stands before it.
+        bRowStart = replace.empty() ? bPrevRowStart : replace.back() == L'\n';
+      } else {
+        bRowStart = p == 0 || m_strText[p - 1] == L'\n';
+      }
+      const BOOL bRowEnd = p + nFindLength >= nLength || m_strText[p + nFindLength] == L'\n';
+      pMarkers->m_arrOccurrences.push_back({OffsetToRow(p, TRUE, FALSE), bRowStart, bRowEnd});
+      nPrevEnd = p + nFindLength;
+      bPrevRowStart = bRowStart;
+    }
+  }
+
+  SetSelection(nStart, nEnd, FALSE, FALSE);
+  m_bMarkersHeld = TRUE;
+  struct Release {
+    BOOL& bHeld;
+    ~Release() { bHeld = FALSE; }
+  } release{m_bMarkersHeld};
+  if (!DeleteSelectedText(FALSE, FALSE, TRUE)) return FALSE;
+  SetLastUndoReason(TSR_UNDO_REASON_REPLACE);
+  m_bModified = TRUE;
+  if (!InsertText(strNew, m_nCaretOffset, FALSE, FALSE, TRUE, pMarkers != nullptr)) {
+    // The deletion stands alone then, not joined to the next change.
+    if (!m_lstUndo.IsEmpty() && m_posUndo == nullptr) m_lstUndo.GetTail()->m_bLinked = FALSE;
+    return TRUE;
+  }
+  if (pMarkers == nullptr) return TRUE;
+
+  MoveMarkersThrough(*pMarkers, FALSE);
+  AddUndoActionWithData(pMarkers.release(), TSR_UNDO_TYPE_DATA, TRUE);
+  return TRUE;
 }

@@ -160,6 +160,7 @@ BOOL CTsrEditCtrl::DeleteMarkers(int nLine, DWORD dwTypes, BOOL bRedraw) {
       nLastColorRow = std::max(nLastColorRow, nLine + (pColor != nullptr ? pColor->m_nLineCount : 0));
     }
     m_lstMarkers.RemoveAt(posThis);
+    ForgetMarker(pMarker);
     delete pMarker;
     bRemoved = TRUE;
   }
@@ -177,6 +178,11 @@ void CTsrEditCtrl::DeleteMarker(POSITION pos) {
   auto* pMarker = MarkerAt(m_lstMarkers, pos);
   OnRemoveMarker(pMarker, pos);
   m_lstMarkers.RemoveAt(pos);
+  if (m_pMarkerKeeper != nullptr) {
+    m_pMarkerKeeper->push_back(pMarker);
+    return;
+  }
+  ForgetMarker(pMarker);
   delete pMarker;
 }
 
@@ -195,6 +201,10 @@ void CTsrEditCtrl::DeleteAllMarkers(DWORD dwTypes, BOOL bRedraw) {
 }
 
 void CTsrEditCtrl::DeleteAllMarkersNow() {
+  // No marker record names any of them afterwards.
+  for (POSITION pos = m_lstUndo.GetHeadPosition(); pos != nullptr;)
+    if (auto* pData = dynamic_cast<TSR_EDIT_UNDO_MARKER_DATA*>(m_lstUndo.GetNext(pos)->m_pData))
+      pData->m_arrBefore.clear();
   while (!m_lstMarkers.IsEmpty()) {
     const POSITION pos = m_lstMarkers.GetHeadPosition();
     auto* pMarker = MarkerAt(m_lstMarkers, pos);
@@ -275,6 +285,77 @@ void CTsrEditCtrl::RemoveMarkersInLines(int nFirstRow, int nLastRow) {
         break;
       default: break;
     }
+  }
+}
+
+// ---- markers through many replacements at once -----------------------------------------
+// Replace All changes the text in one deletion and one insertion, whose own
+// bookkeeping would take the markers of every row inside the span with it.
+// Its records keep the markers where they are (TSR_UNDO_FLAG_MARKERS_KEPT),
+// and its marker record moves them by the rules above, one occurrence at a
+// time, as the replacements one by one would have: a row the text keeps
+// keeps its markers. Undone, the markers the change found go back where
+// they were, also those of rows it removed, which the record kept; markers
+// set since follow the rows back.
+
+TSR_EDIT_UNDO_MARKER_DATA::~TSR_EDIT_UNDO_MARKER_DATA() {
+  for (CTsrEditMarker* pMarker : m_arrRemoved) delete pMarker;
+}
+
+void CTsrEditCtrl::MoveMarkersThrough(TSR_EDIT_UNDO_MARKER_DATA& data, BOOL bUndo) {
+  const int nFind = data.m_nFindLineFeeds;
+  const int nReplace = data.m_nReplaceLineFeeds;
+  // One occurrence replaced (or its replacement undone): nDeleted line feeds
+  // go and nInserted come at its start, nRow in the text of that moment.
+  auto step = [this](const TSR_EDIT_UNDO_MARKER_DATA::Occurrence& o, int nRow, int nDeleted, int nInserted) {
+    if (nDeleted > 0) {
+      RemoveMarkersInLines(o.bRowStart ? nRow : nRow + 1, o.bRowEnd ? nRow + nDeleted : nRow + nDeleted - 1);
+      ShiftMarkers(nRow + 1, -nDeleted);
+    }
+    if (nInserted > 0) ShiftMarkers(o.bRowStart ? nRow : nRow + 1, nInserted);
+  };
+  const int nCount = static_cast<int>(data.m_arrOccurrences.size());
+
+  if (!bUndo) {
+    data.m_arrBefore.clear();
+    for (POSITION pos = m_lstMarkers.GetHeadPosition(); pos != nullptr;) {
+      auto* pMarker = static_cast<CTsrEditMarker*>(m_lstMarkers.GetNext(pos));
+      const auto* pColor = DYNAMIC_DOWNCAST(CTsrLineColorMarker, pMarker);
+      data.m_arrBefore.push_back({pMarker, pMarker->m_nLine, pColor != nullptr ? pColor->m_nLineCount : 0});
+    }
+    m_pMarkerKeeper = &data.m_arrRemoved;
+    for (int k = 0; k < nCount; ++k) {
+      const auto& o = data.m_arrOccurrences[static_cast<size_t>(k)];
+      step(o, o.nRow + k * (nReplace - nFind), nFind, nReplace);
+    }
+    m_pMarkerKeeper = nullptr;
+    return;
+  }
+
+  // The markers the change found leave the list while those set since
+  // follow the rows back, the last replacement undone first.
+  for (const auto& place : data.m_arrBefore) {
+    if (POSITION pos = m_lstMarkers.Find(place.pMarker)) m_lstMarkers.RemoveAt(pos);
+  }
+  for (int k = nCount - 1; k >= 0; --k) {
+    const auto& o = data.m_arrOccurrences[static_cast<size_t>(k)];
+    step(o, o.nRow + k * (nReplace - nFind), nReplace, nFind);
+  }
+  // Back in the order they stood in: a marker goes in front of its equals.
+  for (auto it = data.m_arrBefore.rbegin(); it != data.m_arrBefore.rend(); ++it) {
+    it->pMarker->m_nLine = it->nLine;
+    if (auto* pColor = DYNAMIC_DOWNCAST(CTsrLineColorMarker, it->pMarker)) pColor->m_nLineCount = it->nLineCount;
+    AddMarker(it->pMarker, FALSE);
+  }
+  data.m_arrBefore.clear();
+  data.m_arrRemoved.clear();
+}
+
+void CTsrEditCtrl::ForgetMarker(const CTsrEditMarker* pMarker) {
+  for (POSITION pos = m_lstUndo.GetHeadPosition(); pos != nullptr;) {
+    auto* pData = dynamic_cast<TSR_EDIT_UNDO_MARKER_DATA*>(m_lstUndo.GetNext(pos)->m_pData);
+    if (pData == nullptr) continue;
+    std::erase_if(pData->m_arrBefore, [pMarker](const auto& place) { return place.pMarker == pMarker; });
   }
 }
 

@@ -136,6 +136,7 @@ void CTsrEditCtrl::AddUndoTextAction(const CString& strText, DWORD dwKind, int n
   pAction->m_bLinked = bLinkNext;
   const BOOL bOverwrite = dwKind == TSR_UNDO_TYPE_INSERT && GetOverwriteMode() && !bInserting;
   pAction->m_dwFlags = bOverwrite ? TSR_UNDO_FLAG_OVERWRITE : TSR_UNDO_FLAG_INSERT_MODE;
+  if (m_bMarkersHeld) pAction->m_dwFlags |= TSR_UNDO_FLAG_MARKERS_KEPT;
   AddUndoAction(pAction);
 }
 
@@ -159,8 +160,9 @@ void CTsrEditCtrl::AddTypingUndoAction(wchar_t ch, DWORD dwKind, int nOffset, BO
     // The record must end where this character goes, both where the caret was
     // and in the text it describes, or undo would remove the wrong text; an
     // overwrite record puts back one character only, so it takes no more.
-    const BOOL bContinues = !HasSavedMark(pLast) && KindOf(pLast) == TSR_UNDO_TYPE_INSERT &&
-                            !IsOverwriteRecord(pLast) && nEnd == nOffset &&
+    // Typing joins no record whose markers another record moves.
+    const BOOL bContinues = !HasSavedMark(pLast) && (pLast->m_dwFlags & TSR_UNDO_FLAG_MARKERS_KEPT) == 0 &&
+                            KindOf(pLast) == TSR_UNDO_TYPE_INSERT && !IsOverwriteRecord(pLast) && nEnd == nOffset &&
                             pLast->m_nActionOffset + pLast->m_strText.GetLength() == nOffset;
     // An unmodified text (a save, a reload) starts a new record, so that undo
     // can reach that state again.
@@ -242,6 +244,14 @@ BOOL CTsrEditCtrl::ExecuteUndoAction(TSR_EDIT_UNDO_ACTION* pAction, BOOL bUndo, 
   // it) change nothing rather than touch text they do not describe.
   const BOOL bSwapFits = n >= 1 && o >= 0 && o < nLength;
 
+  // Restored however the replay ends.
+  struct HeldMarkers {
+    BOOL& bHeld;
+    const BOOL bBefore;
+    ~HeldMarkers() { bHeld = bBefore; }
+  } held{m_bMarkersHeld, m_bMarkersHeld};
+  if ((pAction->m_dwFlags & TSR_UNDO_FLAG_MARKERS_KEPT) != 0) m_bMarkersHeld = TRUE;
+
   if (dwKind == TSR_UNDO_TYPE_INSERT || dwKind == TSR_UNDO_TYPE_DELETE) {
     const BOOL bRemoving = (dwKind == TSR_UNDO_TYPE_INSERT) == bUndo;
     int nCaret = std::clamp(o, 0, nLength);
@@ -292,6 +302,8 @@ BOOL CTsrEditCtrl::ExecuteUndoAction(TSR_EDIT_UNDO_ACTION* pAction, BOOL bUndo, 
       const BOOL bIndent = bUndo ? !pIndent->m_bIndent : pIndent->m_bIndent;
       IndentText(nFrom, nTo, bIndent, FALSE, FALSE, pIndent->m_arrTexts, TRUE);
       if (bSetCaret) SetCaret(pAction->m_nCursorOffset, TRUE, TRUE);
+    } else if (auto* pMarkers = dynamic_cast<TSR_EDIT_UNDO_MARKER_DATA*>(pAction->m_pData)) {
+      MoveMarkersThrough(*pMarkers, bUndo);
     }
   }
   m_nCaretOffset = std::clamp(m_nCaretOffset, 0, m_strText.GetLength());

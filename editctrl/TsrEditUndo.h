@@ -1,7 +1,11 @@
 // Undo records of the edit control: one inserted or deleted text, or custom data.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/Base.h"
+
+class CTsrEditMarker;
 
 // Kind bits of a record (exactly one per record).
 enum : DWORD {
@@ -33,6 +37,9 @@ enum : DWORD {
   TSR_UNDO_FLAG_INSERT_MODE = 0x1,
   TSR_UNDO_FLAG_OVERWRITE = 0x2,
   TSR_UNDO_FLAG_SAVED = 0x4,
+  // The markers do not follow this record's change on their own: the
+  // marker record of the same step moves them.
+  TSR_UNDO_FLAG_MARKERS_KEPT = 0x8,
 };
 
 struct TSR_BASE_UNDO_DATA {
@@ -44,6 +51,33 @@ struct TSR_EDIT_UNDO_INDENT_DATA : TSR_BASE_UNDO_DATA {
   int m_nEnd = 0;
   BOOL m_bIndent = FALSE;
   CStringArray m_arrTexts;
+};
+
+// Markers through a change that replaced many occurrences of a text as one
+// deletion and one insertion: they follow as if each occurrence had been
+// replaced on its own, and the change undone puts back where they were the
+// markers it found, those of rows it removed included.
+struct TSR_EDIT_UNDO_MARKER_DATA : TSR_BASE_UNDO_DATA {
+  ~TSR_EDIT_UNDO_MARKER_DATA() override;
+
+  struct Occurrence {
+    int nRow;        // in the text before the change
+    BOOL bRowStart;  // it starts a row once the occurrences before it are replaced
+    BOOL bRowEnd;    // a line feed or the text end follows it
+  };
+  std::vector<Occurrence> m_arrOccurrences;
+  int m_nFindLineFeeds = 0;
+  int m_nReplaceLineFeeds = 0;
+
+  struct Place {
+    CTsrEditMarker* pMarker;
+    int nLine;
+    int nLineCount;
+  };
+  // Every marker where the change found it; empty while the change is undone.
+  std::vector<Place> m_arrBefore;
+  // Markers of the rows the change removed, owned here while it stands.
+  std::vector<CTsrEditMarker*> m_arrRemoved;
 };
 
 struct TSR_EDIT_UNDO_ACTION {

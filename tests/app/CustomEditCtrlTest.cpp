@@ -1,8 +1,13 @@
 // The editor's control: its answer to refused operations, breakpoints and
 // their glyph, markup colouring, replace-all, find history, marker
 // permissions, the parser it makes and window creation.
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
 #include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/XmlOutlineParser.h"
 #include "platform/kit/GlobalData.h"
@@ -27,6 +32,17 @@ int MarkersOfType(CProbeCustomEditCtrl& edit, DWORD dwType, int nLine = -1) {
 std::string Ascii(const CString& text) {
   std::string out;
   for (wchar_t ch : text.view()) out += ch == L'\n' ? '|' : static_cast<char>(ch);
+  return out;
+}
+
+// Each marker as type, line and (for a line colour) count, in list order.
+std::vector<std::tuple<DWORD, int, int>> Markers(CProbeCustomEditCtrl& edit) {
+  std::vector<std::tuple<DWORD, int, int>> out;
+  for (POSITION pos = edit.m_lstMarkers.GetHeadPosition(); pos != nullptr;) {
+    auto* pMarker = static_cast<CTsrEditMarker*>(edit.m_lstMarkers.GetNext(pos));
+    const auto* pColor = DYNAMIC_DOWNCAST(CTsrLineColorMarker, pMarker);
+    out.emplace_back(pMarker->m_dwMarkerType, pMarker->m_nLine, pColor != nullptr ? pColor->m_nLineCount : -1);
+  }
   return out;
 }
 
@@ -355,6 +371,116 @@ TEST_F(CustomEditCtrlTest, ReplaceAllKeepsMarkersOutsideTheReplacedSpan) {
   ASSERT_EQ(m_pEdit->m_lstMarkers.GetCount(), 2);
   EXPECT_EQ(pAbove->m_nLine, 0);
   EXPECT_EQ(pBelow->m_nLine, 5) << "moved down with the two line feeds added";
+}
+
+// Bookmarks, breakpoints and line colours stay on their rows through a
+// Replace All that changes no row, and through its Undo and Redo: F2 from
+// the top still meets every bookmark.
+TEST_F(CustomEditCtrlTest, ReplaceAllKeepsEveryMarkerOnItsRowThroughUndoAndRedo) {
+  std::wstring text;
+  for (int i = 0; i < 500; ++i)
+    text += i % 3 == 0 ? L"Write-Host \"Stage " + std::to_wstring(i) + L"\"\n" : L"$x = " + std::to_wstring(i) + L"\n";
+  SetText(text.c_str());
+  const int bookmarks[] = {4, 29, 99, 399};
+  for (const int nRow : bookmarks) ASSERT_TRUE(m_pEdit->ToggleMarker(nRow, TSR_MARKER_BOOKMARK, 0, FALSE, 0));
+  ASSERT_TRUE(m_pEdit->ToggleBreakpoint(150));
+  m_pEdit->SetLineColorMarker(200, RGB(0, 0, 0), RGB(255, 255, 0), TRUE, 10);
+  const auto before = Markers(*m_pEdit);
+
+  // Every bookmark from the top, as F2 goes, and nothing else.
+  const auto visited = [&] {
+    std::vector<int> rows;
+    m_pEdit->SetCaret(0);
+    for (int i = 0; i < 5 && m_pEdit->GoToNextMarker(TSR_MARKER_BOOKMARK); ++i) rows.push_back(m_pEdit->GetCurRow());
+    return rows;
+  };
+  ASSERT_EQ(visited(), (std::vector<int>{4, 29, 99, 399, 4}));
+
+  ASSERT_EQ(m_pEdit->ReplaceAll(L"stage", L"Phase", TRUE, FALSE, FALSE), 167);
+  EXPECT_EQ(Markers(*m_pEdit), before);
+  EXPECT_EQ(visited(), (std::vector<int>{4, 29, 99, 399, 4}));
+  ASSERT_TRUE(m_pEdit->Undo());
+  EXPECT_EQ(Text(), CString(text.c_str()));
+  EXPECT_EQ(Markers(*m_pEdit), before);
+  ASSERT_TRUE(m_pEdit->Redo());
+  EXPECT_EQ(Markers(*m_pEdit), before);
+  EXPECT_EQ(visited(), (std::vector<int>{4, 29, 99, 399, 4}));
+}
+
+// Where the find text or the replacement holds line feeds, the markers move
+// as they do when each occurrence is replaced on its own, a marker goes only
+// with a row that goes, and Undo puts every marker back where it was, those
+// whose rows went included; Redo moves them again.
+TEST_F(CustomEditCtrlTest, ReplaceAllMovesMarkersAsOneByOneReplacementsAndUndoPutsThemBack) {
+  CProbeCustomEditCtrl oneByOne;
+  ASSERT_TRUE(oneByOne.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), m_pParent.get(), 1002));
+  const wchar_t* const words[] = {L"Stage", L"stage", L"x", L"Sta", L"ge", L" "};
+  const wchar_t* const finds[] = {L"Stage", L"Stage\n", L"\nStage", L"e\nS", L"\n", L"ge\n\nSta"};
+  const wchar_t* const replaces[] = {L"Phase", L"", L"P\nQ", L"\n\n", L"X\n", L"\n"};
+  const unsigned seed = 20240612;
+  std::mt19937 rng(seed);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 120; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
+    std::wstring text;
+    for (int i = 0, n = 20 + pick(60); i < n; ++i) text += pick(4) == 0 ? L"\n" : words[pick(6)];
+    const wchar_t* find = finds[pick(6)];
+    const wchar_t* replace = replaces[pick(6)];
+    const BOOL bMatchCase = pick(2);
+    std::vector<std::tuple<int, DWORD, int>> markers;  // line, type, line count (-1: a plain marker)
+    const int nRows = static_cast<int>(std::count(text.begin(), text.end(), L'\n')) + 1;
+    for (int i = 0, n = pick(8); i < n; ++i) {
+      const int nRow = pick(nRows);
+      const int kind = pick(3);
+      // A line colour takes its type from the control.
+      const DWORD dwType =
+          kind == 0 ? static_cast<DWORD>(TSR_MARKER_BOOKMARK) : static_cast<DWORD>(TSR_MARKER_BREAKPOINT);
+      markers.emplace_back(nRow, dwType, kind == 2 ? pick(3) : -1);
+    }
+    for (CProbeCustomEditCtrl* edit : {m_pEdit.get(), &oneByOne}) {
+      edit->DeleteAllMarkers();
+      edit->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+      for (const auto& [nRow, dwType, nCount] : markers) {
+        CTsrEditMarker* pFound = nullptr;
+        if (nCount >= 0) edit->SetLineColorMarker(nRow, RGB(1, 2, 3), RGB(4, 5, 6), TRUE, nCount);
+        else if (edit->FindMarker(nRow, pFound, dwType) == nullptr) edit->ToggleMarker(nRow, dwType, 0, FALSE, 0);
+      }
+      edit->SetCaret(0);
+    }
+    const auto before = Markers(*m_pEdit);
+    const int nCount = m_pEdit->ReplaceAll(find, replace, TRUE, bMatchCase, FALSE);
+
+    // The same occurrences, left to right, each deleted and replaced in turn.
+    std::wstring folded = text;
+    std::wstring needle = find;
+    if (!bMatchCase) {
+      for (wchar_t& ch : folded) ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+      for (wchar_t& ch : needle) ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+    }
+    const int nFind = static_cast<int>(needle.size());
+    const int nShift = static_cast<int>(std::wcslen(replace)) - nFind;
+    int nReplaced = 0;
+    for (size_t p = folded.find(needle); p != std::wstring::npos; p = folded.find(needle, p + needle.size())) {
+      const int nAt = static_cast<int>(p) + nReplaced * nShift;
+      ASSERT_TRUE(oneByOne.DeleteText(nAt, nAt + nFind, FALSE));
+      if (*replace != L'\0') {
+        ASSERT_TRUE(oneByOne.InsertText(replace, nAt));
+      }
+      ++nReplaced;
+    }
+    EXPECT_EQ(nCount, nReplaced);
+    ASSERT_EQ(Text(), oneByOne.GetText());
+    const auto after = Markers(oneByOne);
+    EXPECT_EQ(Markers(*m_pEdit), after);
+    if (nCount == 0) continue;
+    ASSERT_TRUE(m_pEdit->Undo());
+    ASSERT_EQ(Text(), CString(text.c_str()));
+    EXPECT_EQ(Markers(*m_pEdit), before);
+    ASSERT_TRUE(m_pEdit->Redo());
+    EXPECT_EQ(Markers(*m_pEdit), after);
+    ASSERT_TRUE(m_pEdit->Undo());
+    EXPECT_EQ(Markers(*m_pEdit), before);
+  }
 }
 
 TEST_F(CustomEditCtrlTest, WholeWordReplaceAllIsOneUndoStepPerMatchAndStopsAtItsFirstReplacement) {
