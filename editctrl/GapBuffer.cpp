@@ -14,13 +14,14 @@ TextView GapBuffer::View(int nFirst, int nCount) const noexcept {
   nFirst = std::clamp(nFirst, 0, nLength);
   nCount = std::clamp(nCount, 0, nLength - nFirst);
   const auto [first, second] = m_chars.Pieces(nFirst, nCount);
-  return TextView(AsView(first), AsView(second));
+  return TextView(AsView(first), AsView(second), &m_nLayout);
 }
 
 std::wstring_view GapBuffer::Contiguous(int nFirst, int nCount) {
   const int nLength = GetLength();
   nFirst = std::clamp(nFirst, 0, nLength);
   nCount = std::clamp(nCount, 0, nLength - nFirst);
+  ++m_nLayout;
   return {m_chars.Contiguous(nFirst, nCount), static_cast<size_t>(nCount)};
 }
 
@@ -34,6 +35,7 @@ void GapBuffer::Insert(int nPos, std::wstring_view text) {
   }
   nPos = std::clamp(nPos, 0, GetLength());
   ++m_nRevision;
+  ++m_nLayout;
   m_chars.Insert(nPos, text.data(), static_cast<int>(text.size()));
 }
 
@@ -41,6 +43,7 @@ void GapBuffer::Delete(int nPos, int nCount) {
   nPos = std::clamp(nPos, 0, GetLength());
   nCount = std::clamp(nCount, 0, GetLength() - nPos);
   ++m_nRevision;
+  ++m_nLayout;
   m_chars.Erase(nPos, nCount);
 }
 
@@ -58,5 +61,6 @@ void GapBuffer::Assign(std::wstring_view text) {
     return;
   }
   ++m_nRevision;
+  ++m_nLayout;
   m_chars.AssignFilled(static_cast<int>(text.size()), [&](wchar_t* p) { text.copy(p, text.size()); });
 }

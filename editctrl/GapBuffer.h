@@ -22,7 +22,8 @@ public:
   wchar_t GetAt(int i) const noexcept { return i >= 0 && i < GetLength() ? m_chars[i] : L'\0'; }
   wchar_t operator[](int i) const noexcept { return GetAt(i); }
 
-  // The whole text, or a range of it cut to the text, without copying.
+  // The whole text, or a range of it cut to the text, without copying. A
+  // view ends with the next insertion, deletion, assignment or Contiguous.
   TextView View() const noexcept { return View(0, GetLength()); }
   TextView View(int nFirst, int nCount) const noexcept;
   CString Mid(int nFirst) const { return View().Mid(nFirst); }
@@ -34,7 +35,9 @@ public:
   CString ToString() const { return View().Mid(0); }
 
   // The range [nFirst, nFirst + nCount), cut to the text, in one piece. Valid
-  // until the next call that moves the gap or changes the text.
+  // until the next call that moves the gap or changes the text. It ends every
+  // view of the text, even when the range already lay in one piece, so that
+  // a reader that keeps a view across it fails whatever the text.
   std::wstring_view Contiguous(int nFirst, int nCount);
 
   // Offsets are cut to the text.
@@ -55,4 +58,7 @@ public:
 private:
   GapArray<wchar_t> m_chars;
   unsigned m_nRevision = 0;
+  // Changes whenever the characters may have moved, which ends the views of
+  // them: with every insertion, deletion and assignment, and every Contiguous.
+  unsigned m_nLayout = 0;
 };

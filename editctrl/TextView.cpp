@@ -3,6 +3,15 @@
 #include "platform/base/LargePages.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+void TextView::UsedAfterLayoutChange() noexcept {
+  // Reading on would hand out characters from where the text used to lie:
+  // stop where the fault is, not where the garbled text turns up.
+  std::fputs("TextView: a view of a text was used after the text changed or moved its gap\n", stderr);
+  std::abort();
+}
 
 TextView TextView::Sub(int nFirst, int nCount) const noexcept {
   const int nLength = GetLength();
@@ -11,9 +20,9 @@ TextView TextView::Sub(int nFirst, int nCount) const noexcept {
   const size_t n1 = m_first.size();
   const size_t first = static_cast<size_t>(nFirst);
   const size_t end = first + static_cast<size_t>(nCount);
-  if (end <= n1) return TextView(m_first.substr(first, end - first));
-  if (first >= n1) return TextView(m_second.substr(first - n1, end - first));
-  return TextView(m_first.substr(first), m_second.substr(0, end - n1));
+  if (end <= n1) return Part(m_first.substr(first, end - first), {});
+  if (first >= n1) return Part(m_second.substr(first - n1, end - first), {});
+  return Part(m_first.substr(first), m_second.substr(0, end - n1));
 }
 
 CString TextView::Mid(int nFirst, int nCount) const {

@@ -1,7 +1,10 @@
 // Read access to text held in up to two pieces (the control's text on either
 // side of its gap, or one contiguous string) with the read operations of
 // CString, so that readers of the control's text never need it in one piece.
-// A view owns nothing: any change of the text it looks at ends it.
+// A view owns nothing: any change of the text it looks at ends it. In the
+// checked build a view of a buffer stops the program when it is used after
+// the buffer changed its layout, rather than reading characters that have
+// moved.
 #pragma once
 
 #include <string>
@@ -16,16 +19,32 @@ public:
   // piece always has it first.
   TextView(std::wstring_view first, std::wstring_view second) noexcept
       : m_first(first.empty() ? second : first), m_second(first.empty() ? std::wstring_view() : second) {}
+  // The pieces of a buffer whose count *pLayout changes with every change of
+  // its layout; the view is good while the count stays as it was.
+  TextView(std::wstring_view first, std::wstring_view second, [[maybe_unused]] const unsigned* pLayout) noexcept
+      : TextView(first, second) {
+#ifdef TSR_CHECK_STRUCTURES
+    m_pLayout = pLayout;
+    m_nLayout = *pLayout;
+#endif
+  }
   TextView(std::wstring_view text) noexcept : m_first(text) {}
   TextView(const std::wstring& text) noexcept : m_first(text) {}
   TextView(const CString& text) noexcept : m_first(text.view()) {}
   TextView(const wchar_t* psz) noexcept : m_first(psz != nullptr ? std::wstring_view(psz) : std::wstring_view()) {}
 
-  int GetLength() const noexcept { return static_cast<int>(m_first.size() + m_second.size()); }
-  bool IsEmpty() const noexcept { return m_first.empty(); }
+  int GetLength() const noexcept {
+    CheckLayout();
+    return static_cast<int>(m_first.size() + m_second.size());
+  }
+  bool IsEmpty() const noexcept {
+    CheckLayout();
+    return m_first.empty();
+  }
 
   // Reading past either end gives 0, as CString does.
   wchar_t GetAt(int i) const noexcept {
+    CheckLayout();
     const size_t u = static_cast<size_t>(i);
     if (u < m_first.size()) return m_first[u];
     const size_t v = u - m_first.size();
@@ -53,16 +72,44 @@ public:
   // how many were copied.
   int CopyTo(int nFirst, int nCount, wchar_t* pOut) const noexcept;
   void AppendTo(std::wstring& out) const {
+    CheckLayout();
     out.append(m_first);
     out.append(m_second);
   }
 
   // The two pieces in order, for a reader that walks the text without copying
   // it; the second is empty when the text is one piece.
-  std::wstring_view First() const noexcept { return m_first; }
-  std::wstring_view Second() const noexcept { return m_second; }
+  std::wstring_view First() const noexcept {
+    CheckLayout();
+    return m_first;
+  }
+  std::wstring_view Second() const noexcept {
+    CheckLayout();
+    return m_second;
+  }
 
 private:
+  // A part of this view, checked as this view is.
+  TextView Part(std::wstring_view first, std::wstring_view second) const noexcept {
+    TextView part(first, second);
+#ifdef TSR_CHECK_STRUCTURES
+    part.m_pLayout = m_pLayout;
+    part.m_nLayout = m_nLayout;
+#endif
+    return part;
+  }
+
+  void CheckLayout() const noexcept {
+#ifdef TSR_CHECK_STRUCTURES
+    if (m_pLayout != nullptr && *m_pLayout != m_nLayout) UsedAfterLayoutChange();
+#endif
+  }
+  [[noreturn]] static void UsedAfterLayoutChange() noexcept;
+
   std::wstring_view m_first;
   std::wstring_view m_second;
+#ifdef TSR_CHECK_STRUCTURES
+  const unsigned* m_pLayout = nullptr;
+  unsigned m_nLayout = 0;
+#endif
 };

@@ -127,25 +127,45 @@ BOOL CTsrEditCtrl::CopyTextToClipboard(LPCTSTR lpszText, int nLength) {
 
 BOOL CTsrEditCtrl::CopyTextToClipboard(const TextView& text) {
   const BOOL bRtf = m_bRTFOnCopy && text.GetLength() <= kMaxRtfCopyLength;
-
-  if (!::OpenClipboard(m_hWnd)) return FALSE;
-  BOOL bOk = FALSE;
+  const BOOL bBlock = m_bColumnSelection && g_nTsrTextFormat != 0;
+  // The text's blocks are made before anything else runs: colouring the rich
+  // text moves the gap of the control's text, and emptying the clipboard
+  // tells its last owner, either of which ends a view of the control's text.
+  HGLOBAL hText = nullptr;
+  HGLOBAL hBlock = nullptr;
   try {
-    if (::EmptyClipboard()) {
-      bOk = TRUE;
-      if (m_bColumnSelection && g_nTsrTextFormat != 0) bOk = SetClipboardText(text, g_nTsrTextFormat, FALSE) != nullptr;
-      if (bOk && bRtf) {
-        CString strRtf;
-        ExportToRtf(strRtf);
-        const UINT nRtfFormat = ::RegisterClipboardFormat(L"Rich Text Format");
-        if (nRtfFormat != 0) bOk = SetClipboardText(TextView(strRtf), nRtfFormat, TRUE) != nullptr;
-      }
-      if (bOk) bOk = SetClipboardText(text, CF_UNICODETEXT, FALSE) != nullptr;
-    }
+    hText = TextToGlobalMemory(text, m_bCRLFOnCopy, FALSE);
+    if (bBlock) hBlock = TextToGlobalMemory(text, m_bCRLFOnCopy, FALSE);
   } catch (...) {
-    bOk = FALSE;
   }
-  ::CloseClipboard();
+  // A block the clipboard took is its own; the others are freed here.
+  auto hand = [](UINT nFormat, HGLOBAL& hMem) {
+    const BOOL bTaken = hMem != nullptr && ::SetClipboardData(nFormat, hMem) != nullptr;
+    if (bTaken) hMem = nullptr;
+    return bTaken;
+  };
+
+  BOOL bOk = FALSE;
+  if (hText != nullptr && (!bBlock || hBlock != nullptr) && ::OpenClipboard(m_hWnd)) {
+    try {
+      if (::EmptyClipboard()) {
+        bOk = TRUE;
+        if (bBlock) bOk = hand(g_nTsrTextFormat, hBlock);
+        if (bOk && bRtf) {
+          CString strRtf;
+          ExportToRtf(strRtf);
+          const UINT nRtfFormat = ::RegisterClipboardFormat(L"Rich Text Format");
+          if (nRtfFormat != 0) bOk = SetClipboardText(TextView(strRtf), nRtfFormat, TRUE) != nullptr;
+        }
+        if (bOk) bOk = hand(CF_UNICODETEXT, hText);
+      }
+    } catch (...) {
+      bOk = FALSE;
+    }
+    ::CloseClipboard();
+  }
+  if (hText != nullptr) ::GlobalFree(hText);
+  if (hBlock != nullptr) ::GlobalFree(hBlock);
   return bOk;
 }
 

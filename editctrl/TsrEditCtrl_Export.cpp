@@ -19,8 +19,13 @@ namespace {
 // into one allocation instead of being copied each time it outgrows one.
 // sizeOf(ch) is the length a character escapes to, tagSize the length of a
 // tag and of a line break; a wrong guess costs time, never output.
+//
+// Characters are read from the buffer each time, never through a view kept
+// from before: the colour walk makes ranges of the text contiguous, and the
+// colour hooks and the escapes of a derived control may read it too, each of
+// which may move the gap.
 template <class Escape, class Tag, class LineBreak, class SizeOf>
-void WalkExport(CTsrEditCtrl& ctrl, const TextView& text, int nStart, int nEnd, int nTabSize, int nBuffer,
+void WalkExport(CTsrEditCtrl& ctrl, const GapBuffer& text, int nStart, int nEnd, int nTabSize, int nBuffer,
                 CString& strOut, Escape escape, Tag tag, LineBreak lineBreak, SizeOf sizeOf, size_t nTagSize,
                 size_t nLineBreakSize) {
   if (nStart > nEnd) return;
@@ -148,13 +153,12 @@ void AppendRtfUnicode(CString& strOut, unsigned long nUnit) {
 // ---- HTML -------------------------------------------------------------------------------------
 
 void CTsrEditCtrl::ExportToHtml(CString& strHtml) {
-  const TextView text = m_strText.View();
   BOOL bTagOpen = FALSE;
   // Every font tag is closed before the next one opens: left open, they nest
   // one level deeper at each colour change, and HTML readers give up on a
   // file some hundred rows long.
   WalkExport(
-      *this, text, 0, text.GetLength() - 1, m_nTabSize, m_nMaxLineLength, strHtml,
+      *this, m_strText, 0, m_strText.GetLength() - 1, m_nTabSize, m_nMaxLineLength, strHtml,
       [this](CString& strRun) { EscapeHtmlText(strRun); },
       [&](COLORREF clrText, COLORREF) {
         if (bTagOpen) strHtml += L"</font>";
@@ -220,12 +224,11 @@ void CTsrEditCtrl::ExportToRtf(CString& strRtf) {
 
 void CTsrEditCtrl::BuildRtfBody(CString& strBody, CArray<COLORREF, COLORREF>& arrColors) {
   if (m_nSelAnchor < 0 || m_nSelEnd < 0) return;
-  const TextView text = m_strText.View();
   const int nStart = std::max(std::min(m_nSelAnchor, m_nSelEnd), 0);
-  const int nEnd = std::min(std::max(m_nSelAnchor, m_nSelEnd) - 1, text.GetLength() - 1);
+  const int nEnd = std::min(std::max(m_nSelAnchor, m_nSelEnd) - 1, m_strText.GetLength() - 1);
   const BOOL bHighlight = GetEditBackColor() != ::GetSysColor(COLOR_WINDOW);
   WalkExport(
-      *this, text, nStart, nEnd, m_nTabSize, m_nMaxLineLength, strBody,
+      *this, m_strText, nStart, nEnd, m_nTabSize, m_nMaxLineLength, strBody,
       [this](CString& strRun) { EscapeRtfText(strRun); },
       [&](COLORREF clrText, COLORREF clrBack) {
         CString strTag;

@@ -52,12 +52,13 @@ int CTsrIntelliSenseLB::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CTsrBaseIntelliSenseLB::OnCreate(lpCreateStruct) == -1) return -1;
   CTsrEditCtrl* pEdit = GetOwnerEditCtrl();
   if (pEdit == nullptr) return 0;
-  const TextView text = pEdit->GetTextView();
   const int nCaret = pEdit->GetCurOffset();
   int nStart = -1;
   int nEnd = -1;
-  pEdit->GetWordRange(nCaret, text, nStart, nEnd);
-  if (nStart > nEnd) pEdit->GetWordRange(nCaret - 1, text, nStart, nEnd);
+  // Each call reads a view of its own: GetWordRange is the control's to
+  // override, and may move the text's gap.
+  pEdit->GetWordRange(nCaret, pEdit->GetTextView(), nStart, nEnd);
+  if (nStart > nEnd) pEdit->GetWordRange(nCaret - 1, pEdit->GetTextView(), nStart, nEnd);
   if (nEnd < nCaret) nStart = nCaret;
   m_nWordStart = std::min(nStart, nCaret);
   CPoint pt;

@@ -30,6 +30,7 @@ namespace {
 
 class CExportCtrl : public CTestEditCtrl {
 public:
+  using CTsrEditCtrl::m_bRTFOnCopy;
   using CTsrEditCtrl::m_clrBack;
   using CTsrEditCtrl::m_clrText;
   using CTsrEditCtrl::m_nTabSize;
@@ -278,6 +279,28 @@ std::wstring ExpandTabs(const std::wstring& text) {
   return expanded;
 }
 
+// What an HTML parser reads back from the export of text: from HTML the
+// blanks come back as no-break spaces, and each line feed is followed by the
+// one written after <BR>.
+std::wstring HtmlTextOf(const std::wstring& text) {
+  std::wstring expect;
+  for (wchar_t c : ExpandTabs(text)) {
+    expect += c == L' ' ? L'\x00a0' : c;
+    if (c == L'\n') expect += L'\n';
+  }
+  return expect;
+}
+
+// The characters of an RTF document, without their colours.
+std::wstring RtfText(const std::wstring& rtf) {
+  std::vector<COLORREF> table;
+  std::vector<RtfChar> chars;
+  if (!ReadRtf(rtf, table, chars)) return L"(not read: " + rtf + L")";
+  std::wstring text;
+  for (const RtfChar& rc : chars) text += rc.ch;
+  return text;
+}
+
 TEST_F(ExportTest, RandomTextsReadBackFromBothFormats) {
   Load("cpp.xml");
   const std::vector<std::wstring> texts = RandomTexts(3939, 40);
@@ -285,20 +308,10 @@ TEST_F(ExportTest, RandomTextsReadBackFromBothFormats) {
     const std::wstring& text = texts[round];
     SCOPED_TRACE(testing::Message() << "round " << round);
     Set(text);
-    // From HTML the blanks come back as no-break spaces.
     const std::wstring expanded = ExpandTabs(text);
-    std::wstring fromHtml = expanded;
-    for (auto& c : fromHtml)
-      if (c == L' ') c = L'\x00a0';
-    // Each line feed is followed by the one written after <BR>.
-    std::wstring expectHtml;
-    for (wchar_t c : fromHtml) {
-      expectHtml += c;
-      if (c == L'\n') expectHtml += L'\n';
-    }
     int errors = 0;
     const std::wstring html = Html();
-    EXPECT_EQ(HtmlText(tsr::WideToUtf8(html), &errors), expectHtml);
+    EXPECT_EQ(HtmlText(tsr::WideToUtf8(html), &errors), HtmlTextOf(text));
     EXPECT_EQ(errors, 0);
 
     std::vector<COLORREF> table;
@@ -320,6 +333,136 @@ TEST_F(ExportTest, RandomTextsReadBackFromBothFormats) {
         // Before the first tag the text is in the default colour.
         const int index = chars[out].color;
         ASSERT_EQ(index == 0 ? walk.GetDefaultTextColor() : table[static_cast<size_t>(index - 1)], t) << "at " << i;
+      }
+    }
+  }
+}
+
+// ---- after edits -----------------------------------------------------------------------------------
+
+// The characters of the clipboard's block in a format up to its zero: wide
+// ones for text, one byte each for rich text.
+std::wstring ClipboardChars(UINT nFormat, bool bWide) {
+  std::wstring out;
+  if (!::OpenClipboard(nullptr)) return L"(the clipboard would not open)";
+  if (HGLOBAL h = ::GetClipboardData(nFormat)) {
+    const SIZE_T nBytes = ::GlobalSize(h);
+    if (const void* p = ::GlobalLock(h)) {
+      if (bWide) {
+        const auto* w = static_cast<const wchar_t*>(p);
+        out.assign(w, wcsnlen(w, nBytes / sizeof(wchar_t)));
+      } else {
+        for (const auto* b = static_cast<const unsigned char*>(p);
+             b < static_cast<const unsigned char*>(p) + nBytes && *b; ++b)
+          out += static_cast<wchar_t>(*b);
+      }
+      ::GlobalUnlock(h);
+    }
+  }
+  ::CloseClipboard();
+  return out;
+}
+
+std::wstring WithCrLf(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    if (c == L'\n') out += L'\r';
+    out += c;
+  }
+  return out;
+}
+
+// Equal texts, or where they part: a garbled copy of a long text would
+// otherwise fill the log.
+testing::AssertionResult SameText(const std::wstring& got, const std::wstring& want) {
+  if (got == want) return testing::AssertionSuccess();
+  const size_t at =
+      std::mismatch(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(std::min(got.size(), want.size())),
+                    want.begin())
+          .first -
+      got.begin();
+  auto around = [at](const std::wstring& s) {
+    std::string shown;
+    for (wchar_t c : s.substr(at > 20 ? at - 20 : 0, 40))
+      shown += c == L'\n' ? std::string("\\n") : tsr::WideToUtf8(std::wstring(1, c));
+    return shown;
+  };
+  return testing::AssertionFailure() << "length " << got.size() << " instead of " << want.size() << ", parting at "
+                                     << at << ": \"" << around(got) << "\" instead of \"" << around(want) << "\"";
+}
+
+// Copy, cut and both exports after edits at many places of a coloured text:
+// what comes out is the text as it stands, wherever the edits left the
+// control's gap and wherever colouring the text moves it.
+TEST_F(ExportTest, CopyCutAndExportAfterEditsGiveTheText) {
+  Load("cpp.xml");
+  m_pCtrl->m_bRTFOnCopy = TRUE;
+  const UINT nRtfFormat = ::RegisterClipboardFormat(L"Rich Text Format");
+  std::wstring model;
+  for (int i = 1; i <= 300; ++i)
+    model += L"int line" + std::to_wstring(i) + L" = \"of the\"; /* copy */ test(); // " + std::to_wstring(i) + L"\n";
+  Set(model);
+
+  const unsigned seed = 6001;
+  std::mt19937 rng(seed);
+  auto rand = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(std::max(n, 1))); };
+  const std::wstring pieces[] = {L"X",  L" ",     L"\t",  L"\n",   L"// c",         L"/* b",
+                                 L"*/", L"\"s\"", L"<&>", L"{\\}", L"\x00e9\x4E2D", L"\U0001F600"};
+  for (int step = 0; step < 150; ++step) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step);
+    const int n = static_cast<int>(model.size());
+    m_pCtrl->SetSelection(-1, -1, FALSE, FALSE);
+    switch (rand(4)) {
+      case 0: {  // a letter typed
+        const int p = rand(n + 1);
+        m_pCtrl->SetCaret(p, TRUE, FALSE);
+        ASSERT_TRUE(m_pCtrl->InsertChar(L'X', FALSE));
+        model.insert(static_cast<size_t>(p), 1, L'X');
+        break;
+      }
+      case 1: {
+        const int p = rand(n + 1);
+        const std::wstring& piece = pieces[rand(static_cast<int>(std::size(pieces)))];
+        ASSERT_TRUE(m_pCtrl->InsertText(piece.c_str(), p, FALSE));
+        model.insert(static_cast<size_t>(p), piece);
+        break;
+      }
+      default: {
+        if (n == 0) break;
+        const int p = rand(n);
+        const int nCount = 1 + rand(std::min(n - p, rand(2) == 0 ? 2 : 200));
+        ASSERT_TRUE(m_pCtrl->DeleteText(p, p + nCount, FALSE));
+        model.erase(static_cast<size_t>(p), static_cast<size_t>(nCount));
+        break;
+      }
+    }
+    ASSERT_TRUE(SameText(m_pCtrl->GetText().GetString(), model));
+
+    const int nLength = static_cast<int>(model.size());
+    switch (rand(4)) {
+      case 0: {
+        int errors = 0;
+        ASSERT_TRUE(SameText(HtmlText(tsr::WideToUtf8(Html()), &errors), HtmlTextOf(model))) << "HTML export";
+        break;
+      }
+      default: {
+        if (nLength == 0) break;
+        // The whole text, as Ctrl+A selects it, or a part of it.
+        const bool bWhole = rand(3) == 0;
+        const int a = bWhole ? 0 : rand(nLength);
+        const int b = bWhole ? nLength : a + 1 + rand(std::min(nLength - a, 3000));
+        const bool bCut = rand(3) == 0;
+        m_pCtrl->SetSel(a, b);
+        ASSERT_TRUE(bCut ? m_pCtrl->Cut() : m_pCtrl->Copy());
+        const std::wstring part = model.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+        const char* what = bCut ? "cut" : "copy";
+        ASSERT_TRUE(SameText(ClipboardChars(CF_UNICODETEXT, true), WithCrLf(part))) << what << " " << a << "-" << b;
+        // Rich text on the clipboard has its line ends as CR LF too; readers skip both.
+        std::wstring rtf = ClipboardChars(nRtfFormat, false);
+        std::erase(rtf, L'\r');
+        ASSERT_TRUE(SameText(RtfText(rtf), ExpandTabs(part))) << what << " as rich text " << a << "-" << b;
+        if (bCut) model.erase(static_cast<size_t>(a), part.size());
+        break;
       }
     }
   }

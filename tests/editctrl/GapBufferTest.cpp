@@ -76,6 +76,47 @@ TEST(GapBufferTest, ContiguousMovesTheGapOutOfTheRangeOnly) {
   }
 }
 
+#ifdef TSR_CHECK_STRUCTURES
+// A view kept across a change of its buffer's layout stops the program at
+// its next use, whatever it is asked and even when no character moved; so
+// does a part of it taken before. A change of one character moves none.
+TEST(GapBufferDeathTest, AViewUsedAfterItsTextMovedStopsTheProgram) {
+  struct Case {
+    const char* what;
+    std::function<void(GapBuffer&)> change;
+    std::function<void(const TextView&)> read;
+    bool bPart;  // read a part of the view taken before the change
+  };
+  const Case cases[] = {
+      {"insertion", [](GapBuffer& b) { b.Insert(3, L"x"); }, [](const TextView& v) { (void)v.GetAt(0); }, false},
+      {"deletion", [](GapBuffer& b) { b.Delete(1, 1); }, [](const TextView& v) { (void)v.Mid(0); }, false},
+      {"assignment", [](GapBuffer& b) { b.Assign(L"new"); }, [](const TextView& v) { (void)v.First(); }, false},
+      {"a range made contiguous that was", [](GapBuffer& b) { (void)b.Contiguous(0, 2); },
+       [](const TextView& v) { (void)v.GetLength(); }, false},
+      {"an insertion, read in a part", [](GapBuffer& b) { b.Insert(0, L"x"); },
+       [](const TextView& v) { (void)v.MatchAt(0, L"c"); }, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DEATH(
+        {
+          GapBuffer buffer = BufferWithGapAt(L"abcdef", 6);
+          const TextView view = buffer.View(1, 4);
+          const TextView part = view.Sub(0, 3);
+          c.change(buffer);
+          c.read(c.bPart ? part : view);
+        },
+        "used after the text changed")
+        << c.what;
+  }
+  GapBuffer buffer(L"abcdef");
+  const TextView view = buffer.View();
+  buffer.SetAt(0, L'z');
+  EXPECT_TRUE(view == L"zbcdef");
+  buffer.Insert(0, L"y");
+  EXPECT_TRUE(buffer.View() == L"yzbcdef");
+}
+#endif
+
 TEST(GapBufferTest, InsertingTheBuffersOwnCharactersCopiesThemFirst) {
   GapBuffer buffer(L"abcdef");
   const std::wstring_view run = buffer.Contiguous(1, 3);
