@@ -502,6 +502,9 @@ BOOL CTsrEditCtrl::GoToLine(int nLine, BOOL bExpand, BOOL bRedraw) {
   const int nOffset = RowToOffset(nLine - 1, FALSE);
   if (nOffset < 0) return FALSE;
   if (bExpand) ExpandBlocksOnLine(nLine);
+  // Only the caret goes to the line: a selection left behind would be
+  // replaced by the next key, typed where the user no longer looks.
+  RemoveSelection(TRUE, TRUE, bRedraw);
   return SetCaret(nOffset, TRUE, bRedraw);
 }
 

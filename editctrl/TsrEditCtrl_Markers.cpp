@@ -240,6 +240,9 @@ BOOL CTsrEditCtrl::GoToMarker(const CTsrEditMarker* pMarker) {
   const int nOffset = RowToOffset(pMarker->m_nLine, FALSE);
   if (nOffset < 0) return FALSE;
   ExpandBlocksOnLine(pMarker->m_nLine + 1);
+  // As going to a line: the next key types on the marker's line, and
+  // replaces no selection left elsewhere.
+  RemoveSelection(TRUE, TRUE, TRUE);
   return SetCaret(nOffset, TRUE, TRUE);
 }
 

@@ -101,7 +101,19 @@ TEST_F(AppDialogsTest, GoToLineMovesTheCaretToTheLinesStartOpeningCollapsedBlock
     edit->SetCaret(lineStart(20) + 3);
     if (edit->GetHiddenRowCount() == 0) view->SendMessage(WM_COMMAND, ID_OUTLINE_TOGGLE_ALL);  // folds the function
     ASSERT_GT(edit->GetHiddenRowCount(), 0);
+    // Everything selected, as Ctrl+A leaves it: the line gone to is left
+    // with nothing selected, or the next key would replace the whole text.
+    view->SendMessage(WM_COMMAND, ID_EDIT_SELECT_ALL);
     const int before = edit->GetCurOffset();
+    auto selection = [&] {
+      int nAnchor = 0;
+      int nEnd = 0;
+      edit->GetSel(nAnchor, nEnd);
+      return std::make_pair(nAnchor, nEnd);
+    };
+    const std::pair<int, int> selectedBefore = selection();
+    ASSERT_EQ(std::min(selectedBefore.first, selectedBefore.second), 0);
+    ASSERT_EQ(std::max(selectedBefore.first, selectedBefore.second), edit->GetTextLength());
     CString shownAtStart;
     std::vector<CString> prompts;
     tsr::headless::OnNextModal([&](ModalShown& shown) {
@@ -133,11 +145,13 @@ TEST_F(AppDialogsTest, GoToLineMovesTheCaretToTheLinesStartOpeningCollapsedBlock
     if (c.moves) {
       EXPECT_EQ(edit->GetCurOffset(), lineStart(c.line));
       EXPECT_EQ(edit->GetCurRow(), c.line - 1);
+      EXPECT_EQ(selection(), std::make_pair(-1, -1));
       if (c.line == 12) {
         EXPECT_EQ(edit->GetHiddenRowCount(), 0) << "the block around the line was opened";
       }
     } else {
       EXPECT_EQ(edit->GetCurOffset(), before);
+      EXPECT_EQ(selection(), selectedBefore);
     }
   }
 

@@ -571,6 +571,55 @@ TEST_F(EditCtrlKeysTest, GoToLineTakesLinesFromOneAndExpandsWhenAsked) {
   EXPECT_EQ(Caret(), Find(L"r2"));
 }
 
+// Going to a line, by its number or by a marker on it, leaves the caret at
+// its start and nothing selected, so that the next key types there instead of
+// replacing what was selected. A line that is not there leaves both alone.
+TEST_F(EditCtrlKeysTest, GoingToALineLeavesNoSelectionBehind) {
+  const wchar_t* const kText = L"r0\nr1\nr2\nr3\nr4";
+  struct Way {
+    const char* what;
+    std::function<BOOL(CTestEditCtrl&, int)> go;  // to the 0-based row
+  };
+  const Way ways[] = {
+      {"go to line", [](CTestEditCtrl& e, int nRow) { return e.GoToLine(nRow + 1, TRUE, TRUE); }},
+      {"go to a marker",
+       [](CTestEditCtrl& e, int nRow) {
+         CTsrEditMarker marker;
+         marker.m_nLine = nRow;
+         return e.GoToMarker(&marker);
+       }},
+  };
+  struct Selection {
+    const char* what;
+    int nAnchor;
+    int nEnd;
+  };
+  const Selection selections[] = {
+      {"the whole text", 0, 14}, {"the whole text backwards", 14, 0}, {"a part of the row gone to", 10, 11}};
+  for (const Way& way : ways) {
+    for (const Selection& sel : selections) {
+      SCOPED_TRACE(testing::Message() << way.what << " with " << sel.what << " selected");
+      Reset(kText, 0);
+      m_pEdit->SetSel(sel.nAnchor, sel.nEnd);
+      ASSERT_TRUE(way.go(*m_pEdit, 3));
+      EXPECT_EQ(Caret(), Find(L"r3"));
+      int nAnchor = 0;
+      int nEnd = 0;
+      m_pEdit->GetSel(nAnchor, nEnd);
+      EXPECT_EQ(std::make_pair(nAnchor, nEnd), std::make_pair(-1, -1));
+      hl::Type(L"Q");
+      EXPECT_EQ(std::wstring(Text().GetString()), L"r0\nr1\nr2\nQr3\nr4");
+      EXPECT_EDIT_INVARIANTS(*m_pEdit);
+
+      Reset(kText, 0);
+      m_pEdit->SetSel(sel.nAnchor, sel.nEnd);
+      EXPECT_FALSE(way.go(*m_pEdit, 7)) << "a line past the end";
+      m_pEdit->GetSel(nAnchor, nEnd);
+      EXPECT_EQ(std::make_pair(nAnchor, nEnd), std::make_pair(sel.nAnchor, sel.nEnd)) << "a line past the end";
+    }
+  }
+}
+
 // ---- refusals -------------------------------------------------------------------------------------
 
 TEST_F(EditCtrlKeysTest, EveryRefusedMoveReportsItsCodeAndLeavesTheCaret) {

@@ -182,7 +182,15 @@ TEST_F(AppDialogsGuiTest, OptionsGoToLineAndTheAboutBoxInTheRunningProgram) {
   ASSERT_TRUE(ClickAt(ReportLine("control 2: ")));
   ASSERT_TRUE(WaitFor([&] { return ReportLine("dialog: ").empty(); })) << "Close closes it";
 
-  // Typed into, Enter takes the number: the caret goes to line 30.
+  // Typed into, Enter takes the number: the caret goes to line 30, and what
+  // Ctrl+A selected before is no longer selected, so a key typed there
+  // replaces nothing.
+  ASSERT_TRUE(Keys({"ctrl+a"}));
+  const std::string all = std::to_string(lines.size());
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string selected = ReportLine("selection: ");
+    return selected == "0 " + all || selected == all + " 0";
+  })) << ReadFile(Report());
   ASSERT_TRUE(Keys({"ctrl+g"}));
   ASSERT_TRUE(WaitFor([&] { return ReportHas("dialog: Go To") && EndsWith(ReportLine("control 1018: "), "| 1"); }))
       << ReadFile(Report());
@@ -193,7 +201,15 @@ TEST_F(AppDialogsGuiTest, OptionsGoToLineAndTheAboutBoxInTheRunningProgram) {
   ASSERT_TRUE(WaitFor([&] {
     return ReportLine("dialog: ").empty() && ReportLine("status: ").find("[Ln   30, Col    1]") != std::string::npos;
   })) << ReadFile(Report());
+  EXPECT_EQ(ReportLine("selection: "), "-1 -1") << ReadFile(Report());
   EXPECT_TRUE(gui::SaveScreen("app-goto-line-30.png"));
+  ASSERT_EQ(gui::Run({"xdotool", "type", "--delay", "20", "Q"}).exitCode, 0);
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("status: ").find("[Ln   30, Col    2]") != std::string::npos; }))
+      << ReadFile(Report());
+  EXPECT_EQ(ReportLine("text end: "), "$line60 = 60") << "the rest of the text is there";
+  ASSERT_TRUE(Keys({"ctrl+z"}));
+  ASSERT_TRUE(WaitFor([&] { return ReportLine("status: ").find("[Ln   30, Col    1]") != std::string::npos; }))
+      << ReadFile(Report());
 
   // Escape closes it and nothing moves.
   ASSERT_TRUE(Keys({"ctrl+g"}));
