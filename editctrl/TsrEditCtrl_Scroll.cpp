@@ -104,17 +104,25 @@ void CTsrEditCtrl::PlaceCaretAfterScroll() {
   }
 }
 
+namespace {
+
+// Where the scroll message asks the bar to go. A thumb's place is read from
+// the bar: the message carries only its low 16 bits, and both a long text's
+// rows and a long row's columns go past them.
+int RequestedPosition(const CWnd& wnd, int nBar, UINT nSBCode, UINT nPos) {
+  if (nSBCode != SB_THUMBTRACK && nSBCode != SB_THUMBPOSITION) return static_cast<int>(nPos);
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_TRACKPOS;
+  wnd.GetScrollInfo(nBar, &si, SIF_TRACKPOS);
+  return si.nTrackPos;
+}
+
+}  // namespace
+
 void CTsrEditCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/) {
-  int nPosition = static_cast<int>(nPos);
-  if (nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION) {
-    SCROLLINFO si{};
-    si.cbSize = sizeof(si);
-    si.fMask = SIF_TRACKPOS;
-    GetScrollInfo(SB_VERT, &si, SIF_TRACKPOS);
-    nPosition = si.nTrackPos;
-  }
   const int nOldRow = m_nFirstVisibleRow;
-  if (!ScrollText(SB_VERT, nSBCode, nPosition)) return;
+  if (!ScrollText(SB_VERT, nSBCode, RequestedPosition(*this, SB_VERT, nSBCode, nPos))) return;
 
   PopToolTip();
   ScrollWindow(0, (nOldRow - m_nFirstVisibleRow) * m_nLineHeight);
@@ -130,7 +138,7 @@ void CTsrEditCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/
 }
 
 void CTsrEditCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/) {
-  if (!ScrollText(SB_HORZ, nSBCode, static_cast<int>(nPos))) return;
+  if (!ScrollText(SB_HORZ, nSBCode, RequestedPosition(*this, SB_HORZ, nSBCode, nPos))) return;
   PopToolTip();
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   PlaceCaretAfterScroll();

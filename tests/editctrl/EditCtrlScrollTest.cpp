@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/WindowSystem.h"
 #include "tests/support/EditCtrlFixture.h"
 
 namespace {
@@ -178,6 +179,35 @@ TEST_F(EditCtrlScrollTest, HorizontalScrollMovesByColumns) {
   CPoint point;
   m_pEdit->OffsetToPoint(0, point);
   EXPECT_EQ(point.x, TextRect().left + 1 - 2047 * m_pEdit->GetMaxCharWidth());
+}
+
+// A thumb dragged, and dropped, past 65,535 takes the text there on either
+// bar: the scroll message holds only the low 16 bits of the thumb's place,
+// the bar's track position all of them.
+TEST_F(EditCtrlScrollTest, TheThumbTakesTheTextPastSixteenBits) {
+  struct Case {
+    const char* what;
+    int nBar;
+    CString strText;
+  };
+  const Case cases[] = {
+      {"columns of a long row", SB_HORZ, CString(L'x', 300000)},
+      {"rows of a long text", SB_VERT, CString(L'\n', 300000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetText(c.strText);
+    auto shown = [&] { return c.nBar == SB_HORZ ? m_pEdit->GetFirstVisibleColumn() : m_pEdit->GetFirstVisibleRow(); };
+    for (const int nPos : {65535, 65536, 150000, 250000}) {
+      SCOPED_TRACE(nPos);
+      tsr::NativeScroll(m_pEdit->m_hWnd, c.nBar, SB_THUMBTRACK, nPos);
+      EXPECT_EQ(shown(), nPos) << "while dragged";
+      tsr::NativeScroll(m_pEdit->m_hWnd, c.nBar, SB_THUMBPOSITION, nPos + 7);
+      tsr::NativeScroll(m_pEdit->m_hWnd, c.nBar, SB_ENDSCROLL, nPos + 7);
+      EXPECT_EQ(shown(), nPos + 7) << "where dropped";
+      EXPECT_EQ(m_pEdit->GetScrollPos(c.nBar), nPos + 7) << "the thumb stays where it was dropped";
+    }
+  }
 }
 
 TEST_F(EditCtrlScrollTest, TheHorizontalRangeReachesTheEndOfTheLongestRow) {
