@@ -37,9 +37,9 @@ public:
 
   // Signs the document's saved file with the certificate the Signing
   // settings choose and shows the signed text; a modified or unsaved
-  // document is refused. While the signing tool runs, a dialog shows it
-  // under way and offers Cancel; every failure, a cancel or the tool's time
-  // limit included, is reported with the file left as it was.
+  // document is refused. While the signing runs, a dialog shows it under
+  // way and offers Cancel; every failure, the time limit included, is
+  // reported with the file left as it was, and a cancel as a cancel.
   void SignScript();
 
 protected:

@@ -382,6 +382,45 @@ CString DateText(const ASN1_TIME* time) {
   return CString::FromUtf8(buf);
 }
 
+// The file as the signing tool is given it: which file it is, its bytes
+// and their time, so that the signed copy replaces only that.
+struct SignedFrom {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec changed{};
+  std::string bytes;
+};
+
+// 0 or an errno value.
+int ReadSignedFrom(const std::string& path, SignedFrom& from) {
+  const OwnedFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) return errno;
+  from.dev = st.st_dev;
+  from.ino = st.st_ino;
+  from.changed = st.st_mtim;
+  from.bytes.clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(file.fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    from.bytes.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// Whether the file is still the one that was signed, with the same bytes:
+// another program may have written it while the signing waited, and the
+// signed copy would then throw its change away.
+bool StillAsSigned(const std::string& path, const SignedFrom& from) {
+  SignedFrom now;
+  if (ReadSignedFrom(path, now) != 0) return false;
+  return now.dev == from.dev && now.ino == from.ino && now.changed.tv_sec == from.changed.tv_sec &&
+         now.changed.tv_nsec == from.changed.tv_nsec && now.bytes == from.bytes;
+}
+
 // "a minute", "90 seconds": how long the tool was given.
 CString DurationText(DWORD ms) {
   CString text;
@@ -641,6 +680,16 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
   struct stat st {};
   if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return Fail(ERROR_FILE_NOT_FOUND, L"The file to sign is not a regular file.");
+  // A file the user may not write is refused before anything is signed,
+  // as a save of it is.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    const int err = errno;
+    return Fail(ERROR_ACCESS_DENIED, L"The file " + CString::FromUtf8(target) + L" may not be written (" +
+                                         ErrnoText(err) + L"), so it cannot be signed.");
+  }
+  SignedFrom signedFrom;
+  if (const int err = ReadSignedFrom(target, signedFrom))
+    return Fail(ErrnoCode(err), L"The file to sign cannot be read: " + ErrnoText(err) + L".");
 
   // The tool writes a new file and never overwrites one: it writes into a
   // private folder on the user's runtime file system, and nothing lies
@@ -700,6 +749,10 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
       return Fail(ERROR_TIMEOUT, signing::TimedOutMessage(waitingFor));
     return Fail(ERROR_CANCELLED, L"Signing was cancelled.");
   }
+  if (!StillAsSigned(target, signedFrom))
+    return Fail(ERROR_FILE_INVALID, L"The file " + CString::FromUtf8(target) +
+                                        L" was changed by another program while it was being signed, so the signed "
+                                        L"copy did not replace it: the file keeps that change and is not signed.");
   if (const int err = tsr::ReplaceFileContent(target, signedFile.bytes, st.st_mode & 07777))
     return Fail(ErrnoCode(err), L"The signed file could not replace the original: " + ErrnoText(err) + L".");
   Succeed();

@@ -3,9 +3,10 @@
 // PKCS #12 files, one certificate each, under the user's data folder of the
 // application's maker and name. Signing hands the chosen certificate to the
 // system's signing tool, which writes a signed copy in a private folder;
-// the copy replaces the file only when the tool succeeded, so a failure
-// leaves the file as it was. Failures set the last-error code and keep a readable
-// reason (the tool's own words among them) for tsr::GetLastSigningMessage.
+// the copy replaces the file only when the tool succeeded and the file is
+// still what it signed, so a failure leaves the file as it was. Failures
+// set the last-error code and keep a readable reason for
+// tsr::GetLastSigningMessage, the tool's own words apart from it.
 #pragma once
 
 #include <functional>
@@ -98,6 +99,7 @@ typedef const CRYPTUI_WIZ_DIGITAL_SIGN_INFO* PCCRYPTUI_WIZ_DIGITAL_SIGN_INFO;
 #endif
 #define ERROR_BAD_FILE_TYPE 222
 #define ERROR_FILE_TOO_LARGE 223
+#define ERROR_FILE_INVALID 1006
 #define ERROR_SERVICE_DOES_NOT_EXIST 1060
 #define ERROR_CANCELLED 1223
 #define ERROR_TIMEOUT 1460
@@ -134,9 +136,11 @@ BOOL CertCloseStore(HCERTSTORE hCertStore, DWORD dwFlags);
 // key and be within its validity dates: CERT_E_EXPIRED otherwise) through
 // the system's signing tool, waiting for it at most the signing time limit
 // (ERROR_TIMEOUT after it) and ending early when the calling thread's
-// signing is cancelled (ERROR_CANCELLED). The key reaches the tool through
-// memory only, and the tool ends with the program. Only the
-// no-user-interface form exists.
+// signing is cancelled (ERROR_CANCELLED). A file the user may not write is
+// refused first (ERROR_ACCESS_DENIED); one that another program changed
+// while the tool signed it is left with that change (ERROR_FILE_INVALID).
+// The key reaches the tool through memory only, and the tool ends with the
+// program. Only the no-user-interface form exists.
 BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND hwndParent, LPCWSTR pwszWizardTitle,
                            PCCRYPTUI_WIZ_DIGITAL_SIGN_INFO pDigitalSignInfo, const void** ppSignContext);
 

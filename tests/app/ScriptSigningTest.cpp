@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include "platform/framework/Framework.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/HungFileSystem.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SigningFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -245,6 +247,123 @@ TEST_F(SigningTest, TheSignedScriptKeepsItsModeAndItsOtherName) {
   EXPECT_EQ(st.st_mode & 07777, 06755u);
   EXPECT_EQ(st.st_nlink, 2u);
   ExpectNoLeftovers();
+}
+
+// A script the user may not write is refused before anything is signed, as
+// a save of it is, and stays as it was. The signing runs as an ordinary user
+// in a child process: the superuser may write any file.
+TEST_F(SigningTest, AScriptTheUserMayNotWriteIsRefused) {
+  if (!tsr::test::CanBecomeOtherUser()) GTEST_SKIP() << "only the superuser can sign as another user";
+  const tsr::test::User user;
+  ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
+  const fs::path pfx = temp.Path() / "code.pfx";
+  fs::copy_file(Certs().Pfx("code", "code.pfx", kPassword), pfx);
+  ASSERT_EQ(::chmod(pfx.c_str(), 0644), 0);
+  const fs::path runtime = temp.Path() / "runtime-of-user";
+  fs::create_directory(runtime);
+  ASSERT_EQ(::chown(runtime.c_str(), user.uid, user.gid), 0);
+  ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
+  const std::string text = "Write-Host \"ro\"\r\n";
+  struct Case {
+    const char* what;
+    uid_t owner;
+    mode_t mode;
+  } cases[] = {
+      {"the user's own, mode 0444", user.uid, 0444},
+      {"another user's, mode 0644", tsr::test::kOtherUser, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path ro = temp.Path() / "ro.ps1";
+    fs::remove(ro);
+    Write(ro, text);
+    ASSERT_EQ(::chown(ro.c_str(), c.owner, user.gid), 0);
+    ASSERT_EQ(::chmod(ro.c_str(), c.mode), 0);
+    const int answer = tsr::test::RunAsUser(user, [&] {
+      ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+      const DWORD result = SignWithPfxFile(Str(ro), Str(pfx), CString::FromUtf8(kPassword), L"");
+      if (result != ERROR_ACCESS_DENIED) return 1;
+      return tsr::GetLastSigningMessage().Find(L"may not be written") >= 0 ? 0 : 2;
+    });
+    EXPECT_EQ(answer, 0) << "1: not refused for want of access, 2: not said so";
+    EXPECT_EQ(ReadWholeFile(ro), text);
+    struct stat st {};
+    ASSERT_EQ(::stat(ro.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_uid, c.owner);
+  }
+}
+
+// A change another program makes to the script while the signing waits
+// (for a time-stamp server, here for a stand-in tool held by the test) is
+// kept: the signed copy of the file as it was replaces nothing, and the
+// signing says why. Whether the file is the same one, its bytes and their
+// time each tell a change.
+TEST_F(SigningTest, AChangeMadeWhileTheSigningWaitsIsKeptAndReported) {
+  const fs::path pfx = Certs().Pfx("code", "code.pfx", kPassword);
+  const fs::path bin = temp.Path() / "bin", started = temp.Path() / "started", gate = temp.Path() / "gate";
+  fs::create_directories(bin);
+  // The stand-in reads its input at once, as the tool does, and writes the
+  // signed copy once the gate is gone.
+  Write(bin / "osslsigncode",
+        "#!/bin/sh\n"
+        "while [ $# -gt 0 ]; do case \"$1\" in -in) in=$2;; -out) out=$2;; esac; shift; done\n"
+        "cat \"$in\" > \"$out\"\n"
+        "touch '" +
+            started.string() +
+            "'\n"
+            "while [ -e '" +
+            gate.string() +
+            "' ]; do sleep 0.01; done\n"
+            "printf '# SIG # Begin signature block\\r\\n# stand-in\\r\\n' >> \"$out\"\n");
+  fs::permissions(bin / "osslsigncode", fs::perms::owner_all);
+  tsr::test::ScopedEnv path("PATH", bin.string() + ":" + std::getenv("PATH"));
+  const std::string added = "Get-Date\r\n";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string expected;
+  } cases[] = {
+      {"a line appended", [&] { std::ofstream(script, std::ios::app | std::ios::binary) << added; }, kScript + added},
+      {"the same size, the time put back",
+       [&] {
+         struct stat st {};
+         ::stat(script.c_str(), &st);
+         std::string same = kScript;
+         same[0] = 'w';
+         Write(script, same);
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         ::utimensat(AT_FDCWD, script.c_str(), times, 0);
+       },
+       "w" + kScript.substr(1)},
+      {"another file of the same bytes put in its place",
+       [&] {
+         Write(temp.Path() / "new.ps1", kScript);
+         fs::rename(temp.Path() / "new.ps1", script);
+       },
+       kScript},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(script, kScript);
+    fs::remove(started);
+    Write(gate, "");
+    const CString file = Str(script), key = Str(pfx);
+    tsr::BackgroundSigning signing([=] { return SignWithPfxFile(file, key, CString::FromUtf8(kPassword), L""); });
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(started); })) << "the tool never started";
+    c.change();
+    fs::remove(gate);
+    CString said;
+    EXPECT_EQ(signing.Wait(&said), ERROR_FILE_INVALID) << said.ToUtf8();
+    EXPECT_NE(said.Find(L"was changed by another program while it was being signed"), -1) << said.ToUtf8();
+    EXPECT_EQ(ReadWholeFile(script), c.expected);
+    ExpectNoLeftovers();
+  }
+  // Left alone meanwhile, the same file is signed.
+  Write(script, kScript);
+  ASSERT_EQ(SignWithPfxFile(Str(script), Str(pfx), CString::FromUtf8(kPassword), L""), 0u)
+      << tsr::GetLastSigningMessage().ToUtf8();
+  EXPECT_NE(ReadWholeFile(script).find("# stand-in"), std::string::npos);
 }
 
 TEST_F(SigningTest, FailuresAreToldApartAndLeaveTheFileAsItWas) {
