@@ -1,8 +1,10 @@
 // Reading a document's file into the control and writing it back in the
 // encoding it was read with.
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <string_view>
 
 #include "app/CustomEditCtrl.h"
 #include "app/TextFileRead.h"
@@ -54,15 +56,32 @@ BOOL CCustomEditCtrl::ReloadFromFile(CFile* pFile) {
   UINT nAnsiCodePage = m_nAnsiCodePage;
   if (!ReadFileText(pFile, strText, encoding, nAnsiCodePage)) return FALSE;
 
+  // Only the span where the file differs is replaced: a signature block
+  // added or renewed at the end leaves the rows above it, with their
+  // bookmarks, breakpoints and line colours, as they were.
+  const CString strOld = GetText();
+  const std::wstring_view oldText = strOld.view();
+  const std::wstring_view newText = strText.view();
+  const size_t nShorter = std::min(oldText.size(), newText.size());
+  size_t nSame = 0;
+  while (nSame < nShorter && oldText[nSame] == newText[nSame]) ++nSame;
+  size_t nSameAtEnd = 0;
+  while (nSameAtEnd < nShorter - nSame &&
+         oldText[oldText.size() - 1 - nSameAtEnd] == newText[newText.size() - 1 - nSameAtEnd])
+    ++nSameAtEnd;
+  const int nStart = static_cast<int>(nSame);
+  const int nOldEnd = static_cast<int>(oldText.size() - nSameAtEnd);
+  const CString strInserted(newText.data() + nSame, static_cast<int>(newText.size() - nSameAtEnd - nSame));
+
   const BOOL bLocked = m_hWnd != nullptr && LockWindowUpdate();
   const TSR_EDIT_UNDO_ACTION* pTailBefore = m_lstUndo.IsEmpty() ? nullptr : m_lstUndo.GetTail();
-  DeleteText(0, m_strText.GetLength(), FALSE);
+  if (nOldEnd > nStart) DeleteText(nStart, nOldEnd, FALSE);
   TSR_EDIT_UNDO_ACTION* pDeletion = m_lstUndo.IsEmpty() ? nullptr : m_lstUndo.GetTail();
   if (pDeletion == pTailBefore || (pDeletion->m_dwType & TSR_UNDO_TYPE_DELETE) == 0) pDeletion = nullptr;
-  if (!strText.IsEmpty()) {
+  if (!strInserted.IsEmpty()) {
     // One undo step brings the old text back, one redo step the file's.
     if (pDeletion != nullptr) pDeletion->m_bLinked = TRUE;
-    InsertText(strText, 0, FALSE, FALSE, TRUE, FALSE);
+    InsertText(strInserted, nStart, FALSE, FALSE, TRUE, FALSE);
   }
   // The file's text is the saved one: undoing the reload modifies the text.
   MarkSavePoint();

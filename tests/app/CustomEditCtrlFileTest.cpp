@@ -1,7 +1,10 @@
 // The editor's control reading and writing a document's file: line ends,
 // encodings and their marks, failed reads and writes, reloads.
 #include <cerrno>
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "tests/app/CustomEditCtrlSupport.h"
 
@@ -184,4 +187,47 @@ TEST_F(CustomEditCtrlTest, ReloadingAnEmptyFileEmptiesTheTextAsOneStep) {
   EXPECT_EQ(Text(), CString());
   ASSERT_TRUE(m_pEdit->Undo());
   EXPECT_EQ(Text(), CString(L"text"));
+}
+
+// A signing reloads the script with a signature block added or renewed at
+// its end: the rows above it keep their bookmarks and breakpoints, and one
+// undo step still brings the text before the reload back.
+TEST_F(CustomEditCtrlTest, AReloadKeepsTheMarkersOfTheRowsTheFileKept) {
+  const std::string script = "param($Name)\nWrite-Host $Name\nif ($Name) {\n  exit 1\n}\n";
+  const auto signedWith = [&](const std::string& signature) {
+    return MemFileOf(script + "\r\n# SIG # Begin signature block\r\n# " + signature +
+                     "\r\n# SIG # End signature block\r\n");
+  };
+  const auto markedRows = [&] {
+    std::vector<std::pair<int, DWORD>> rows;
+    for (POSITION pos = m_pEdit->m_lstMarkers.GetHeadPosition(); pos != nullptr;) {
+      const auto* pMarker = static_cast<CTsrEditMarker*>(m_pEdit->m_lstMarkers.GetNext(pos));
+      rows.emplace_back(pMarker->m_nLine, pMarker->m_dwMarkerType);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+
+  auto unsignedFile = MemFileOf(script);
+  Load(*m_pEdit, *unsignedFile);
+  ASSERT_TRUE(m_pEdit->ToggleMarker(0, TSR_MARKER_BOOKMARK, 0, FALSE, 0));
+  ASSERT_TRUE(m_pEdit->ToggleMarker(3, TSR_MARKER_BOOKMARK, 0, FALSE, 0));
+  ASSERT_TRUE(m_pEdit->ToggleBreakpoint(1));
+  m_pEdit->SetLineColorMarker(4, RGB(0, 0, 0), RGB(255, 255, 0), TRUE, 1);
+  const auto before = markedRows();
+  ASSERT_EQ(before.size(), 5u) << "a breakpoint is a marker and a line colour";
+
+  for (const char* signature : {"MIIFirst", "MIISecondOne", "MII"}) {
+    SCOPED_TRACE(signature);
+    ASSERT_TRUE(m_pEdit->ReloadFromFile(signedWith(signature).get()));
+    EXPECT_EQ(Text().Left(static_cast<int>(script.size()) + 31),
+              CString((script + "\n# SIG # Begin signature block\n").c_str()));
+    EXPECT_EQ(markedRows(), before);
+    EXPECT_FALSE(m_pEdit->IsModified());
+  }
+  ASSERT_TRUE(m_pEdit->Undo());
+  EXPECT_EQ(
+      Text(),
+      CString((script + "\n# SIG # Begin signature block\n# MIISecondOne\n# SIG # End signature block\n").c_str()));
+  EXPECT_EQ(markedRows(), before);
 }
