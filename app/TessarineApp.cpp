@@ -22,6 +22,7 @@
 #include "app/UndoButton.h"
 #include "app/UndoMenu.h"
 #include "app/Resource.h"
+#include "platform/base/FileName.h"
 #include "platform/base/Launch.h"
 #include "platform/base/PrivateProfile.h"
 #include "platform/base/ShellPaths.h"
@@ -118,7 +119,7 @@ bool CSingleInstanceGuard::TakeHandOver(LPARAM lParam, tsr::HandOver& handOver) 
 tsr::HandOver CSingleInstanceGuard::CommandLineTail() {
   tsr::HandOver tail;
   std::string folder(4096, '\0');
-  if (::getcwd(folder.data(), folder.size())) tail.folder = CString::FromUtf8(folder.c_str());
+  if (::getcwd(folder.data(), folder.size())) tail.folder = tsr::FileNameFromBytes(folder.c_str());
   const auto& args = tsr::CommandLineArguments();
   for (size_t i = 1; i < args.size(); ++i) tail.args.push_back(args[i]);
   return tail;
@@ -259,7 +260,7 @@ void CTessarineApp::OpenCommandLineFiles(const tsr::HandOver& handOver) {
   for (const CString& arg : tsr::FileArguments(handOver.args)) {
     if (arg.IsEmpty()) continue;
     const CString strPath = tsr::ResolveAgainst(arg, handOver.folder);
-    const std::string bytes = strPath.ToUtf8();
+    const std::string bytes = tsr::FileNameToBytes(strPath);
     // Made only when nothing is there: a file that appeared meanwhile keeps
     // what it holds. A path that cannot be made is reported by the open.
     const int fd = ::open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -292,7 +293,7 @@ void CTessarineApp::WriteTestReport() {
   if (!path || !*path || !m_pDocTemplate) return;
   std::string report;
   for (POSITION pos = m_pDocTemplate->GetFirstDocPosition(); pos;)
-    report += m_pDocTemplate->GetNextDoc(pos)->GetPathName().ToUtf8() + "\n";
+    report += tsr::FileNameToBytes(m_pDocTemplate->GetNextDoc(pos)->GetPathName()) + "\n";
   CString strTitle;
   if (m_pMainWnd) m_pMainWnd->GetWindowText(strTitle);
   report += "title: " + strTitle.ToUtf8() + "\n";
@@ -378,7 +379,8 @@ void CTessarineApp::ChooseSettingsLocation(LPCTSTR lpszProgramFolder) {
   }
   const CString strIni = strFolder + L"/" TSR_INI_FILE_NAME;
   struct stat st {};
-  m_strSettingsFile = ::stat(strIni.ToUtf8().c_str(), &st) == 0 && S_ISREG(st.st_mode) ? strIni : CString();
+  m_strSettingsFile =
+      ::stat(tsr::FileNameToBytes(strIni).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? strIni : CString();
   AdoptBranchOfExecutableName();
 }
 

@@ -12,6 +12,7 @@
 #include "app/TessarineView.h"
 #include "editctrl/TsrEditMarker.h"
 #include "platform/base/Exception.h"
+#include "platform/base/FileName.h"
 #include "platform/base/Launch.h"
 #include "platform/base/SettingsFile.h"
 #include "platform/framework/CommonDialogs.h"
@@ -296,7 +297,7 @@ std::string CTessarineView::MakeHtmlFileBytes(const CString& strHtml) {
 int CTessarineView::WriteHtmlFile(const CString& strPath, const CString& strHtml) {
   // A new file beside the old one, renamed over it once it is whole: a
   // failed write leaves the old file as it was and no part of the new one.
-  return tsr::WriteFileAtomically(strPath.ToUtf8(), MakeHtmlFileBytes(strHtml), 0644);
+  return tsr::WriteFileAtomically(tsr::FileNameToBytes(strPath), MakeHtmlFileBytes(strHtml), 0644);
 }
 
 void CTessarineView::OnFileExport() {

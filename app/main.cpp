@@ -33,15 +33,19 @@ int main(int argc, char** argv) {
   // goes by: settings of earlier versions were kept under that name.
   theApp.m_pszExeName = L"" TSR_FRONT_PROGRAM;
   g_pInstanceGuard = new CSingleInstanceGuard(TSR_INSTANCE_MARKER, SW_SHOW, CSingleInstanceGuard::CommandLineTail());
+  // The toolkit is given the program's name alone: the arguments are the
+  // editor's (kept above as the bytes they are), and the toolkit would take
+  // a file name that is not UTF-8 for a mistake and say so.
+  int nToolkitArgs = 1;
   switch (g_pInstanceGuard->GetOutcome()) {
     case CSingleInstanceGuard::HandedOver: return 0;
     case CSingleInstanceGuard::Failed:
-      if (tsr::wx::Start(argc, argv)) CSingleInstanceGuard::ShowOnlyOneInstanceMessage();
+      if (tsr::wx::Start(nToolkitArgs, argv)) CSingleInstanceGuard::ShowOnlyOneInstanceMessage();
       else std::fputs("tessarine: Only one instance is allowed\n", stderr);
       return 1;
     case CSingleInstanceGuard::Running: break;
   }
-  if (!tsr::wx::Start(argc, argv)) {
+  if (!tsr::wx::Start(nToolkitArgs, argv)) {
     std::fputs("tessarine: no display to show windows on\n", stderr);
     return 1;
   }

@@ -10,6 +10,7 @@
 
 #include "editctrl/TsrEditCtrl.h"
 #include "outline/TsrOutlineParser.h"
+#include "platform/base/FileName.h"
 
 namespace {
 
@@ -420,7 +421,7 @@ BOOL CTsrEditCtrl::LoadXMLSettings(const CString& strFileName) {
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
     if (n > 0) {
       exe[n] = '\0';
-      CString strExe = CString::FromUtf8(exe);
+      CString strExe = tsr::FileNameFromBytes(exe);
       const int nSlash = strExe.ReverseFind(L'/');
       strPath = strExe.Left(nSlash + 1) + strFileName;
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/InstanceName.h"
+#include "platform/base/FileName.h"
 #include "platform/base/InstanceLock.h"
 
 namespace {
@@ -39,8 +40,8 @@ int FrontWaitMs() {
 int main(int argc, char** argv) {
   tsr::HandOver tail;
   std::string folder(4096, '\0');
-  if (::getcwd(folder.data(), folder.size())) tail.folder = CString::FromUtf8(folder.c_str());
-  for (int i = 1; i < argc; ++i) tail.args.push_back(CString::FromUtf8(argv[i]));
+  if (::getcwd(folder.data(), folder.size())) tail.folder = tsr::FileNameFromBytes(folder.c_str());
+  for (int i = 1; i < argc; ++i) tail.args.push_back(tsr::FileNameFromBytes(argv[i]));
 
   const std::string editor = OwnFolder() + "/" TSR_EDITOR_PROGRAM;
   {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/FileName.h"
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
@@ -39,7 +40,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
     flags |= O_CREAT;
     if (!(nOpenFlags & modeNoTruncate)) flags |= O_TRUNC;
   }
-  const std::string path = m_strFileName.ToUtf8();
+  const std::string path = tsr::FileNameToBytes(m_strFileName);
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) {
     const int err = errno;
@@ -148,13 +149,13 @@ CString CFile::GetFileTitle() const {
 
 void CFile::Remove(LPCTSTR lpszFileName) {
   const CString name(lpszFileName);
-  if (::unlink(name.ToUtf8().c_str()) != 0)
+  if (::unlink(tsr::FileNameToBytes(name).c_str()) != 0)
     AfxThrowFileException(CFileException::OsErrorToException(errno), errno, lpszFileName);
 }
 
 void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName) {
   const CString from(lpszOldName), to(lpszNewName);
-  if (::rename(from.ToUtf8().c_str(), to.ToUtf8().c_str()) != 0)
+  if (::rename(tsr::FileNameToBytes(from).c_str(), tsr::FileNameToBytes(to).c_str()) != 0)
     AfxThrowFileException(CFileException::OsErrorToException(errno), errno, lpszOldName);
 }
 

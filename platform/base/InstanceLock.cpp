@@ -15,12 +15,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/FileName.h"
+
 namespace tsr {
 namespace {
 
 // The wire format: "TSRH", the number of texts, then each text as its byte
-// count and its UTF-8 bytes; counts are 32-bit little-endian. The first text
-// is the sender's folder, the rest its arguments. The running instance
+// count and its bytes (UTF-8, but for the bytes of a file name that is not
+// UTF-8, which go as they are); counts are 32-bit little-endian. The first
+// text is the sender's folder, the rest its arguments. The running instance
 // answers a whole hand-over with kReceipt; it acts on it once kConfirm
 // follows as the sender's last byte, and drops it when the sender ends
 // without.
@@ -98,7 +101,7 @@ std::string InstanceLock::Encode(const HandOver& handOver) {
   std::string out(kMagic, 4);
   PutCount(out, static_cast<uint32_t>(handOver.args.size() + 1));
   auto put = [&out](const CString& text) {
-    const std::string bytes = text.ToUtf8();
+    const std::string bytes = FileNameToBytes(text);
     PutCount(out, static_cast<uint32_t>(bytes.size()));
     out += bytes;
   };
@@ -120,7 +123,7 @@ int InstanceLock::Decode(const std::string& in, HandOver* out, size_t* used) {
     if (!GetCount(in, pos, &len)) return 0;
     if (len > kMaxBytes) return -1;
     if (pos + len > in.size()) return 0;
-    const CString text = CString::FromUtf8(std::string_view(in).substr(pos, len));
+    const CString text = FileNameFromBytes(std::string_view(in).substr(pos, len));
     pos += len;
     if (i == 0) h.folder = text;
     else h.args.push_back(text);
@@ -133,17 +136,17 @@ int InstanceLock::Decode(const std::string& in, HandOver* out, size_t* used) {
 
 CString InstanceLock::PrivateFolder() {
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/' && IsPrivateFolder(runtime))
-    return CString::FromUtf8(runtime);
+    return FileNameFromBytes(runtime);
   const std::string folder = "/tmp/tessarine-" + std::to_string(::geteuid());
   // Made for this user alone; one that someone else made (or a link) is refused.
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return CString();
-  return IsPrivateFolder(folder) ? CString::FromUtf8(folder) : CString();
+  return IsPrivateFolder(folder) ? FileNameFromBytes(folder) : CString();
 }
 
 InstanceLock::InstanceLock(LPCTSTR lpszName) {
   const CString folder = PrivateFolder();
   if (folder.IsEmpty()) return;
-  const std::string base = folder.ToUtf8() + "/" + CString(lpszName).ToUtf8();
+  const std::string base = FileNameToBytes(folder) + "/" + FileNameToBytes(lpszName);
   m_lockPath = base + ".lock";
   m_socketPath = base + ".sock";
   if (!TakeOverPassedLock()) Elect();

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/base/FileName.h"
 #include "platform/base/OwnedFd.h"
 
 extern char** environ;
@@ -142,7 +143,7 @@ LaunchResult Spawn(const LaunchRequest& request) {
     return result;
   }
   std::vector<std::string> args;
-  for (const CString& a : request.argv) args.push_back(a.ToUtf8());
+  for (const CString& a : request.argv) args.push_back(FileNameToBytes(a));
   std::string program = args[0];
   if (program.find('/') == std::string::npos) program = FindProgramOnPath(program);
   if (program.empty()) {
@@ -154,7 +155,7 @@ LaunchResult Spawn(const LaunchRequest& request) {
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  const std::string folder = request.folder.ToUtf8();
+  const std::string folder = FileNameToBytes(request.folder);
   if (!folder.empty()) {
     // Checked first: a missing folder and a missing program both fail the
     // spawn with ENOENT, and the caller must be told which.
@@ -245,10 +246,10 @@ bool IsRunnableFile(const std::string& path) {
 // A program as Spawn finds it: a path with a slash as it stands, a bare name
 // on PATH.
 bool IsProgram(const CString& file, const CString& folder) {
-  std::string name = file.ToUtf8();
+  std::string name = FileNameToBytes(file);
   if (name.empty()) return false;
   if (name.find('/') == std::string::npos) return !FindProgramOnPath(name).empty();
-  if (name[0] != '/' && !folder.IsEmpty()) name = folder.ToUtf8() + "/" + name;
+  if (name[0] != '/' && !folder.IsEmpty()) name = FileNameToBytes(folder) + "/" + name;
   return IsRunnableFile(name);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/FileName.h"
 #include "platform/base/Registry.h"
 #include "platform/base/SettingsFile.h"
 
@@ -80,10 +81,10 @@ std::string FilePath(LPCWSTR lpFileName) {
   CString name(lpFileName);
   if (name.GetLength() && name[0] != L'/') {
     std::lock_guard<std::mutex> lock(g_mutex);
-    const CString folder = g_folder.IsEmpty() ? CString::FromUtf8(tsr::UserConfigFolder()) : g_folder;
+    const CString folder = g_folder.IsEmpty() ? tsr::FileNameFromBytes(tsr::UserConfigFolder()) : g_folder;
     name = folder + L"/" + name;
   }
-  return name.ToUtf8();
+  return tsr::FileNameToBytes(name);
 }
 
 std::string FolderOf(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/FileName.h"
 #include "platform/base/SettingsFile.h"
 
 struct HKEY__ {
@@ -55,24 +56,33 @@ using Branch = std::map<std::wstring, Key>;
 // "Name"=sz:"text"
 // "Count"=dword:0000000a
 // "Blob"=hex(3):01,ff
-// Quoted texts escape \ " and control characters; the file is UTF-8.
+// Quoted texts escape \ " and control characters, and the bytes of file names
+// that are not UTF-8; the file is UTF-8.
 
 std::string Quote(std::wstring_view s) {
   std::string out = "\"";
-  for (const char c : tsr::WideToUtf8(s)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '"') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else if (u < 0x20 || u == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", u);
-      out += buf;
-    } else {
-      out += c;
+  auto escape = [&out](unsigned char u) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02x", u);
+    out += buf;
+  };
+  for (const wchar_t wc : s) {
+    // The byte of a file name that is not UTF-8 is written as an escape: the
+    // file stays UTF-8 and the name reads back as the same bytes.
+    if (wc >= 0xDC80 && wc <= 0xDCFF) {
+      escape(static_cast<unsigned char>(wc - 0xDC00));
+      continue;
+    }
+    for (const char c : tsr::WideToUtf8(std::wstring_view(&wc, 1))) {
+      const auto u = static_cast<unsigned char>(c);
+      if (c == '\\' || c == '"') {
+        out += '\\';
+        out += c;
+      } else if (c == '\n') out += "\\n";
+      else if (c == '\r') out += "\\r";
+      else if (c == '\t') out += "\\t";
+      else if (u < 0x20 || u == 0x7F) escape(u);
+      else out += c;
     }
   }
   return out + "\"";
@@ -86,7 +96,7 @@ bool Unquote(const std::string& s, size_t& i, std::wstring& out) {
     const char c = s[i];
     if (c == '"') {
       ++i;
-      out = tsr::Utf8ToWide(bytes);
+      out = tsr::FileNameFromBytes(bytes).str();
       return true;
     }
     if (c != '\\') {
@@ -218,7 +228,7 @@ Branch Parse(const std::string& text) {
 
 // --- access ------------------------------------------------------------------
 
-std::string FilePath() { return tsr::GetRegistryFile().ToUtf8(); }
+std::string FilePath() { return tsr::FileNameToBytes(tsr::GetRegistryFile()); }
 
 LSTATUS LoadFile(const std::string& path, Branch& branch) {
   const tsr::WholeFile file = tsr::ReadWholeFile(path);
@@ -232,7 +242,7 @@ LSTATUS Load(Branch& branch) { return LoadFile(FilePath(), branch); }
 // Read, change and write back under the folder lock; `change` returning an
 // error leaves the file alone.
 LSTATUS Modify(const std::function<LSTATUS(Branch&)>& change) {
-  const std::string folder = tsr::GetRegistryFolder().ToUtf8();
+  const std::string folder = tsr::FileNameToBytes(tsr::GetRegistryFolder());
   if (tsr::MakeFolders(folder) != 0) return ERROR_CANTWRITE;
   tsr::FolderLock lock(folder);
   Branch branch;
@@ -313,7 +323,7 @@ namespace {
 
 CString FolderFor(const CString& strMaker, const CString& strProgram) {
   if (!g_injectedFolder.IsEmpty()) return g_injectedFolder;
-  CString folder = CString::FromUtf8(UserConfigFolder());
+  CString folder = FileNameFromBytes(UserConfigFolder());
   // '/' would make a maker or program name into several folders.
   for (const CString* part : {&strMaker, &strProgram}) {
     if (part->IsEmpty()) continue;
@@ -344,7 +354,7 @@ LSTATUS CopyRegistryBranch(const CString& strFromFile, const CString& strFromKey
   const std::wstring to = Join(L"", strToKey);
   if (from.empty() || to.empty() || from == Fold(to)) return ERROR_INVALID_PARAMETER;
   Branch old;
-  if (const LSTATUS err = LoadFile(strFromFile.ToUtf8(), old)) return err;
+  if (const LSTATUS err = LoadFile(FileNameToBytes(strFromFile), old)) return err;
   // A file written by hand may hold the keys below a key without the key itself.
   if (!Exists(old, from) && !HasSubkeys(old, from)) return ERROR_FILE_NOT_FOUND;
   return Modify([&](Branch& b) {

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/base/FileName.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,13 +61,13 @@ namespace tsr {
 CString DocumentsFolder() {
   const std::string docs = XdgDocumentsDir();
   // A documents folder the desktop names but nobody made is no place to start in.
-  return CString::FromUtf8(!docs.empty() && IsFolder(docs) ? docs : Home());
+  return FileNameFromBytes(!docs.empty() && IsFolder(docs) ? docs : Home());
 }
 
 CString ResolveAgainst(const CString& path, const CString& folder) {
   if (path.IsEmpty() || path[0] == L'/') return path;
-  fs::path p = fs::path(folder.ToUtf8()) / fs::path(path.ToUtf8());
-  return CString::FromUtf8(p.lexically_normal().string());
+  fs::path p = fs::path(FileNameToBytes(folder)) / fs::path(FileNameToBytes(path));
+  return FileNameFromBytes(p.lexically_normal().string());
 }
 
 }  // namespace tsr
@@ -74,7 +76,7 @@ HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWSTR pszPath) {
   CString folder;
   switch (csidl & 0xFF) {
     case CSIDL_PERSONAL: folder = tsr::DocumentsFolder(); break;
-    case CSIDL_APPDATA: folder = CString::FromUtf8(ConfigFolder()); break;
+    case CSIDL_APPDATA: folder = tsr::FileNameFromBytes(ConfigFolder()); break;
     default: return E_FAIL;
   }
   return CopyOut(folder, pszPath, MAX_PATH) ? S_OK : E_FAIL;
@@ -83,9 +85,9 @@ HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWSTR pszPath) {
 DWORD GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer, LPWSTR* lpFilePart) {
   if (!lpFileName || !*lpFileName) return 0;
   std::error_code ec;
-  fs::path p(CString(lpFileName).ToUtf8());
+  fs::path p(tsr::FileNameToBytes(lpFileName));
   if (p.is_relative()) p = fs::current_path(ec) / p;
-  const CString full = CString::FromUtf8(p.lexically_normal().string());
+  const CString full = tsr::FileNameFromBytes(p.lexically_normal().string());
   if (!CopyOut(full, lpBuffer, nBufferLength)) return static_cast<DWORD>(full.GetLength()) + 1;
   if (lpFilePart) *lpFilePart = PathFindFileNameW(lpBuffer);
   return static_cast<DWORD>(full.GetLength());
@@ -93,7 +95,7 @@ DWORD GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer,
 
 BOOL PathFileExistsW(LPCWSTR pszPath) {
   struct stat st {};
-  return pszPath && *pszPath && ::stat(CString(pszPath).ToUtf8().c_str(), &st) == 0;
+  return pszPath && *pszPath && ::stat(tsr::FileNameToBytes(pszPath).c_str(), &st) == 0;
 }
 
 BOOL PathRemoveFileSpecW(LPWSTR pszPath) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/FileName.h"
 #include "platform/base/Resources.h"
 #include "platform/base/ResourceText.h"
 
@@ -44,7 +45,7 @@ std::string ExecutablePath() {
 // The same file, links and "." and ".." resolved.
 bool IsProgramFile(LPCWSTR path) {
   if (!path || !*path) return false;
-  char* real = ::realpath(CString(path).ToUtf8().c_str(), nullptr);
+  char* real = ::realpath(tsr::FileNameToBytes(path).c_str(), nullptr);
   if (!real) return false;
   const bool same = ExecutablePath() == real;
   std::free(real);
@@ -157,7 +158,7 @@ const std::string* ProgramVersionData() {
 
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
   if (!lpModuleName) return ThisModule();
-  const CString path = CString::FromUtf8(ExecutablePath());
+  const CString path = tsr::FileNameFromBytes(ExecutablePath());
   const CString name = path.Mid(path.ReverseFind(L'/') + 1);
   if (name.Compare(lpModuleName) == 0 || IsProgramFile(lpModuleName)) return ThisModule();
   SetLastError(ERROR_MOD_NOT_FOUND);
@@ -169,7 +170,7 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
-  const CString path = CString::FromUtf8(ExecutablePath());
+  const CString path = tsr::FileNameFromBytes(ExecutablePath());
   if (path.IsEmpty() || !lpFilename || nSize == 0) return 0;
   const DWORD len = static_cast<DWORD>(path.GetLength());
   const DWORD n = len < nSize ? len : nSize - 1;

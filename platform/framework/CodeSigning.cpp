@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/FileName.h"
 #include "platform/base/OwnedFd.h"
 #include "platform/base/SettingsFile.h"
 #include "platform/framework/CodeSigningTool.h"
@@ -454,7 +455,7 @@ DWORD ReadCertificateFile(LPCWSTR lpszPath, std::string& bytes) {
   signing::WaitingFor(named + L" could not be read");
   int err = 0;
   mode_t type = 0;
-  switch (ReadRegularFile(path.ToUtf8(), bytes, err, type)) {
+  switch (ReadRegularFile(FileNameToBytes(path), bytes, err, type)) {
     case FileRead::Ok: Succeed(); return 0;
     case FileRead::Missing: Fail(ERROR_FILE_NOT_FOUND, named + L" cannot be found: " + ErrnoText(err) + L"."); break;
     case FileRead::Refused: Fail(ERROR_ACCESS_DENIED, named + L" may not be read: " + ErrnoText(err) + L"."); break;
@@ -669,7 +670,7 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
   std::string target;
   {
     signing::WaitingFor(L"The file " + CString(pInfo->pwszFileName) + L" could not be read");
-    char* real = ::realpath(CString(pInfo->pwszFileName).ToUtf8().c_str(), nullptr);
+    char* real = ::realpath(FileNameToBytes(pInfo->pwszFileName).c_str(), nullptr);
     if (real == nullptr) {
       const int err = errno;
       return Fail(ErrnoCode(err), L"The file to sign cannot be found: " + ErrnoText(err) + L".");

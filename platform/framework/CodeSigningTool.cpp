@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/base/FileName.h"
 #include "platform/base/InstanceLock.h"
 #include "platform/base/Launch.h"
 #include "platform/base/OwnedFd.h"
@@ -483,7 +484,7 @@ void RemoveOrphanedOutput(const std::string& base) {
 }  // namespace
 
 OutputFolder::OutputFolder() {
-  const std::string base = InstanceLock::PrivateFolder().ToUtf8();
+  const std::string base = FileNameToBytes(InstanceLock::PrivateFolder());
   if (base.empty()) {
     m_error = EACCES;
     return;

@@ -1,4 +1,5 @@
 // The program's command line and its life from start to exit.
+#include "platform/base/FileName.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/WinApp.h"
@@ -26,7 +27,7 @@ namespace tsr {
 void SetCommandLine(int argc, char** argv) {
   auto& args = Arguments();
   args.clear();
-  for (int i = 0; i < argc && argv && argv[i]; ++i) args.push_back(CString::FromUtf8(argv[i]));
+  for (int i = 0; i < argc && argv && argv[i]; ++i) args.push_back(tsr::FileNameFromBytes(argv[i]));
   CString& text = CommandLineText();
   text.Empty();
   for (size_t i = 0; i < args.size(); ++i) {

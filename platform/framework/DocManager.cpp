@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/base/FileName.h"
 #include "platform/framework/AfxRes.h"
 #include "platform/framework/CommonDialogs.h"
 #include "platform/framework/FrameWnd.h"
@@ -17,7 +18,7 @@ namespace tsr {
 CString FullPath(LPCTSTR lpszPath) {
   if (!lpszPath || !*lpszPath) return CString();
   std::error_code ec;
-  fs::path p(CString(lpszPath).ToUtf8());
+  fs::path p(FileNameToBytes(lpszPath));
   if (p.is_relative()) {
     const fs::path cwd = fs::current_path(ec);
     if (!ec) p = cwd / p;
@@ -25,15 +26,15 @@ CString FullPath(LPCTSTR lpszPath) {
   std::string text = p.lexically_normal().string();
   // "/a/b/" names the same as "/a/b".
   if (text.size() > 1 && text.back() == '/') text.pop_back();
-  return CString::FromUtf8(text);
+  return FileNameFromBytes(text);
 }
 
 CString CanonicalPath(LPCTSTR lpszPath) {
   const CString full = FullPath(lpszPath);
   if (full.IsEmpty()) return full;
   std::error_code ec;
-  const fs::path canonical = fs::weakly_canonical(fs::path(full.ToUtf8()), ec);
-  return ec ? full : CString::FromUtf8(canonical.string());
+  const fs::path canonical = fs::weakly_canonical(fs::path(FileNameToBytes(full)), ec);
+  return ec ? full : FileNameFromBytes(canonical.string());
 }
 
 }  // namespace tsr

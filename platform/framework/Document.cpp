@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/base/FileName.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/View.h"
@@ -227,7 +228,7 @@ BOOL CDocument::SaveModified() {
 }
 
 BOOL CDocument::DoFileSave() {
-  const std::string path = m_strPathName.ToUtf8();
+  const std::string path = tsr::FileNameToBytes(m_strPathName);
   // A file this user may not write is saved under a new name instead.
   const bool readOnly = !path.empty() && ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0;
   if (m_strPathName.IsEmpty() || readOnly) return DoSave(nullptr);

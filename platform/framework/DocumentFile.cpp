@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/FileName.h"
 #include "platform/base/FileReplacement.h"
 #include "platform/framework/Document.h"
 
@@ -74,7 +75,7 @@ private:
 namespace tsr {
 
 CFile* OpenRegularFileForReading(LPCTSTR lpszFileName, CFileException* pError) {
-  const std::string path = CString(lpszFileName).ToUtf8();
+  const std::string path = FileNameToBytes(lpszFileName);
   // Without O_NONBLOCK opening a pipe would wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -97,7 +98,7 @@ CFile* OpenRegularFileForReading(LPCTSTR lpszFileName, CFileException* pError) {
 }
 
 CFile* OpenReplacementFile(LPCTSTR lpszTarget, CFileException* pError) {
-  const std::string path = CString(lpszTarget).ToUtf8();
+  const std::string path = FileNameToBytes(lpszTarget);
   std::string target;
   int err = path.empty() ? ENOENT : ResolveLinks(path, target);
   struct stat st {};

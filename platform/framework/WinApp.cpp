@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/base/FileName.h"
 #include "platform/base/PrivateProfile.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/FrameWnd.h"
@@ -56,7 +57,7 @@ CString CWinApp::GetExecutablePath() {
   const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
   if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return CString();
   buf.resize(static_cast<size_t>(n));
-  return CString::FromUtf8(buf);
+  return tsr::FileNameFromBytes(buf);
 }
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) {

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/base/FileName.h"
+
 namespace tsr {
 
 PrintJob::PrintJob(const CString& pdfPath, int dpi, SIZE paperPoints)
@@ -18,7 +20,7 @@ CSize PrintJob::PageSize() const { return CSize(MulDiv(m_paper.cx, m_dpi, 72), M
 
 BOOL PrintJob::StartDoc(LPCTSTR lpszDocName) {
   if (m_surface || m_paper.cx <= 0 || m_paper.cy <= 0) return FALSE;
-  cairo_surface_t* s = cairo_pdf_surface_create(m_path.ToUtf8().c_str(), m_paper.cx, m_paper.cy);
+  cairo_surface_t* s = cairo_pdf_surface_create(FileNameToBytes(m_path).c_str(), m_paper.cx, m_paper.cy);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return FALSE;
@@ -56,7 +58,7 @@ BOOL PrintJob::EndDoc() {
   const bool ok = cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(m_surface);
   m_surface = nullptr;
-  if (!ok) std::remove(m_path.ToUtf8().c_str());
+  if (!ok) std::remove(FileNameToBytes(m_path).c_str());
   return ok ? TRUE : FALSE;
 }
 
@@ -66,7 +68,7 @@ void PrintJob::AbortDoc() {
   cairo_surface_finish(m_surface);
   cairo_surface_destroy(m_surface);
   m_surface = nullptr;
-  std::remove(m_path.ToUtf8().c_str());
+  std::remove(FileNameToBytes(m_path).c_str());
 }
 
 }  // namespace tsr

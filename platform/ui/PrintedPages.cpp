@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/base/FileName.h"
 #include "platform/base/FileReplacement.h"
 
 namespace tsr {
@@ -111,7 +112,7 @@ bool PrintedPages::WriteFile(const CString& path, PrintFileFormat format, const 
   // The pages are put together in memory first and then saved as any
   // user's file is: a failed print leaves an old file as it was, and a file
   // printed over keeps its owner, mode and links.
-  const std::string target = path.ToUtf8();
+  const std::string target = FileNameToBytes(path);
   if (target.empty()) return false;
   std::string bytes;
   cairo_surface_t* out = nullptr;

@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <set>
 
 #include "app/MainFrm.h"
 #include "app/Resource.h"
 #include "app/TessarineView.h"
 #include "app/TessarineApp.h"
 #include "platform/backend/headless/Headless.h"
+#include "platform/base/FileName.h"
 #include "platform/base/Registry.h"
 #include "platform/base/ShellPaths.h"
 #include "platform/ui/DropFiles.h"
@@ -137,6 +139,60 @@ TEST_F(AppFrameTest, AHandOverOfAPathThatCannotBeMadeIsReportedAndTheRestStillOp
   app->OpenCommandLineFiles(tsr::HandOver{Wide(temp.Path()), {L"missing folder/a.ps1", L"b.ps1"}});
   EXPECT_EQ(tsr::headless::MessageBoxLog().size(), 1u);
   EXPECT_EQ(OpenPaths(), std::vector<CString>{Wide(temp.Path() / "b.ps1")});
+}
+
+// A name made on a system with another character set: its bytes open the
+// very file, on a first start and through a hand-over, and nothing is made
+// under a name the user did not give. It shows with a replacement glyph.
+TEST_F(AppFrameTest, AFileNameThatIsNotUtf8OpensOnAFirstStartAndThroughTheHandOver) {
+  const fs::path folder = temp.Path() / "names";
+  const std::string first = "caf\xE9.ps1", second = "na\xEFve.txt";
+  WriteFile(folder / first, "# first\n");
+  WriteFile(folder / second, "second\n");
+  ASSERT_TRUE(Start({(folder / first).string()}));
+  tsr::SingleInstance later(L"WENDLEMAR_2.0.17__WENDLEMAR__");
+  ASSERT_TRUE(later.Send(tsr::HandOver{tsr::FileNameFromBytes(folder.string()), {tsr::FileNameFromBytes(second)}}));
+  tsr::headless::PollWatched();
+  tsr::headless::Pump();
+
+  std::vector<std::string> opened, texts;
+  for (CDocument* doc : Documents()) {
+    opened.push_back(tsr::FileNameToBytes(doc->GetPathName()));
+    texts.push_back(ViewOf(doc)->GetEditCtrl()->GetText().ToUtf8());
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{(folder / first).string(), (folder / second).string()}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"# first\n", "second\n"}));
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{first, second})) << "no file made under another name";
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty());
+  main->OnUpdateFrameTitle(TRUE);
+  EXPECT_EQ(Title().ToUtf8(), "Wendlemar - " + folder.string() + "/na\xEF\xBF\xBDve.txt");
+  EXPECT_EQ(CTsrMDIClientArea::GetTabText(main->MDIGetActive()->GetSafeHwnd()).ToUtf8(), "na\xEF\xBF\xBDve.txt");
+}
+
+// The recent list keeps such a name as its bytes, in a settings file that
+// stays UTF-8, and opens the file again from it.
+TEST_F(AppFrameTest, ARecentFileWhoseNameIsNotUtf8OpensAgain) {
+  ASSERT_TRUE(Start());
+  const fs::path path = temp.Path() / "caf\xE9.ps1";
+  WriteFile(path, "# x\n");
+  CDocument* doc = app->OpenDocumentFile(tsr::FileNameFromBytes(path.string()));
+  ASSERT_NE(doc, nullptr);
+  doc->OnCloseDocument();
+  app->SaveStdProfileSettings();
+  const std::string settings = ReadWholeFile(tsr::GetRegistryFile().ToUtf8());
+  EXPECT_NE(settings.find("caf\\xe9.ps1"), std::string::npos) << settings;
+  EXPECT_EQ(tsr::FileNameForDisplay(tsr::FileNameFromBytes(settings)).ToUtf8(), settings) << "the file is UTF-8";
+
+  CRecentFileList* list = app->GetRecentFileList();
+  list->ReadList();
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(tsr::FileNameToBytes((*list)[0]), path.string());
+  main->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
+  ASSERT_EQ(Documents().size(), 1u);
+  EXPECT_EQ(tsr::FileNameToBytes(Documents()[0]->GetPathName()), path.string());
+  EXPECT_TRUE(tsr::headless::MessageBoxLog().empty());
 }
 
 TEST_F(AppFrameTest, DroppedFilesOpen) {

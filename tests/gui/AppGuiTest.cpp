@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/base/Registry.h"
@@ -96,6 +97,38 @@ TEST_F(AppGuiTest, AStartWithoutFileShowsTheEmptyFrameAndLaterStartsHandTheirFil
   EXPECT_EQ(ReadFile(other / "new one.ps1"), "") << "made empty where the later start was";
   EXPECT_EQ(ReadFile(other / "kept.txt"), "keep me\n") << "not truncated";
   EXPECT_EQ(::waitpid(running, nullptr, WNOHANG), 0) << "the first instance runs on";
+}
+
+// A name made on a system with another character set is the file's bytes:
+// it opens that file on a first start and through a hand-over, nothing is
+// made under another name, and the title and tab show a replacement glyph
+// for the byte that is not UTF-8.
+TEST_F(AppGuiTest, ANameThatIsNotUtf8OpensOnAFirstStartAndThroughTheHandOver) {
+  const fs::path folder = temp.Path() / "names";
+  const std::string first = "caf\xE9.ps1", second = "na\xEFve.txt";
+  WriteFile(folder / first, "# first\n");
+  WriteFile(folder / second, "second\n");
+  const std::string shownFolder = folder.string() + "/";
+
+  const pid_t running = Start(folder, {first});
+  EXPECT_TRUE(Shows((folder / first).string() + "\ntitle: Wendlemar - " + shownFolder + "caf\xEF\xBF\xBD.ps1\n"))
+      << ReadFile(Report());
+  EXPECT_TRUE(ReportLineIs("tabs: ", [](const std::string& t) { return t == "[caf\xEF\xBF\xBD.ps1]"; }))
+      << ReportLine("tabs: ");
+  std::string window;
+  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(running)).empty(); }));
+  EXPECT_EQ(gui::Run({"xdotool", "getwindowname", window}).out, "Wendlemar - " + shownFolder + "caf\xEF\xBF\xBD.ps1\n")
+      << "the desktop shows the title too";
+  EXPECT_TRUE(Screenshot("app-name-not-utf8-first-start.png"));
+
+  EXPECT_EQ(ExitCode(Start(folder, {second})), 0);
+  EXPECT_TRUE(Shows((folder / first).string() + "\n" + (folder / second).string() + "\ntitle: Wendlemar - " +
+                    shownFolder + "na\xEF\xBF\xBDve.txt\n"))
+      << ReadFile(Report());
+  EXPECT_TRUE(Screenshot("app-name-not-utf8-handed-over.png"));
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{first, second})) << "no file made under another name";
 }
 
 TEST_F(AppGuiTest, SwitchesHandedOverOpenNothingWhileADashAndNamesAfterTwoDashesAreFiles) {

@@ -23,7 +23,7 @@ void AddEntries(wxMenu* menu, const std::vector<MenuEntry>& entries, std::vector
       menu->AppendSeparator();
       continue;
     }
-    const wxString text(e.text.GetString());
+    const wxString text = Wx(e.text);
     wxMenuItem* item = nullptr;
     if (e.popup) {
       auto* sub = new wxMenu;

@@ -394,7 +394,7 @@ WxPeer::WxPeer(HWND hwnd) : m_hwnd(hwnd) {
     if (WxPeer* pp = PeerOf(p)) owner = pp->GetFrame();
   if (owner && popup) style |= wxFRAME_FLOAT_ON_PARENT;
   const CPoint at = WindowOriginOnScreen(d);
-  const wxString title(d->text.GetString());
+  const wxString title = Wx(d->text);
   if (d->control && d->control->kind == ControlKind::Dialog) {
     // A dialog stays above its owner and has no buttons to minimise it.
     long dialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;
@@ -622,7 +622,7 @@ std::string WxPeer::Pending() const {
 
 void WxPeer::TextChanged() {
   if (!m_frame) return;
-  if (WindowData* d = Data(m_hwnd)) m_frame->SetTitle(wxString(d->text.GetString()));
+  if (WindowData* d = Data(m_hwnd)) m_frame->SetTitle(Wx(d->text));
 }
 
 void WxPeer::CaretChanged() { CaretMoved(); }

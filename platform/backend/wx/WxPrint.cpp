@@ -14,6 +14,7 @@
 #include <wx/paper.h>
 
 #include "platform/backend/wx/WxBackend.h"
+#include "platform/base/FileName.h"
 #include "platform/ui/CommonDialogDefs.h"
 
 namespace tsr::wxb {
@@ -172,7 +173,7 @@ void TakeFileChosen(void* config, PrintTarget& t) {
     gchar* folder = g_get_current_dir();
     gchar* name = g_strconcat("output.", extension, nullptr);
     gchar* path = g_build_filename(folder, name, nullptr);
-    t.pdfPath = CString::FromUtf8(path);
+    t.pdfPath = FileNameFromBytes(path);
     g_free(path);
     g_free(name);
     g_free(folder);
@@ -182,7 +183,7 @@ void TakeFileChosen(void* config, PrintTarget& t) {
   // here; its address as the path makes the write fail, and the failure is
   // reported as any failed print is.
   gchar* path = g_filename_from_uri(uri, nullptr, nullptr);
-  t.pdfPath = CString::FromUtf8(path ? path : uri);
+  t.pdfPath = FileNameFromBytes(path ? path : uri);
   g_free(path);
 }
 
@@ -268,7 +269,7 @@ int g_renderedPage = 0;
 class PagesPrintout : public wxPrintout {
 public:
   PagesPrintout(std::shared_ptr<const PrintedPages> pages, const CString& title)
-      : wxPrintout(wxString(title.GetString())), m_pages(std::move(pages)) {}
+      : wxPrintout(Wx(title)), m_pages(std::move(pages)) {}
 
   // The pages drawn are the ones asked for, numbered as the document
   // numbers them, so that a range the printer's own settings still hold
@@ -404,8 +405,7 @@ void ShowPrintPreview(HWND owner, std::shared_ptr<const PrintedPages> pages, con
     delete preview;
     return;
   }
-  auto* frame =
-      new wxPreviewFrame(preview, FrameOf(owner), wxString(title.GetString()), wxDefaultPosition, wxSize(720, 840));
+  auto* frame = new wxPreviewFrame(preview, FrameOf(owner), Wx(title), wxDefaultPosition, wxSize(720, 840));
   frame->Initialize();
   g_preview = frame;
   g_previewObject = preview;
