@@ -61,8 +61,9 @@ CSingleInstanceGuard::CSingleInstanceGuard(LPCTSTR lpszMarker, int /*nCmdShow*/,
 CSingleInstanceGuard::~CSingleInstanceGuard() = default;
 
 bool CSingleInstanceGuard::OpenExisting(const tsr::HandOver& tail) {
-  // Two starts at the same moment meet at the lock: one of them runs.
-  if (m_instance->IsFirst()) return false;
+  // Two starts at the same moment meet at the lock: one of them runs. Where
+  // they cannot meet, no other instance is known of: this one runs.
+  if (m_instance->IsFirst() || !m_instance->CanMeet()) return false;
   // The running instance may still be starting, or just ending; it is given
   // time, and when it ends meanwhile this start runs instead.
   // A running instance that takes the connection but gives no receipt (held
@@ -75,7 +76,7 @@ bool CSingleInstanceGuard::OpenExisting(const tsr::HandOver& tail) {
       m_outcome = HandedOver;
       return true;
     }
-    if (m_instance->Elect()) return false;
+    if (m_instance->Elect() || !m_instance->CanMeet()) return false;
     if (std::chrono::steady_clock::now() >= giveUp) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

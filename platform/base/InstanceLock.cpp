@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -46,6 +47,34 @@ bool GetCount(const std::string& in, size_t& pos, uint32_t* n) {
 bool IsPrivateFolder(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// XDG_CACHE_HOME, else ~/.cache.
+std::string UserCacheFolder() {
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') return cache;
+  const char* home = std::getenv("HOME");
+  if (!home || *home != '/') {
+    const passwd* pw = ::getpwuid(::geteuid());
+    home = pw ? pw->pw_dir : nullptr;
+  }
+  return home ? std::string(home) + "/.cache" : std::string();
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || !*name) return "localhost";
+  return name;
+}
+
+// Makes the folder and the ones above it that are missing, each for this
+// user alone.
+bool MakePrivateFolders(const std::string& path) {
+  if (path.empty() || path[0] != '/') return false;
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
 }
 
 // Milliseconds left until the deadline, at least 0.
@@ -137,10 +166,18 @@ int InstanceLock::Decode(const std::string& in, HandOver* out, size_t* used) {
 CString InstanceLock::PrivateFolder() {
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/' && IsPrivateFolder(runtime))
     return FileNameFromBytes(runtime);
-  const std::string folder = "/tmp/tessarine-" + std::to_string(::geteuid());
-  // Made for this user alone; one that someone else made (or a link) is refused.
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return CString();
-  return IsPrivateFolder(folder) ? FileNameFromBytes(folder) : CString();
+  const std::string user = std::to_string(::geteuid());
+  // Made for this user alone; one that someone else made first (or a link,
+  // or one others may enter) is never used.
+  const std::string shared = "/tmp/tessarine-" + user;
+  if ((::mkdir(shared.c_str(), 0700) == 0 || errno == EEXIST) && IsPrivateFolder(shared))
+    return FileNameFromBytes(shared);
+  // A folder in the user's own cache cannot be taken by anyone else. Its
+  // name tells machines apart, for a home folder that several share: a
+  // lock there must not stand for an instance on another machine.
+  const std::string own = UserCacheFolder() + "/tessarine-" + HostName();
+  if (MakePrivateFolders(own) && IsPrivateFolder(own)) return FileNameFromBytes(own);
+  return CString();
 }
 
 InstanceLock::InstanceLock(LPCTSTR lpszName) {
@@ -192,12 +229,18 @@ bool InstanceLock::Elect() {
   if (m_lockFd >= 0) return true;
   if (m_lockPath.empty()) return false;
   const int fd = ::open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    m_lockUnusable = true;
+    return false;
+  }
   // The lock goes with the process, however it ends: the next start takes over.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Held by another start, or a file system that takes no locks.
+    m_lockUnusable = errno != EWOULDBLOCK && errno != EINTR;
     ::close(fd);
     return false;
   }
+  m_lockUnusable = false;
   m_lockFd = fd;
   return true;
 }

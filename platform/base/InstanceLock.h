@@ -36,6 +36,10 @@ public:
 
   // This start holds the lock: it is the running instance.
   bool IsFirst() const { return m_lockFd >= 0; }
+  // Whether starts can meet at the lock at all. Without a private folder,
+  // or with a lock file that cannot be made or locked, no other instance can
+  // be told of either, and this start runs by itself.
+  bool CanMeet() const { return !m_lockPath.empty() && !m_lockUnusable; }
   // Tries for the lock again, as a later start does whose running instance
   // does not listen: when that one has ended meanwhile, this one is first.
   bool Elect();
@@ -54,7 +58,9 @@ public:
   const std::string& SocketPath() const { return m_socketPath; }
 
   // The private folder: $XDG_RUNTIME_DIR when it is this user's own, else a
-  // folder under /tmp made for this user alone. Empty when neither can be had.
+  // folder under /tmp made for this user alone, else one in the user's cache
+  // folder. A folder that is not the user's own with mode 0700 is never used.
+  // Empty when none can be had.
   static CString PrivateFolder();
 
   // A hand-over larger than this is refused whole.
@@ -77,6 +83,7 @@ private:
   std::string m_lockPath;
   std::string m_socketPath;
   int m_lockFd = -1;
+  bool m_lockUnusable = false;
 };
 
 }  // namespace tsr

@@ -23,6 +23,8 @@ public:
 
   // This start holds the lock: it is the running instance.
   bool IsFirst() const { return m_lock.IsFirst(); }
+  // Whether starts can meet at all (see InstanceLock::CanMeet).
+  bool CanMeet() const { return m_lock.CanMeet(); }
   // The running instance listens; every hand-over its sender confirmed
   // reaches onHandOver from the message loop, once. FALSE when it cannot
   // listen.
@@ -36,8 +38,7 @@ public:
   // does not listen: when that one has ended meanwhile, this one is first.
   bool Elect() { return m_lock.Elect(); }
 
-  // The private folder: $XDG_RUNTIME_DIR when it is this user's own, else a
-  // folder under /tmp made for this user alone. Empty when neither can be had.
+  // The private folder (see InstanceLock::PrivateFolder).
   static CString PrivateFolder() { return InstanceLock::PrivateFolder(); }
 
   // A hand-over larger than this is refused whole.
