@@ -1,10 +1,12 @@
 // A later start of the program handing one file over to the running
-// instance: from the second process's start to its end. This process stands
-// in for the running instance (the same lock and socket), so no display is
-// needed; the goal is a median under 100 ms for the program users start. The
-// same hand-over by the editor started directly shows what loading the
-// window system first would cost.
+// instance: from the second process's start until it has ended and the
+// running instance has the file. This process stands in for the running
+// instance (the same lock and socket), so no display is needed; the goal is
+// a median under 100 ms for the program users start. The same hand-over by
+// the editor started directly shows what loading the window system first
+// would cost.
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,9 +38,11 @@ void HandOver(benchmark::State& state, const char* name) {
   }
   ::setenv("XDG_RUNTIME_DIR", dir, 1);
   int received = 0;
+  int expected = 0;
   {
     tsr::SingleInstance running(L"WENDLEMAR_2.0.17__WENDLEMAR__");
-    if (!running.IsFirst() || !running.Listen([&](const tsr::HandOver&) { ++received; })) {
+    const std::vector<CString> args{L"script.ps1"};
+    if (!running.IsFirst() || !running.Listen([&](const tsr::HandOver& h) { received += h.args == args ? 1 : 0; })) {
       state.SkipWithError("cannot stand in for the running instance");
       return;
     }
@@ -52,14 +56,33 @@ void HandOver(benchmark::State& state, const char* name) {
         ::execv(argv[0], argv);
         ::_exit(127);
       }
+      ++expected;
+      // A hand-over is complete once the later start has ended and the
+      // running instance has the file: its confirmation may arrive a moment
+      // after the start ended. One that never comes ends the benchmark.
+      const auto giveUp = start + std::chrono::seconds(10);
       int status = 0;
-      while (::waitpid(pid, &status, WNOHANG) != pid) tsr::headless::PollWatched();
+      bool ended = false;
+      while (!(ended && received == expected) && std::chrono::steady_clock::now() < giveUp) {
+        if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+        tsr::headless::PollWatched();
+      }
       const auto end = std::chrono::steady_clock::now();
-      state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+      if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        state.SkipWithError("the later start did not end");
+        break;
+      }
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         state.SkipWithError("the later start did not end with 0");
         break;
       }
+      if (received != expected) {
+        state.SkipWithError("the running instance never received the hand-over");
+        break;
+      }
+      state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
   }
   state.counters["handed_over"] = received;
