@@ -187,6 +187,8 @@ BOOL CTessarineApp::InitInstance() {
   if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew) {
     // No "Untitled" document: the frame starts with its empty client.
     (void)pMainFrame->LoadMDIState(GetRegSectionPath());
+  } else if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
+    if (!OpenFirstStartFiles()) return FALSE;
   } else if (!ProcessShellCommand(cmdInfo)) {
     return FALSE;
   }
@@ -268,6 +270,17 @@ void CTessarineApp::OpenCommandLineFiles(const tsr::HandOver& handOver) {
     if (fd >= 0) ::close(fd);
     OpenDocumentFile(strPath);
   }
+}
+
+bool CTessarineApp::OpenFirstStartFiles() {
+  // Every file named, in the order given, as a hand-over opens them; one
+  // that cannot be opened is reported and the others still open. Only a
+  // start that opens none of them ends.
+  const auto& args = tsr::CommandLineArguments();
+  bool opened = false;
+  for (const CString& name : tsr::FileArguments(std::vector<CString>(args.begin() + 1, args.end())))
+    if (OpenDocumentFile(name)) opened = true;
+  return opened;
 }
 
 BOOL CTessarineApp::OnIdle(LONG lCount) {

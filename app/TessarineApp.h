@@ -100,6 +100,9 @@ public:
   // missing one is made empty first (never truncating one that appeared
   // meanwhile).
   void OpenCommandLineFiles(const tsr::HandOver& handOver);
+  // Opens each file the first start's command line names; false when none
+  // of them opened.
+  bool OpenFirstStartFiles();
 
   // The maker's page once a month (Settings/NM and NY, a month and year from
   // which it is due again): with nothing stored (or nothing valid) the date

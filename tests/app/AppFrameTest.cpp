@@ -91,6 +91,41 @@ TEST_F(AppFrameTest, AFileNamedOnTheCommandLineOpens) {
   EXPECT_EQ(OpenPaths(), std::vector<CString>{Wide(temp.Path() / "a.ps1")});
 }
 
+// A first start opens every file it names, in the order given, as a
+// hand-over does; one that cannot be opened is told and the others open.
+TEST_F(AppFrameTest, AFirstStartOpensEveryFileNamedInTheOrderGiven) {
+  for (const char* name : {"a.ps1", "b.txt", "c.py"}) WriteFile(temp.Path() / name, std::string(name) + "\n");
+  const fs::path missing = temp.Path() / "no such folder" / "x.ps1";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // names in temp
+    std::vector<std::string> opened;
+    size_t messages;
+  };
+  const Case cases[] = {
+      {"three files", {"a.ps1", "b.txt", "c.py"}, {"a.ps1", "b.txt", "c.py"}, 0},
+      {"in the order given, after a switch", {"-nologo", "c.py", "a.ps1"}, {"c.py", "a.ps1"}, 0},
+      {"one that cannot be opened among them", {"a.ps1", missing.string(), "b.txt"}, {"a.ps1", "b.txt"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a[0] == '-' || a[0] == '/' ? a : (temp.Path() / a).string());
+    ASSERT_TRUE(Start(args));
+    std::vector<std::string> expected, opened;
+    for (const std::string& name : c.opened) expected.push_back((temp.Path() / name).string());
+    for (const CString& path : OpenPaths()) opened.push_back(path.ToUtf8());
+    EXPECT_EQ(opened, expected);
+    ASSERT_NE(main->MDIGetActive(), nullptr);
+    EXPECT_EQ(main->MDIGetActive()->GetActiveDocument()->GetPathName().ToUtf8(), expected.back())
+        << "the last is active";
+    EXPECT_EQ(tsr::headless::MessageBoxLog().size(), c.messages);
+  }
+  EXPECT_FALSE(fs::exists(missing.parent_path())) << "a first start makes no file";
+}
+
 // ---- the hand-over ----------------------------------------------------------------------------------
 
 TEST_F(AppFrameTest, HandOversOpenEveryPathAgainstTheSendersFolder) {

@@ -99,6 +99,35 @@ TEST_F(AppGuiTest, AStartWithoutFileShowsTheEmptyFrameAndLaterStartsHandTheirFil
   EXPECT_EQ(::waitpid(running, nullptr, WNOHANG), 0) << "the first instance runs on";
 }
 
+// Several files named on a first start open, every one in the order given,
+// as the same names handed to the running instance do; the last is active.
+TEST_F(AppGuiTest, AFirstStartWithSeveralFilesOpensThemAllInOrderAsAHandOverDoes) {
+  gui::WindowManager wm;
+  ASSERT_EQ(wm.Error(), "");
+  const fs::path first = temp.Path() / "first";
+  const fs::path other = temp.Path() / "other";
+  for (const char* name : {"a.ps1", "b.ps1", "c.ps1"}) {
+    WriteFile(first / name, std::string("# ") + name + "\n");
+    WriteFile(other / name, std::string("# other ") + name + "\n");
+  }
+  const std::string a = (first / "a.ps1").string(), b = (first / "b.ps1").string(), c = (first / "c.ps1").string();
+
+  const pid_t running = Start(first, {"c.ps1", "a.ps1", "b.ps1"});
+  EXPECT_TRUE(Shows(c + "\n" + a + "\n" + b + "\ntitle: Wendlemar - " + b + "\n")) << ReadFile(Report());
+  EXPECT_TRUE(ReportLineIs("tabs: ", [](const std::string& t) { return t == "[c.ps1] [a.ps1] [b.ps1]"; }))
+      << ReportLine("tabs: ");
+  EXPECT_TRUE(Screenshot("app-first-start-three-files.png"));
+
+  EXPECT_EQ(ExitCode(Start(other, {"b.ps1", "c.ps1", "a.ps1"})), 0);
+  const std::string handed =
+      (other / "b.ps1").string() + "\n" + (other / "c.ps1").string() + "\n" + (other / "a.ps1").string() + "\n";
+  EXPECT_TRUE(
+      Shows(c + "\n" + a + "\n" + b + "\n" + handed + "title: Wendlemar - " + (other / "a.ps1").string() + "\n"))
+      << ReadFile(Report());
+  EXPECT_TRUE(Screenshot("app-three-files-handed-over.png"));
+  EXPECT_EQ(::waitpid(running, nullptr, WNOHANG), 0) << "the first instance runs on";
+}
+
 // A name made on a system with another character set is the file's bytes:
 // it opens that file on a first start and through a hand-over, nothing is
 // made under another name, and the title and tab show a replacement glyph
