@@ -148,6 +148,18 @@ DcData* DcFromHandle(HDC h) {
   return (d && LiveDcs().count(d)) ? d : nullptr;
 }
 
+// cairo keeps coordinates in 24.8 fixed point: past 2^23 pixels they wrap
+// around, and a fill lands somewhere else or nowhere. Callers give whatever
+// int they have, as they may to GDI: the far end of a long row lies millions
+// of pixels to one side. No surface comes near 2^22 pixels, so what is cut
+// off there was never going to show.
+void AddRectPath(DcData* dc, double left, double top, double right, double bottom) {
+  auto cut = [](double v) { return std::clamp(v, -4194304.0, 4194304.0); };
+  const double x0 = cut(left + dc->Dx()), x1 = cut(right + dc->Dx());
+  const double y0 = cut(top + dc->Dy()), y1 = cut(bottom + dc->Dy());
+  cairo_rectangle(dc->cr, x0, y0, x1 - x0, y1 - y0);
+}
+
 HDC NewDcHandle(DcData* data) { return reinterpret_cast<HDC>(data); }
 
 void DeleteDcHandle(HDC h) { delete DcFromHandle(h); }
@@ -515,7 +527,7 @@ void FillRectWithColor(DcData* dc, CRect r, COLORREF c) {
   r.NormalizeRect();
   if (r.IsRectEmpty()) return;
   SetSourceColor(dc->cr, c);
-  cairo_rectangle(dc->cr, r.left + dc->Dx(), r.top + dc->Dy(), r.Width(), r.Height());
+  AddRectPath(dc, r);
   cairo_fill(dc->cr);
 }
 
@@ -534,13 +546,13 @@ void PixelLine(DcData* dc, int x0, int y0, int x1, int y1) {
       const int l = std::min(x0, x1 - sx + (sx > 0 ? 0 : 0));
       const int left = sx > 0 ? x0 : x1 + 1;
       (void)l;
-      cairo_rectangle(cr, left + dc->Dx(), y0 + dc->Dy(), dx, 1);
+      AddRectPath(dc, left, y0, static_cast<double>(left) + dx, y0 + 1.0);
       cairo_fill(cr);
       return;
     }
     if (x0 == x1) {
       const int top = sy > 0 ? y0 : y1 + 1;
-      cairo_rectangle(cr, x0 + dc->Dx(), top + dc->Dy(), 1, -dy);
+      AddRectPath(dc, x0, top, x0 + 1.0, static_cast<double>(top) - dy);
       cairo_fill(cr);
       return;
     }
@@ -614,7 +626,7 @@ void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) {
   if (!b || b->kind != GdiKind::Brush) return;
   CRect r(lpRect);
   if (r.IsRectEmpty()) return;
-  cairo_rectangle(m_pData->cr, r.left + m_pData->Dx(), r.top + m_pData->Dy(), r.Width(), r.Height());
+  AddRectPath(m_pData, r);
   FillPathWithBrush(m_pData, b);
 }
 
@@ -637,7 +649,7 @@ void CDC::InvertRect(LPCRECT lpRect) {
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
   cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_rectangle(cr, r.left + m_pData->Dx(), r.top + m_pData->Dy(), r.Width(), r.Height());
+  AddRectPath(m_pData, r);
   cairo_fill(cr);
   cairo_restore(cr);
 }
@@ -666,13 +678,13 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop) {
     case PATINVERT: {
       cairo_save(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-      cairo_rectangle(cr, r.left + m_pData->Dx(), r.top + m_pData->Dy(), r.Width(), r.Height());
+      AddRectPath(m_pData, r);
       FillPathWithBrush(m_pData, m_pData->st.brush);
       cairo_restore(cr);
       return TRUE;
     }
     default:
-      cairo_rectangle(cr, r.left + m_pData->Dx(), r.top + m_pData->Dy(), r.Width(), r.Height());
+      AddRectPath(m_pData, r);
       FillPathWithBrush(m_pData, m_pData->st.brush);
       return TRUE;
   }
@@ -710,8 +722,8 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     cairo_destroy(c);
     from = colours;
   }
-  cairo_set_source_surface(cr, from, dx - sx, dy - sy);
-  cairo_rectangle(cr, dx, dy, nWidth, nHeight);
+  cairo_set_source_surface(cr, from, static_cast<double>(dx) - sx, static_cast<double>(dy) - sy);
+  AddRectPath(m_pData, x, y, static_cast<double>(x) + nWidth, static_cast<double>(y) + nHeight);
   cairo_fill(cr);
   cairo_restore(cr);
   if (colours) cairo_surface_destroy(colours);
@@ -784,7 +796,7 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
     r.right -= 1;
     r.bottom -= 1;
     if (r.IsRectEmpty()) return TRUE;
-    cairo_rectangle(m_pData->cr, r.left + m_pData->Dx(), r.top + m_pData->Dy(), r.Width(), r.Height());
+    AddRectPath(m_pData, r);
     FillPathWithBrush(m_pData, m_pData->st.brush);
     return TRUE;
   }
@@ -792,7 +804,7 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
   CRect inner = r;
   inner.DeflateRect(w, w);
   if (!inner.IsRectEmpty()) {
-    cairo_rectangle(m_pData->cr, inner.left + m_pData->Dx(), inner.top + m_pData->Dy(), inner.Width(), inner.Height());
+    AddRectPath(m_pData, inner);
     FillPathWithBrush(m_pData, m_pData->st.brush);
   }
   const COLORREF c = m_pData->st.pen->lp.lopnColor;
@@ -958,7 +970,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszSt
     cairo_save(m_pData->cr);
     CRect r(lpRect);
     r.NormalizeRect();
-    cairo_rectangle(m_pData->cr, r.left + m_pData->Dx(), r.top + m_pData->Dy(), r.Width(), r.Height());
+    AddRectPath(m_pData, r);
     cairo_clip(m_pData->cr);
   }
   const BOOL ok = OutputText(*this, m_pData, x, y, lpszString, static_cast<int>(nCount), lpDxWidths);
@@ -1084,7 +1096,7 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
     cairo_save(m_pData->cr);
     CRect c = r;
     c.NormalizeRect();
-    cairo_rectangle(m_pData->cr, c.left + m_pData->Dx(), c.top + m_pData->Dy(), c.Width(), c.Height());
+    AddRectPath(m_pData, c);
     cairo_clip(m_pData->cr);
   }
   const UINT oldAlign = m_pData->st.textAlign;

@@ -135,6 +135,12 @@ struct DcData {
   int Dy() const { return origin.y - st.windowOrg.y + st.viewportOrg.y; }
 };
 
+// Adds a rectangle to the DC's path: logical units in, surface pixels out,
+// cut to the part of the plane cairo can hold (see DC.cpp). Any int the
+// caller gives is drawn as GDI would draw it.
+void AddRectPath(DcData* dc, double left, double top, double right, double bottom);
+inline void AddRectPath(DcData* dc, const RECT& r) { AddRectPath(dc, r.left, r.top, r.right, r.bottom); }
+
 DcData* DcFromHandle(HDC h);
 HDC NewDcHandle(DcData* data);
 void DeleteDcHandle(HDC h);

@@ -182,14 +182,49 @@ void FillTextMetrics(FontObj* f) {
   tm.tmCharSet = lf.lfCharSet;
 }
 
-int MeasureTextShaped(FontObj* f, const wchar_t* text, int count) {
-  if (!f || count <= 0) return 0;
+namespace {
+
+int ShapedWidth(FontObj* f, const wchar_t* text, int count) {
   const std::string utf8 = ToUtf8(text, count);
   if (utf8.empty()) return 0;
   pango_layout_set_text(f->layout, utf8.data(), static_cast<int>(utf8.size()));
   PangoRectangle logical;
   pango_layout_get_extents(f->layout, nullptr, &logical);
   return PANGO_PIXELS(logical.width);
+}
+
+// The font engine keeps positions in 1/1024 pixel in 32-bit integers, so a
+// line wider than about two million pixels comes back wrapped around, and it
+// shapes a long line slowly. A long run goes to it in pieces of at most this
+// many characters, cut where the cut changes no glyph.
+constexpr int kPieceLength = 1024;
+
+bool Joins(wchar_t ch) { return g_unichar_iszerowidth(static_cast<gunichar>(ch)) != FALSE; }
+
+// End of the piece of text that starts at nFrom: after the last blank that
+// fits, else between the last two characters that fit of which neither
+// joins its neighbour (a combining mark, a joiner), else where it must.
+int PieceEnd(const wchar_t* text, int nFrom, int count) {
+  const int nMost = nFrom + kPieceLength;
+  if (count <= nMost) return count;
+  for (int i = nMost; i > nFrom; --i)
+    if (text[i - 1] == L' ' || text[i - 1] == L'\t') return i;
+  for (int i = nMost; i > nFrom + 1; --i)
+    if (!Joins(text[i - 1]) && !Joins(text[i])) return i;
+  return nMost;
+}
+
+}  // namespace
+
+int MeasureTextShaped(FontObj* f, const wchar_t* text, int count) {
+  if (!f || count <= 0) return 0;
+  int width = 0;
+  for (int nFrom = 0; nFrom < count;) {
+    const int nEnd = PieceEnd(text, nFrom, count);
+    width += ShapedWidth(f, text + nFrom, nEnd - nFrom);
+    nFrom = nEnd;
+  }
+  return width;
 }
 
 namespace {
@@ -230,17 +265,49 @@ int MeasureText(FontObj* f, const wchar_t* text, int count) {
   return width;
 }
 
-void DrawTextRun(DcData* dc, int xLogical, int yLogical, const wchar_t* text, int count) {
+namespace {
+
+// x and y in surface pixels.
+void DrawPiece(DcData* dc, double x, double y, const wchar_t* text, int count) {
   FontObj* f = dc->st.font;
-  if (!dc->cr || !f || count <= 0) return;
   const std::string utf8 = ToUtf8(text, count);
   if (utf8.empty()) return;
   pango_layout_set_text(f->layout, utf8.data(), static_cast<int>(utf8.size()));
   const int baseline = PANGO_PIXELS(pango_layout_get_baseline(f->layout));
   cairo_t* cr = dc->cr;
   SetSourceColor(cr, dc->st.textColor);
-  cairo_move_to(cr, xLogical + dc->Dx(), yLogical + dc->Dy() + f->tm.tmAscent - baseline);
+  cairo_move_to(cr, x, y + f->tm.tmAscent - baseline);
   pango_cairo_show_layout(cr, f->layout);
+}
+
+}  // namespace
+
+// A run may start millions of pixels outside the surface (the far end of a
+// long row) where cairo's fixed-point coordinates no longer reach, and may be
+// longer than the font engine lays out in one line: such a run is drawn in
+// the pieces it is measured in, and only those that can reach the surface.
+void DrawTextRun(DcData* dc, int xLogical, int yLogical, const wchar_t* text, int count) {
+  FontObj* f = dc->st.font;
+  if (!dc->cr || !f || count <= 0) return;
+  double x = static_cast<double>(xLogical) + dc->Dx();
+  const double y = static_cast<double>(yLogical) + dc->Dy();
+  // Ink may stand out of a glyph's cell by a little.
+  const double margin = 2.0 * std::max<LONG>(f->tm.tmHeight, f->tm.tmMaxCharWidth);
+  const RECT& b = dc->bounds;
+  const double left = b.left + dc->origin.x - margin, right = b.right + dc->origin.x + margin;
+  const double top = b.top + dc->origin.y - margin, bottom = b.bottom + dc->origin.y + margin;
+  if (y + f->tm.tmHeight < top || y > bottom) return;
+  if (count <= kPieceLength && x >= left - (1 << 20) && x <= right) {
+    DrawPiece(dc, x, y, text, count);
+    return;
+  }
+  for (int nFrom = 0; nFrom < count && x <= right;) {
+    const int nEnd = PieceEnd(text, nFrom, count);
+    const int width = MeasureText(f, text + nFrom, nEnd - nFrom);
+    if (x + width >= left) DrawPiece(dc, x, y, text + nFrom, nEnd - nFrom);
+    x += width;
+    nFrom = nEnd;
+  }
 }
 
 }  // namespace tsr

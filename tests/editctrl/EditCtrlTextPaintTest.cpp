@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -398,6 +399,77 @@ TEST_F(TextPaintTest, ARowOfFiveThousandCharactersShowsWhatIsInViewWhereverItIsS
     } else {
       EXPECT_LT(run.rect.left + run.nWidth, rectText.right);
     }
+  }
+}
+
+// A row millions of pixels wide, scrolled short of and far past 2^23
+// pixels, where drawing coordinates once ran out: each time the row shows
+// the characters a click finds there, the caret stands on the one clicked, a
+// whole-row marker colours the short row below it across the view, and a
+// selected line end far to the left shows nowhere in it.
+TEST_F(TextPaintTest, ARowMillionsOfPixelsWideIsDrawnAndClickedWhereverItIsScrolled) {
+  CFont font;
+  ASSERT_TRUE(font.CreatePointFont(200, L"DejaVu Sans Mono"));
+  m_pProbe->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+  const int nCharWidth = m_pProbe->GetMaxCharWidth();
+  ASSERT_GT(nCharWidth, 0);
+  const int kShifts[] = {0, 1 << 22, (1 << 23) + (1 << 20), (1 << 24) - 200, (1 << 24) + (1 << 20)};
+  // Blocks of eight characters that each name their offset.
+  std::wstring row;
+  while (static_cast<long long>(row.size()) * nCharWidth < (1 << 24) + (1 << 21)) {
+    wchar_t block[10];
+    std::swprintf(block, 10, L"%07d ", static_cast<int>(row.size()));
+    row += block;
+  }
+  const int nShort = static_cast<int>(row.size()) + 1;
+  const int nSel = nShort + 6;
+  SetProbeText(CString(row.c_str()) + L"\nshort\nsel\n");
+  constexpr COLORREF kMarkBack = RGB(250, 200, 200);
+  AddLineMarker(1, kText, kMarkBack, TRUE);
+  m_pProbe->SetFocus();
+  const CRect rectText = m_pProbe->GetTextRect();
+  const int y0 = RowY(0) + LineHeightOf() / 2;
+  for (const int nShift : kShifts) {
+    SCOPED_TRACE(testing::Message() << "scrolled " << nShift << " pixels");
+    m_pProbe->SetSel(nSel, nSel + 4, TRUE);
+    m_pProbe->ScrollText(SB_HORZ, SB_THUMBPOSITION, nShift / nCharWidth);
+    ASSERT_EQ(m_pProbe->GetFirstVisibleColumn(), nShift / nCharWidth);
+    Paint();
+    // Every drawn character of the first row stands where a click finds it.
+    int nChecked = 0;
+    for (const DrawnRun& run : m_pProbe->m_runs) {
+      if (run.rect.top != RowY(0)) continue;
+      for (int x = std::max<int>(run.rect.left, rectText.left + 1);
+           x < run.rect.left + run.nWidth && x < rectText.right; x += nCharWidth) {
+        CPoint pt(x + 1, y0);
+        const int n = m_pProbe->HitTest(pt, FALSE, TRUE);
+        ASSERT_LT(n, nShort - 1) << x;
+        ASSERT_EQ(run.text[(x - run.rect.left) / nCharWidth], row[n]) << "at x " << x << ", offset " << n;
+        ++nChecked;
+      }
+    }
+    EXPECT_GE(nChecked, rectText.Width() / nCharWidth - 1);
+    EXPECT_NE(FirstInkX(m_pProbe.get(), rectText.left + 1, rectText.right, RowY(0), RowY(1), kBack), -1);
+    for (const int x : {rectText.CenterPoint().x, static_cast<int>(rectText.right) - 3})
+      EXPECT_EQ(ClientPixel(m_pProbe.get(), x, RowY(1) + 2), kMarkBack) << x;
+    if (nShift > 0) {
+      for (int x = rectText.left + 1; x < rectText.right; ++x)
+        ASSERT_NE(ClientPixel(m_pProbe.get(), x, RowY(2) + 2), kSelBack) << x;
+    }
+    // A click in the middle puts the caret on the character under it, and
+    // the caret shows there.
+    const CPoint ptClick(rectText.CenterPoint().x, y0);
+    CPoint ptHit = ptClick;
+    const int nClicked = m_pProbe->HitTest(ptHit, FALSE, TRUE);
+    tsr::headless::Mouse(m_pProbe->GetSafeHwnd(), WM_LBUTTONDOWN, ptClick, MK_LBUTTON);
+    tsr::headless::Mouse(m_pProbe->GetSafeHwnd(), WM_LBUTTONUP, ptClick);
+    EXPECT_EQ(m_pProbe->GetCurOffset(), nClicked);
+    EXPECT_EQ(m_pProbe->GetFirstVisibleColumn(), nShift / nCharWidth);
+    CPoint ptCaret;
+    m_pProbe->OffsetToPoint(nClicked, ptCaret);
+    EXPECT_EQ(CWnd::GetCaretPos(), ptCaret);
+    EXPECT_LE(std::abs(ptCaret.x - ptClick.x), nCharWidth);
+    EXPECT_EQ(ptCaret.y, RowY(0));
   }
 }
 

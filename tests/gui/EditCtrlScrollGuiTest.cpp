@@ -1,7 +1,8 @@
 // The edit control's scroll bars on a real display: the horizontal thumb,
 // dragged with the mouse along a row far longer than 65,535 columns, takes
-// the view where it was dragged and stays there.
+// the view where it was dragged, stays there, and the view shows the row.
 #include <gtest/gtest.h>
+#include <cairo.h>
 #include <unistd.h>
 
 #include <string>
@@ -21,6 +22,10 @@ protected:
     LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     ASSERT_TRUE(frame.CreateEx(0, cls, m_title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 50, 660, 350), nullptr, 0));
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 570, 250), &frame, 1));
+    // A font of fixed width, as the program's, large enough that the middle
+    // of the row lies millions of pixels in.
+    ASSERT_TRUE(font.CreatePointFont(240, L"DejaVu Sans Mono"));
+    edit.SetFont(&font, FALSE);
     edit.SetWindowText(CString(L'x', kRowLength) + L"\nshort row\n");
     ASSERT_EQ(gui::WaitShown(frame.m_hWnd), "");
   }
@@ -48,6 +53,7 @@ protected:
 
   CWnd frame;
   CTsrEditCtrl edit;
+  CFont font;
 
 private:
   CString m_title;
@@ -56,6 +62,11 @@ private:
 TEST_F(GuiEditScroll, TheHorizontalThumbDraggedPastSixteenBitsTakesTheViewThere) {
   ASSERT_GT(HorzBar().nMax, kRowLength);
   ASSERT_EQ(edit.GetFirstVisibleColumn(), 0);
+  // The middle of the row lies past the 2^23 pixels where drawing
+  // coordinates once ran out; the short row below it has a whole-row marker.
+  ASSERT_GT(static_cast<long long>(kRowLength / 2) * edit.GetMaxCharWidth(), 1LL << 23);
+  constexpr COLORREF kMarkBack = RGB(250, 200, 200);
+  edit.SetLineColorMarker(1, RGB(0, 0, 0), kMarkBack, TRUE, 0);
   // The thumb stands at the bar's left end; pressed there and dragged to the
   // middle, it shows the middle of the row, half a million columns in.
   auto inTheMiddle = [this] {
@@ -79,6 +90,19 @@ TEST_F(GuiEditScroll, TheHorizontalThumbDraggedPastSixteenBitsTakesTheViewThere)
   EXPECT_EQ(HorzBar().nPos, edit.GetFirstVisibleColumn()) << "the thumb stays where it was let go";
   ASSERT_EQ(gui::WaitShown(frame.m_hWnd), "");
   EXPECT_TRUE(gui::SaveScreen("edit-horizontal-thumb-in-the-middle.png"));
+  // The view shows the row's characters, and the short row below it in its
+  // marker's colour from edge to edge.
+  CRect rectText = edit.GetTextRect();
+  edit.ClientToScreen(&rectText);
+  const int nLine = edit.GetLineHeight();
+  const CRect rectRow0(rectText.left + 2, rectText.top, rectText.right - 2, rectText.top + nLine);
+  const CRect rectRow1(rectRow0.left, rectRow0.bottom, rectRow0.right, rectRow0.bottom + nLine);
+  cairo_surface_t* shot = gui::ScreenShot();
+  ASSERT_NE(shot, nullptr);
+  const int nArea = rectRow0.Width() * rectRow0.Height();
+  EXPECT_GT(nArea - gui::CountColor(shot, rectRow0, RGB(255, 255, 255)), rectRow0.Width()) << "ink of the long row";
+  EXPECT_EQ(gui::CountColor(shot, rectRow1, kMarkBack), nArea) << "the marked row";
+  cairo_surface_destroy(shot);
 }
 
 }  // namespace

@@ -444,4 +444,83 @@ TEST(DCTest, MeasuredWidthsAreTheFontEnginesWhateverTheRun) {
   }
 }
 
+// A long row's far end lies millions of pixels to one side of the window,
+// and whatever is drawn there still reaches the DC: what reaches the canvas
+// shows where it belongs, and what does not leaves it alone.
+TEST(DCTest, DrawingMillionsOfPixelsAwayShowsOnlyWhatReachesTheCanvas) {
+  constexpr COLORREF kWhite = RGB(255, 255, 255);
+  constexpr COLORREF kRed = RGB(255, 0, 0);
+  // Offsets of 2^24 pixels and more, and the same near them, wrap round to
+  // the canvas where coordinates are kept in 24.8 fixed point.
+  const int kFar[] = {3000000, 8388600, 8388700, 16777216 - 20, 16777216 + 20, 50000000, 2000000000};
+  for (const int far : kFar) {
+    SCOPED_TRACE(far);
+    {
+      Canvas c(100, 20);
+      // Wholly to either side, above or below.
+      c.dc.FillSolidRect(-far, 0, 50, 20, kRed);
+      c.dc.FillSolidRect(far, 0, 50, 20, kRed);
+      c.dc.FillSolidRect(0, -far, 100, 10, kRed);
+      c.dc.FillSolidRect(CRect(far, 0, far + 40, 20), kRed);
+      EXPECT_EQ(c.InkColumns(), std::make_pair(-1, -1));
+    }
+    {
+      Canvas c(100, 20);
+      // From far away into the canvas, and from it far away: sideways, as
+      // a long row's tail, and from far above, as a margin of a long text.
+      c.dc.FillSolidRect(CRect(-far, 0, 30, 10), kRed);
+      c.dc.FillSolidRect(CRect(70, 10, far, 20), kRed);
+      c.dc.FillSolidRect(CRect(40, -far, 60, 5), kRed);
+      EXPECT_EQ(c.dc.GetPixel(29, 5), kRed);
+      EXPECT_EQ(c.dc.GetPixel(30, 5), kWhite);
+      EXPECT_EQ(c.dc.GetPixel(69, 15), kWhite);
+      EXPECT_EQ(c.dc.GetPixel(99, 15), kRed);
+      EXPECT_EQ(c.dc.GetPixel(50, 4), kRed);
+      EXPECT_EQ(c.dc.GetPixel(50, 5), kWhite);
+    }
+    {
+      Canvas c(100, 20);
+      CFont font;
+      const LOGFONT lf = Face(L"Courier New", -13);
+      ASSERT_TRUE(font.CreateFontIndirect(&lf));
+      c.dc.SelectObject(&font);
+      c.dc.SetBkMode(OPAQUE);
+      c.dc.SetBkColor(kRed);
+      c.dc.TextOut(-far, 0, CString(L"far to the left"));
+      c.dc.TextOut(far, 0, CString(L"far to the right"));
+      EXPECT_EQ(c.InkColumns(), std::make_pair(-1, -1));
+    }
+  }
+}
+
+// Text that starts far outside the canvas and runs into it: the part that
+// reaches the canvas is drawn where it belongs, and the whole is measured as
+// the sum of its parts, however wide.
+TEST(DCTest, ARunWiderThanTheFontEngineLaysOutAtOnceIsMeasuredAndDrawnWhole) {
+  CFont font;
+  // Large, so that the run is far wide in few characters.
+  const LOGFONT lf = Face(L"Courier New", -160);
+  ASSERT_TRUE(font.CreateFontIndirect(&lf));
+  for (const wchar_t ch : {L'x', L'\u20AC', L'\u4E2D'}) {
+    SCOPED_TRACE(static_cast<int>(ch));
+    Canvas c(300, 200);
+    c.dc.SelectObject(&font);
+    const int nChar = c.dc.GetTextExtent(CString(ch, 1)).cx;
+    ASSERT_GT(nChar, 0);
+    // Past 2^21 pixels wide, and past 2^24 pixels to the left.
+    const int n = 17000000 / nChar + 100;
+    const CString strRow = CString(ch, n) + L"|";
+    const int nWidth = c.dc.GetTextExtent(strRow).cx;
+    EXPECT_EQ(nWidth, n * nChar + c.dc.GetTextExtent(CString(L"|")).cx);
+    // The bar ends up 200 pixels in, after the row's characters.
+    const int x = 200 - n * nChar;
+    c.dc.SetBkMode(TRANSPARENT);
+    c.dc.TextOut(x, 2, strRow);
+    const auto [lo, hi] = c.InkColumns();
+    EXPECT_LE(lo, nChar);
+    EXPECT_GE(hi, 200);
+    EXPECT_LE(hi, 200 + c.dc.GetTextExtent(CString(L"|")).cx);
+  }
+}
+
 }  // namespace
