@@ -94,13 +94,17 @@ struct CXmlOutlineParser::ParseScope {
 struct CXmlOutlineParser::UpdateScope {
   CXmlOutlineParser& parser;
 
-  UpdateScope(CXmlOutlineParser& p, CTsrOutlineNode* pRoot) : parser(p) {
+  UpdateScope(CXmlOutlineParser& p, const TextView& strText, CTsrOutlineNode* pRoot) : parser(p) {
     parser.m_pUpdateRoot = pRoot;
+    parser.m_pUpdateText = &strText;
+    parser.m_nSearchLimit = -1;
     parser.m_handedOut.clear();
     parser.m_bNoHeaders = parser.m_bXmlMode && typeid(parser) == typeid(CXmlOutlineParser) && !parser.AnyKeywords();
   }
   ~UpdateScope() {
     parser.m_pUpdateRoot = nullptr;
+    parser.m_pUpdateText = nullptr;
+    parser.m_nSearchLimit = -1;
     parser.m_handedOut.clear();
     parser.m_bNoHeaders = false;
   }
@@ -398,8 +402,92 @@ void CXmlOutlineParser::FixNodeBounds(const TextView& strText, int nStart, int n
 
 void CXmlOutlineParser::UpdateOutlining(const TextView& strText, int nOffset, int nCount, CTsrOutlineNode* pRoot,
                                         TSR_EDIT_OUTLINE_CHANGES* pChanges) {
-  const UpdateScope scope(*this, pRoot);
+  const UpdateScope scope(*this, strText, pRoot);
   CTsrOutlineParser::UpdateOutlining(strText, nOffset, nCount, pRoot, pChanges);
+}
+
+CTsrOutlineNode* CXmlOutlineParser::GetUpdateRange(CTsrOutlineNode* pRoot, int& nStart, int& nEnd) {
+  if (!m_bXmlMode || !m_pUpdateText) return CTsrOutlineParser::GetUpdateRange(pRoot, nStart, nEnd);
+  // Tags are read from their "<" to their ">", each a token of one
+  // character, so a block the edit did not reach reads as it did before,
+  // unless a deletion took its first or last characters away. Its content
+  // is read around the edit, as the top level of the text is: reading all
+  // of the outermost element again for every key would read the document.
+  const int nEditStart = nStart;
+  const int nEditEnd = nEnd;
+  CTsrOutlineNode* pContainer = CoverBlocksMet(pRoot, nStart, nEnd);
+  const int nChildren = pContainer->GetChildCount();
+  int nPrev = pContainer->GetFirstChildEndingAtOrAfter(nStart) - 1;
+  int nNext = pContainer->GetFirstChildStartingAfter(nEnd);
+  if (nPrev >= 0 && pContainer->GetChild(nPrev)->IsCut()) CoverNode(pContainer->GetChild(nPrev--), nStart, nEnd);
+  if (nNext < nChildren && pContainer->GetChild(nNext)->IsCut()) CoverNode(pContainer->GetChild(nNext++), nStart, nEnd);
+  if (pContainer->IsRoot()) {
+    // A marker cut by the edit is read whole, up to the blocks around it.
+    int nFrom = nStart;
+    int nTo = nEnd;
+    WidenByMarkers(nFrom, nTo);
+    if (nPrev >= 0) nFrom = std::max(nFrom, pContainer->GetChild(nPrev)->m_nEnd + 1);
+    if (nNext < nChildren) nTo = std::min(nTo, pContainer->GetChild(nNext)->GetHeaderStart() - 1);
+    nStart = std::min(nStart, nFrom);
+    nEnd = std::max(nEnd, nTo);
+    m_nSearchLimit = -1;
+  } else if (NarrowToContent(*m_pUpdateText, pContainer, nEditStart, nEditEnd, nPrev, nNext, nStart, nEnd)) {
+    // A string or comment opened here ends where it would end were all of
+    // the element read; reaching past the range, it widens it.
+    m_nSearchLimit = pContainer->m_nEnd;
+  } else {
+    CoverNode(pContainer, nStart, nEnd);
+    m_nSearchLimit = -1;
+  }
+  return pContainer;
+}
+
+int CXmlOutlineParser::FindTagToken(const TextView& strText, int nFrom, int nLast, int nKind) {
+  const ParseScope scope(*this, nFrom, nLast);
+  int nFound = -1;
+  int nOffset = nFrom;
+  while (nOffset <= nLast) {
+    const int nBefore = nOffset;
+    const Lexeme lexeme = GetNextLexeme(strText, nOffset, nLast);
+    if (lexeme.m_nType == TSR_LEXEME_END) break;
+    if (nOffset <= nBefore) nOffset = nBefore + 1;
+    if (!IsTag(lexeme, nKind)) continue;
+    nFound = lexeme.m_nStart;
+    if (nKind == TSR_TAG_CLOSE) break;
+  }
+  return nFound;
+}
+
+bool CXmlOutlineParser::NarrowToContent(const TextView& strText, const CTsrOutlineNode* pElement, int nEditStart,
+                                        int nEditEnd, int nPrev, int nNext, int& nStart, int& nEnd) {
+  const BlockType* pType = GetBlockType(pElement->m_nBlockType);
+  if (!pType || !pType->m_bTagMade || !pElement->IsComplete()) return false;
+  // Read from the end of the child before the range, or of the start tag,
+  // where the reading stands outside any tag, string or comment, up to the
+  // child after it or the end tag.
+  const int nChildren = pElement->GetChildCount();
+  int nFrom = 0;
+  if (nPrev >= 0) {
+    nFrom = pElement->GetChild(nPrev)->m_nEnd + 1;
+  } else {
+    const int nLast = nChildren > 0 ? pElement->GetChild(0)->GetHeaderStart() - 1 : pElement->m_nEnd;
+    const int nStartTagEnd = FindTagToken(strText, pElement->m_nStart, nLast, TSR_TAG_CLOSE);
+    if (nStartTagEnd < 0 || nStartTagEnd >= pElement->m_nEnd || nEditStart <= nStartTagEnd) return false;
+    nFrom = nStartTagEnd + 1;
+  }
+  int nTo = 0;
+  if (nNext < nChildren) {
+    nTo = pElement->GetChild(nNext)->GetHeaderStart() - 1;
+  } else {
+    const int nClean = nChildren > 0 ? pElement->GetChild(nChildren - 1)->m_nEnd + 1 : nFrom;
+    const int nEndTagStart = FindTagToken(strText, nClean, pElement->m_nEnd, TSR_TAG_OPEN);
+    if (nEndTagStart < nClean || nEditEnd >= nEndTagStart) return false;
+    nTo = nEndTagStart - 1;
+  }
+  // Between two blocks next to each other there is nothing left to read.
+  nStart = nFrom;
+  nEnd = nTo;
+  return true;
 }
 
 void CXmlOutlineParser::ParseRange(const TextView& strText, int nStart, int nEnd, CObList& lstNodes) {
@@ -418,11 +506,12 @@ void CXmlOutlineParser::ParseRange(const TextView& strText, int nStart, int nEnd
   auto block = [](int nType, int nKind, const Lexeme& first, const Lexeme& last) {
     return Lexeme(nType, nKind, first.m_nStart, last.m_nEnd, first.m_nData);
   };
+  const int nLimit = m_pUpdateText ? std::max(nEnd, m_nSearchLimit) : nEnd;
   int nOffset = nStart;
   while (nOffset <= nEnd) {
     const int nBefore = nOffset;
-    const Lexeme lexeme = GetNextLexeme(strText, nOffset, nEnd);
-    if (lexeme.m_nType == TSR_LEXEME_END) break;
+    const Lexeme lexeme = GetNextLexeme(strText, nOffset, nLimit);
+    if (lexeme.m_nType == TSR_LEXEME_END || lexeme.m_nStart > nEnd) break;
     if (nOffset <= nBefore) nOffset = nBefore + 1;  // a tokenizer must move on
     const Lexeme top = stack.back();
     switch (lexeme.m_nType) {

@@ -32,6 +32,7 @@ public:
   void EmitNode(const Lexeme& lexeme, CObList& lstNodes) override;
   void FixNodeBounds(const TextView& strText, int nStart, int nEnd, CObList& lstNodes) override;
   void ParseRange(const TextView& strText, int nStart, int nEnd, CObList& lstNodes) override;
+  CTsrOutlineNode* GetUpdateRange(CTsrOutlineNode* pRoot, int& nStart, int& nEnd) override;
 
   void SetXmlMode(BOOL bXmlMode);
 
@@ -85,6 +86,15 @@ private:
   void NoteHandedOut(int nIndex);
   int TakeUnusedTagType(const CString& strKey);
   void CollectUnusedTagTypes();
+  // During an update in tag mode: the stretch of an element's content
+  // between its children nPrev and nNext (indices; none below 0 or at the
+  // count) as the range to read, when the edit [nEditStart, nEditEnd] leaves
+  // the element's own tags alone; false when the element must be read whole.
+  bool NarrowToContent(const TextView& strText, const CTsrOutlineNode* pElement, int nEditStart, int nEditEnd,
+                       int nPrev, int nNext, int& nStart, int& nEnd);
+  // The offset of the first ">" token read from nFrom up to nLast, or of the
+  // last "<" token; -1 when there is none.
+  int FindTagToken(const TextView& strText, int nFrom, int nLast, int nKind);
 
   // Full offsets of the names met since the last parse began; a name's data is
   // its place here plus one, so that 0 still means "no name".
@@ -121,6 +131,10 @@ private:
   // that no node outside the range being read uses go to new names, so that
   // names met while typing do not hold on to types for good.
   CTsrOutlineNode* m_pUpdateRoot = nullptr;
+  const TextView* m_pUpdateText = nullptr;
+  // Where the close markers of strings and comments met in the range being
+  // read are looked for up to: the end of the element whose content it is.
+  int m_nSearchLimit = -1;
   std::vector<char> m_handedOut;  // by type index, during this update
   int m_nParseStart = 0;
   int m_nParseEnd = -1;

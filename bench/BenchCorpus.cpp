@@ -34,4 +34,15 @@ std::string MinifiedScript(int nLength) {
   return text;
 }
 
+std::string XmlCatalog(int nBooks) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<catalog>\n";
+  for (int i = 0; i < nBooks; ++i) {
+    const std::string n = std::to_string(i);
+    text += "  <book id=\"bk" + n + "\" lang=\"en\">\n    <author>Author Number " + n + "</author>\n" +
+            "    <title>A Title of Book " + n + "</title>\n    <!-- a comment on book " + n + " -->\n" + "    <price>" +
+            std::to_string(i % 100) + ".95</price>\n    <empty/>\n  </book>\n";
+  }
+  return text + "</catalog>\n";
+}
+
 }  // namespace tsr::bench

@@ -18,6 +18,12 @@ std::string CorpusPath(const char* name);
 // here, the same on every run, so that it needs no corpus.
 std::string MinifiedScript(int nLength);
 
+// A catalog of nBooks seven-line <book> elements (an author, a title, a
+// comment, a price and an empty element each) in one <catalog>, as UTF-8
+// with a line feed after every line; 27,600 books make about 5 MB.
+// Made here, the same on every run.
+std::string XmlCatalog(int nBooks);
+
 // A benchmark's fixture made from a corpus file the first time it is asked
 // for (one of each type), or null without the corpus. It is never destroyed:
 // its windows must not outlive the window system, which static destruction

@@ -62,6 +62,7 @@ void CTsrOutlineBaseNode::CopyFrom(const CTsrOutlineBaseNode& src) {
   m_strReplace = src.m_strReplace;
   m_nBlockType = src.m_nBlockType;
   m_nKind = src.m_nKind;
+  m_bCut = src.m_bCut;
   m_rectBox.SetRectEmpty();
   CopyData(static_cast<DWORD>(src.m_dwData));
 }
@@ -123,7 +124,9 @@ void CTsrOutlineBaseNode::ShiftOnDelete(int nFrom, int nTo) {
     // Inside the deleted text: the caller takes such nodes out first.
   } else if (m_nStart < nFrom && m_nEnd <= nTo) {
     m_nEnd = nFrom - 1;
+    m_bCut = true;
   } else if (m_nStart >= nFrom && m_nEnd > nTo) {
+    if (m_nStart < nTo) m_bCut = true;
     m_nNameOffset = std::max(0, nFrom - nHeaderStart);
     m_nStart = nFrom;
     m_nEnd -= nRemoved;
@@ -457,21 +460,50 @@ void CTsrOutlineNode::WalkRange(Node* pTop, int nFrom, int nTo, bool bForward, V
 // ---------------------------------------------------------------------------
 // Following the text
 
+template <typename Shift, typename Past>
+void CTsrOutlineNode::ShiftBelow(int nFrom, Shift shift, Past past) {
+  // Children ending before nFrom stay, and so does everything inside them.
+  // Below a node lying past the edit every node changes, so its list is
+  // walked from the front; only the nodes around the edit are searched. The
+  // next nodes are asked for while one is shifted: near the start of a large
+  // text the walk visits most of the tree, and waiting on each node in turn
+  // would cost most of a keystroke.
+  struct Frame {
+    CTsrOutlineNode* p;
+    size_t i;
+  };
+  constexpr size_t kAhead = 6;
+  std::vector<Frame> stack{{this, FirstChildEndingAtOrAfter(nFrom)}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const ChildList& children = f.p->m_children;
+    const size_t n = children.size();
+    if (f.i >= n) {
+      stack.pop_back();
+      continue;
+    }
+    if (f.i + kAhead < n) __builtin_prefetch(children[f.i + kAhead]);
+    CTsrOutlineNode* pChild = children[f.i++];
+    const bool bPast = past(*pChild);
+    shift(*pChild);
+    if (pChild->m_children.empty()) continue;
+    pChild->m_children.Prefetch();
+    stack.push_back({pChild, bPast ? 0 : pChild->FirstChildEndingAtOrAfter(nFrom)});  // f is not used after this
+  }
+}
+
 void CTsrOutlineNode::OnInsertText(int nOffset, int nCount) {
   CTsrOutlineBaseNode::OnInsertText(nOffset, nCount);
-  // Children ending before the offset stay, and so does everything inside them.
-  WalkRange(this, nOffset, INT_MAX, true, [&](CTsrOutlineNode*, size_t, CTsrOutlineNode* pChild) {
-    pChild->ShiftOnInsert(nOffset, nCount);
-    return WalkStep::Descend;
-  });
+  ShiftBelow(
+      nOffset, [&](CTsrOutlineNode& node) { node.ShiftOnInsert(nOffset, nCount); },
+      [&](const CTsrOutlineNode& node) { return node.m_nStart >= nOffset; });
 }
 
 void CTsrOutlineNode::OnDeleteText(int nFrom, int nTo) {
   CTsrOutlineBaseNode::OnDeleteText(nFrom, nTo);
-  WalkRange(this, nFrom, INT_MAX, true, [&](CTsrOutlineNode*, size_t, CTsrOutlineNode* pChild) {
-    pChild->ShiftOnDelete(nFrom, nTo);
-    return WalkStep::Descend;
-  });
+  ShiftBelow(
+      nFrom, [&](CTsrOutlineNode& node) { node.ShiftOnDelete(nFrom, nTo); },
+      [&](const CTsrOutlineNode& node) { return node.m_nStart > nTo; });
 }
 
 void CTsrOutlineNode::SetCollapsed(BOOL bCollapse) {

@@ -49,6 +49,9 @@ public:
   BOOL IsRoot() const { return m_nStart == -1 && m_nEnd == -1; }
   BOOL IsComplete() const { return (m_nKind & TSR_OUTLINE_COMPLETE) != 0; }
   BOOL IsCollapsed() const { return m_bCollapsed; }
+  // A deletion took away the first or the last characters of the block, so
+  // that what it reads from its text is no longer what made it.
+  bool IsCut() const { return m_bCut; }
 
   int m_nStart = -1;
   int m_nEnd = -1;        // inclusive
@@ -59,6 +62,9 @@ public:
   int m_nBlockType = TSR_OUTLINE_NO_BLOCK_TYPE;
   int m_nKind = TSR_OUTLINE_COMPLETE;
   DWORD_PTR m_dwData = 0;  // the application's word; archived as 32 bits
+
+private:
+  bool m_bCut = false;
 
 protected:
   // The shift rules of a single node, without any children.
@@ -160,6 +166,10 @@ private:
       m_buf.clear();
       m_gap = m_gapLen = 0;
     }
+    // Asks for the first children's places to be read ahead.
+    void Prefetch() const {
+      if (!m_buf.empty()) __builtin_prefetch(&m_buf[m_gap == 0 ? m_gapLen : 0]);
+    }
 
   private:
     void MoveGap(size_t i);
@@ -191,6 +201,11 @@ private:
   // returns the WalkStep to take.
   template <typename Node, typename Visit>
   static void WalkRange(Node* pTop, int nFrom, int nTo, bool bForward, Visit visit);
+  // Shifts, parents before children, every node below this one that ends at
+  // or after nFrom; past(node) tells, before the node is shifted, that it
+  // and all it holds lie past the edit.
+  template <typename Shift, typename Past>
+  void ShiftBelow(int nFrom, Shift shift, Past past);
 
   // The fragments among the children by kind and type, in child order; made
   // for a node the first time a search for a fragment would have to walk

@@ -583,6 +583,14 @@ BOOL CTsrOutlineParser::IsCallHeader(const TextView& strText, CString& strWord, 
 // Keeping the tree in step
 
 CTsrOutlineNode* CTsrOutlineParser::GetUpdateRange(CTsrOutlineNode* pRoot, int& nStart, int& nEnd) {
+  WidenByMarkers(nStart, nEnd);
+  if (nStart > nEnd) return BlockAroundEmptyRange(pRoot, nStart, nEnd);
+  CTsrOutlineNode* pContainer = CoverBlocksMet(pRoot, nStart, nEnd);
+  if (pContainer != pRoot) CoverNode(pContainer, nStart, nEnd);
+  return pContainer;
+}
+
+void CTsrOutlineParser::WidenByMarkers(int& nStart, int& nEnd) const {
   int nOpen = 1, nClose = 1;
   for (INT_PTR i = 0; i < m_arrBlockTypes.GetSize(); ++i) {
     nOpen = std::max(nOpen, m_arrBlockTypes[i]->m_strOpen.GetLength());
@@ -590,21 +598,26 @@ CTsrOutlineNode* CTsrOutlineParser::GetUpdateRange(CTsrOutlineNode* pRoot, int& 
   }
   nStart -= nOpen - 1;
   nEnd += nClose - 1;
-  auto cover = [&](const CTsrOutlineNode* p) {
-    nStart = std::min(nStart, p->GetHeaderStart());
-    nEnd = std::max(nEnd, p->m_nEnd);
-  };
-  if (nStart > nEnd) {
-    // A deletion of one-character markers: re-read the block around it, if any.
-    CTsrOutlineNode* pNode = pRoot->FindInnermostBlockAt(nStart);
-    while (pNode && pNode->m_nBlockType == TSR_OUTLINE_USER_BLOCK) pNode = pNode->GetParent();
-    if (pNode && pNode != pRoot) {
-      nStart = pNode->GetHeaderStart();
-      nEnd = pNode->m_nEnd;
-      return pNode;
-    }
-    return pRoot;
+}
+
+void CTsrOutlineParser::CoverNode(const CTsrOutlineNode* pNode, int& nStart, int& nEnd) {
+  nStart = std::min(nStart, pNode->GetHeaderStart());
+  nEnd = std::max(nEnd, pNode->m_nEnd);
+}
+
+CTsrOutlineNode* CTsrOutlineParser::BlockAroundEmptyRange(CTsrOutlineNode* pRoot, int& nStart, int& nEnd) const {
+  // A deletion of one-character markers: re-read the block around it, if any.
+  CTsrOutlineNode* pNode = pRoot->FindInnermostBlockAt(nStart);
+  while (pNode && pNode->m_nBlockType == TSR_OUTLINE_USER_BLOCK) pNode = pNode->GetParent();
+  if (pNode && pNode != pRoot) {
+    nStart = pNode->GetHeaderStart();
+    nEnd = pNode->m_nEnd;
+    return pNode;
   }
+  return pRoot;
+}
+
+CTsrOutlineNode* CTsrOutlineParser::CoverBlocksMet(CTsrOutlineNode* pRoot, int& nStart, int& nEnd) const {
   CTsrOutlineNode* pContainer = pRoot;
   CTsrOutlineNode* pParent = pRoot;
   // Children ending before the range can neither meet it nor have their header in it.
@@ -613,21 +626,23 @@ CTsrOutlineNode* CTsrOutlineParser::GetUpdateRange(CTsrOutlineNode* pRoot, int& 
     CTsrOutlineNode* pChild = pParent->GetChild(i);
     const int nRel = pChild->CompareRange(nStart, nEnd);
     const int nHeader = pChild->GetHeaderStart();
+    // Siblings and their headers follow each other: once one lies wholly
+    // past the range, so do all after it.
+    if (nRel == 0 && nHeader > nEnd) break;
     if (nRel == 1 || (nHeader >= nStart && nHeader <= nEnd)) {
-      cover(pChild);
+      CoverNode(pChild, nStart, nEnd);
       ++i;
     } else if (nRel == 2 && pChild->m_nEnd > nEnd) {
       pContainer = pChild;
       const BlockType* pType = GetBlockType(pChild->m_nBlockType);
-      if (!pType || !pType->m_bNested) cover(pChild);
+      if (!pType || !pType->m_bNested) CoverNode(pChild, nStart, nEnd);
       pParent = pChild;
       i = pParent->GetFirstChildEndingAtOrAfter(nStart);
     } else {
-      if (nRel == 2) cover(pChild);
+      if (nRel == 2) CoverNode(pChild, nStart, nEnd);
       ++i;
     }
   }
-  if (pContainer != pRoot) cover(pContainer);
   return pContainer;
 }
 

@@ -89,6 +89,14 @@ public:
   virtual CTsrOutlineNode* GetUpdateRange(CTsrOutlineNode* pRoot, int& nStart, int& nEnd);
 
   BlockType* GetBlockType(int nIndex) const;
+  // The pieces of GetUpdateRange. The range grows so that a marker cut by the
+  // edit is read whole; around an empty range it becomes the innermost block
+  // there; otherwise it covers every block it meets, and the answer is the
+  // innermost block holding it (the root when none), not yet covered.
+  void WidenByMarkers(int& nStart, int& nEnd) const;
+  CTsrOutlineNode* BlockAroundEmptyRange(CTsrOutlineNode* pRoot, int& nStart, int& nEnd) const;
+  CTsrOutlineNode* CoverBlocksMet(CTsrOutlineNode* pRoot, int& nStart, int& nEnd) const;
+  static void CoverNode(const CTsrOutlineNode* pNode, int& nStart, int& nEnd);
   BOOL SkipEscapeSequence(const TextView& strText, int& nOffset);
   BOOL IsBlockChar(wchar_t ch) const;
   void GetNodesExtent(const CObList& lstNodes, int& nStart, int& nEnd) const;

@@ -270,21 +270,21 @@ const std::vector<std::wstring> kTagPieces = {
 TEST(OutlineAnswersTest, TagSoup) {
   Answers answers("tag soup",
                   {
-                      0xb52569990d0aa98bULL, 0x63726181356d12b7ULL, 0x66b1262c96ba1d35ULL, 0x2ce645bc058a2835ULL,
-                      0xc9db854a92bfee02ULL, 0xed434d8965ff502cULL, 0x0b16f2ca7e727ed5ULL, 0xbadc8b60444959baULL,
-                      0xb3360f53e13b24e8ULL, 0x1b7a6d790257590aULL, 0x55d98b86aa66c780ULL, 0xd4b7ca2ad0786041ULL,
-                      0x6bdf2b9793d90783ULL, 0x23b01d8037d64047ULL, 0xe9a385f9775a57fbULL, 0xd154f38fc1c8cbc2ULL,
-                      0xf9f9799445472269ULL, 0x2ed5d218472d8bd3ULL, 0x93c8134a0f08cf11ULL, 0x9b8cca2eb45218b0ULL,
-                      0xef4b986bcb5e56e7ULL, 0xfa3004f1bb423b56ULL, 0x15529a5010b2eba7ULL, 0x1078e543156ab0d6ULL,
-                      0x45b11c2237cf7fa8ULL, 0x8292e69a7cff4e1aULL, 0xc9bce943c19c7726ULL, 0x988a364d97daf4ccULL,
-                      0xa565a262cc71e096ULL, 0xe9e4212d37e47493ULL, 0xcc692f3bb73eab1cULL, 0x82eea177e8ba9375ULL,
-                      0x0be06378363f7cb2ULL, 0x1161dc0e1b69d918ULL, 0x4f960bf6703e8b60ULL, 0x264bc0af3841b5faULL,
-                      0xf0a39dad85d73bb6ULL, 0xb58abec4197852aeULL, 0x9ea6637ffe7ee2eaULL, 0x02cbcc764b2c138aULL,
-                      0x491ba6625c27521aULL, 0xb3caceb7c5cbe131ULL, 0x30ca0b61fe579de0ULL, 0xcdb808fe9e28dc4aULL,
-                      0x7ff83adcc2491339ULL, 0x6f80864edd046b53ULL, 0xf3f27762d519b73eULL, 0x7638c66224612b9bULL,
-                      0xfabefb2037cbc4c5ULL, 0x987d1cebd90aecd6ULL, 0x7ab1db58c2efd002ULL, 0x726c9bf5746bbb4cULL,
-                      0x49d5a2f9b51ea186ULL, 0xfc4f36279a01f79aULL, 0x2c9bc72d4a7775fcULL, 0x51339257781e8329ULL,
-                      0x9d09bf2b87de9736ULL, 0x5db7b3074710e85cULL, 0xf979cf16a919d9cfULL, 0x7e935d39f40aefddULL,
+                      0x5d10680aa1996627ULL, 0x84307a8c61064367ULL, 0x73d5e805d26dbc29ULL, 0x2ce645bc058a2835ULL,
+                      0xbfa85140942bfae1ULL, 0xec315963265dc793ULL, 0x9cc8e373b92d07c8ULL, 0x5d50410d9ccd9538ULL,
+                      0x7f9643bf1f1e35b9ULL, 0xa77565bd931dc62bULL, 0x11207f1915313b7dULL, 0xae19c7b4046980e8ULL,
+                      0x4afc6b9ab32e237bULL, 0x49b138647e24925dULL, 0xfdf581aeade7cff8ULL, 0xc49d20e316a9c3e1ULL,
+                      0x701773052ed82db4ULL, 0x364c263c556f0436ULL, 0x7c48c7644d08fafaULL, 0xf4d8c2fae402543dULL,
+                      0x7e143848689fc3abULL, 0x1ec35c0754b2a0dbULL, 0xa832f1f08e93f1f8ULL, 0xb811f731bed98547ULL,
+                      0xb8c34aed00e15ed9ULL, 0x1dd9353d09cd0921ULL, 0xad7096175835643fULL, 0x345c8e8cdc58d781ULL,
+                      0x6df932a0f6d469d8ULL, 0x3e51d861ca6ecf31ULL, 0x2f4891ebe98f607bULL, 0x8a90b1f4e3a93d9aULL,
+                      0x2f6bbef8db14e652ULL, 0xd2012eb0826d8851ULL, 0xf2371efda2611aa9ULL, 0x6638f372a98e0bdaULL,
+                      0x7f16dffa34cfafb0ULL, 0x1de3c10b0395addbULL, 0xf9d3daca8d5fb3ceULL, 0xac994b989edc91a0ULL,
+                      0x2745d52ed4064227ULL, 0x5db368b24c6cf4e5ULL, 0x5deb7973fa07140aULL, 0x010320c3e71be790ULL,
+                      0xc6558bbca96955e9ULL, 0xe9456d33664b4b87ULL, 0x7345d5f5abdf92a4ULL, 0xab15bfd559e848a1ULL,
+                      0x0c2d5f4ad4c29611ULL, 0xd3a1d2eeb4e5a07fULL, 0xa8af7a8a3e9f7b58ULL, 0x5d2b8490d3ed7864ULL,
+                      0xb276954ee0d9c1aaULL, 0x1c662e4611affaaaULL, 0x2127b084c3adaf9aULL, 0x8a69e8b865504a60ULL,
+                      0xfcb368c7961ae1ceULL, 0xad2fd7885cc7f561ULL, 0x5fb565b21d5e695aULL, 0x0902f2382c0f1257ULL,
                   });
   RunRandomRounds<CXmlOutlineParser>(
       answers, 45, 60,
@@ -308,16 +308,16 @@ TEST(OutlineAnswersTest, TagSoupWithFewTypes) {
   }
   Answers answers("tag soup with few types",
                   {
-                      0x2ef2da3b1bfa3749ULL, 0x02ae30f6bea24281ULL, 0x3821049100c57d92ULL, 0xee4ad3a02d41ca33ULL,
-                      0xae1da2a27b204ac7ULL, 0x8a8cf50722054869ULL, 0xc869afbbc9eec4d7ULL, 0x692b45f01068b74cULL,
-                      0x66fe737eb2ab75e6ULL, 0x656fcc87f8ff1318ULL, 0x8bb36d9f216c851cULL, 0x1ceb88211df57223ULL,
-                      0xceea049e1f04a93dULL, 0x36ba06a5d8e30ee6ULL, 0x7a4b0a5cd27809bcULL, 0xa0e45a7feba9364aULL,
-                      0xecf9e155fa978687ULL, 0xb84b4bcb08621f33ULL, 0xd8537646eb16e121ULL, 0xf6b28ab3ba7b8934ULL,
-                      0x37ddad1e4c8a6c87ULL, 0xaeef9ff3163210d6ULL, 0x886b0c800c250ac5ULL, 0x5086cf074ed40954ULL,
-                      0x57b72260f347078cULL, 0x7bbae2aa84d677d7ULL, 0x87d9c39bc19c94a7ULL, 0x2d65d3951f68a238ULL,
-                      0xc4fe6c96be2beb31ULL, 0x4118e47b1e9de106ULL, 0x61bcf47a5fe0ecceULL, 0x857e0e0df431fa15ULL,
-                      0x49b9d055f5ce4a18ULL, 0xe27d12d7a6c45de1ULL, 0x9b886d0ef0df2c94ULL, 0x6965ebecb6f3ff6aULL,
-                      0x000871d28438da36ULL, 0xb4d03faf3ab770a9ULL, 0xccdee056569fea1eULL, 0x9a3ac33e3c1ac721ULL,
+                      0xec387afac8989d76ULL, 0xacfa85c5ea5ff0b0ULL, 0x4e30606116b56231ULL, 0xdc1c99daf94a5c3bULL,
+                      0x388b40af1321d64cULL, 0xb417762c3416a9a2ULL, 0x4a88a2cddad2b852ULL, 0xdf2a70985b9d3758ULL,
+                      0xad3e6c2db481bf39ULL, 0x588b999f6059d646ULL, 0xb547c015ef9fe5a8ULL, 0x8bcf871c21b2ad8aULL,
+                      0x95101459977b55daULL, 0x4b2715d686c83616ULL, 0x72725b8c941c6958ULL, 0xc3af1899d46f8412ULL,
+                      0xee9f46e8bd2ee7bcULL, 0xb2184da255c7c95aULL, 0xea6f0b29d642d3abULL, 0x3f8148b9f93ac407ULL,
+                      0xa89e92a2380fb69dULL, 0xe454dd7a672058afULL, 0x95e54dd04faca239ULL, 0xdc845e8499f90915ULL,
+                      0x74e864b4d609d35cULL, 0x7ac97232ad700b24ULL, 0x603fdbe99cfcbe02ULL, 0xe70016bbe2ab8b82ULL,
+                      0xca7c2d46390b9b96ULL, 0x313dafe938f6e4c2ULL, 0xa5a5c50d5efe6616ULL, 0x1b4cf962af4a2bdbULL,
+                      0x592abd7eb3ce7a47ULL, 0x898daacaff4514a4ULL, 0xda1ec404b50165baULL, 0x8e491e5f78e86b7aULL,
+                      0xb99673833d2121b9ULL, 0x0a77e05423dc82b5ULL, 0x7f12f6145aa00b57ULL, 0x59af7b0887e66f42ULL,
                   });
   RunRandomRounds<CXmlOutlineParser>(
       answers, 4545, 40,
@@ -335,16 +335,16 @@ TEST(OutlineAnswersTest, TagSoupWithKeywordBlocks) {
   for (const wchar_t* s : {L"{", L"}", L"if ", L"(", L")", L";", L"for (x) {", L"f(y)"}) pieces.push_back(s);
   Answers answers("tag soup with keyword blocks",
                   {
-                      0x3a4c0d236bff7943ULL, 0xd49171e68984f0c7ULL, 0x4c45c45b7d3b50d1ULL, 0xc6a379d0df54ca81ULL,
-                      0x449142e1cb5af9dfULL, 0xc2c437ae76c14368ULL, 0xed23ee687ffee9c2ULL, 0x218e0ecb8873d8f3ULL,
-                      0xe290a1f83ce00c57ULL, 0x79781ff228ff3690ULL, 0x777c5e78e7736735ULL, 0x95df3002eb1b6582ULL,
-                      0x02f093fbc28110a1ULL, 0xf0818530f8deba4bULL, 0x4bef1adacb135efbULL, 0x56f2b0e251f76f90ULL,
-                      0x683ef4331faee486ULL, 0xc4186bbfb8f59c84ULL, 0x8cc103de8f0e737dULL, 0x91fd27af82726230ULL,
-                      0x1138ff10aebf36c9ULL, 0x0e1ee4ce1b2ab84aULL, 0x7fdd42b10411fdefULL, 0x06a41e63a268cbd3ULL,
-                      0x7fbadc6b1ebce2c4ULL, 0x90f9733d9c01ec7aULL, 0x806ce87ed740d6d3ULL, 0x41cc5d58a4fd3a43ULL,
-                      0xb606b4191e2def16ULL, 0xc9fd12dd36c96bffULL, 0x1676179841265340ULL, 0x27cd3660cef80517ULL,
-                      0xef55b61c4d4d7115ULL, 0x41c6a5de7a447cf3ULL, 0xdc0267ce484deecaULL, 0x962e5f4fe68c046aULL,
-                      0x5f5de44d8fc48046ULL, 0xdcc6f170ad2ce21dULL, 0x10cf6200802daf84ULL, 0x9173eb0ab750909eULL,
+                      0xabb9c92c35bacc3fULL, 0x4c69f4a2fc0666e2ULL, 0x788706f567c14a89ULL, 0x7432c94df6223bcbULL,
+                      0x3ed014232e0646baULL, 0x30f065d0a70d7e7eULL, 0xd4d754a0e3ecb36cULL, 0xbfbe5978df10e3f2ULL,
+                      0xa6e7de98a0cb5949ULL, 0xa9506aa1236e1405ULL, 0xd9a92cb8af5daaa1ULL, 0x6530e01e2bc5f4aaULL,
+                      0xcd92edd983fcb4ccULL, 0x7f31737a9048e663ULL, 0x322bd25e12456dcbULL, 0x03cb0303128c7235ULL,
+                      0x598ed4c3bf74ec31ULL, 0x1c36e801cdc7162cULL, 0xef7f3538ab407c11ULL, 0xeb9748d7435707a9ULL,
+                      0x45453e8663b73045ULL, 0xbb162d97d83cf5f8ULL, 0x6593ecfc8b36aa0fULL, 0x407c123df8105ccaULL,
+                      0x8fd421a415cf14cfULL, 0x5a23e615c5796870ULL, 0x14800f30796f3b0dULL, 0x3d5979b029feab3dULL,
+                      0x2b5cda24869c742cULL, 0x31b422d94b3b4349ULL, 0xcf3edc8510b5de2dULL, 0xbc534957438ce36eULL,
+                      0x27d40391bab16418ULL, 0x3d826deacf411d42ULL, 0x391debd4dfc1f967ULL, 0x504785d21287737cULL,
+                      0xf237a21f9ffd3102ULL, 0x30534efcb98a7bc8ULL, 0x92297f459179139eULL, 0xb064fac46be78935ULL,
                   });
   RunRandomRounds<CXmlOutlineParser>(
       answers, 454545, 40,
@@ -400,12 +400,12 @@ void TypeIntoDocument(Session& s, std::mt19937& rng, int nKeys) {
 
 TEST(OutlineAnswersTest, GeneratedDocuments) {
   Answers answers("generated documents", {
-                                             0xfb392b10dc084666ULL,
-                                             0xdf8da8a0c50dbeefULL,
-                                             0xd2a0bb11ee163826ULL,
-                                             0x43abf606eae32bb9ULL,
-                                             0x3f4800973b356798ULL,
-                                             0x8dcd8f89072a078aULL,
+                                             0xac957e456fd13d9aULL,
+                                             0x6f92192d882ef84dULL,
+                                             0xc7753318a789f372ULL,
+                                             0x815a430278bfe114ULL,
+                                             0x7075656eb810f4b7ULL,
+                                             0xd89f849013007ef4ULL,
                                          });
   std::mt19937 rng(4500);
   for (int round = 0; round < 6; ++round) {
@@ -438,7 +438,7 @@ TEST(OutlineAnswersTest, TheMarkupBenchmarkText) {
   const std::string bytes = ReadCorpusMarkup();
   if (bytes.empty()) GTEST_SKIP() << "build/corpus/markup.xml is missing: make test writes it";
   Answers answers("the markup benchmark text", {
-                                                   0x1bbfcf5feff8a062ULL,
+                                                   0x3fe1935bbe28e4d6ULL,
                                                });
   CXmlOutlineParser parser;
   ConfigureMarkup(parser);
@@ -448,7 +448,8 @@ TEST(OutlineAnswersTest, TheMarkupBenchmarkText) {
   s.ParseAll();
   // Keystrokes inside elements near the end, in the middle and near the
   // start; then one between the children of the outermost element, which
-  // reads all of that element again, and its undoing.
+  // reads only the content between the two children around it, and its
+  // undoing.
   for (const double where : {0.999, 0.5, 0.001}) {
     const int at = static_cast<int>(where * s.text.GetLength());
     s.Insert(at, L"<");

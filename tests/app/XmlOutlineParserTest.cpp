@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <random>
 #include <string>
 
 #include "app/XmlOutlineParser.h"
 #include "editctrl/TsrEditCtrl.h"
+#include "outline/TsrOutlineChanges.h"
 #include "tests/support/OutlineParserHarness.h"
 
 namespace {
 
 using outline_test::Harness;
+using outline_test::TreeProblem;
 
 CString DefinitionText(const wchar_t* name) { return tsr::LoadUtf16Resource(name, RT_RCDATA); }
 
@@ -236,6 +239,82 @@ TEST(XmlOutlineParserTest, AParseStartsOutsideATag) {
   ASSERT_EQ(nodes.GetCount(), 1);
   EXPECT_EQ(static_cast<CTsrOutlineNode*>(nodes.GetHead())->m_nStart, 3);
   delete static_cast<CTsrOutlineNode*>(nodes.RemoveHead());
+}
+
+// An edit in an element's content reads the stretch between the children
+// around it, not all of the element: the element and the children the edit
+// did not reach stay in the tree as they were, a folded one folded, and the
+// tree is the one a reading of the whole text gives. An edit that reaches
+// the element's own tags, or takes a child's first or last characters away,
+// reads that block again.
+TEST(XmlOutlineParserTest, AnEditInsideAnElementReadsOnlyTheContentAroundIt) {
+  const std::wstring doc =
+      L"<c>\n"
+      L" <b id=\"1\">\n  <t>one</t>\n </b>\n"
+      L" <b id=\"2\">\n  <t>two</t>\n </b>\n"
+      L" <!-- <b> -->\n"
+      L" <b>\n  <e/>\n </b>\n"
+      L"</c>\n";
+  enum Edit { Type, Erase };
+  const struct {
+    const char* what;
+    Edit edit;
+    const wchar_t* anchor;  // the edit starts `shift` characters after where this text starts
+    int shift;
+    const wchar_t* text;  // typed, or erased
+    bool outerRead;       // the outer element is read again
+  } cases[] = {
+      {"a letter after the outer start tag", Type, L"\n <b id=\"1\"", 0, L"x", false},
+      {"a letter at the end of the text", Type, L"</c>\n", 5, L"x", false},
+      {"a letter before the outer start tag", Type, L"<c>", 0, L"x", false},
+      {"a start tag between two children", Type, L" <b id=\"2\"", 0, L"<x>", false},
+      {"an end tag between two children", Type, L" <b id=\"2\"", 0, L"</b>", false},
+      {"a comment's start between two children", Type, L" <b id=\"2\"", 0, L"<!--", false},
+      {"a letter inside a comment", Type, L" -->", 0, L"x", false},
+      {"a letter inside a child's start tag", Type, L"id=\"2\"", 2, L"x", false},
+      {"a child's last character", Erase, L"</b>\n <b id=\"2\"", 3, L">", false},
+      {"a child's end tag", Erase, L"</b>\n <b id=\"2\"", 0, L"</b>", false},
+      {"a child's start tag", Erase, L"<b id=\"2\">", 0, L"<b id=\"2\">", false},
+      {"the line feed after the outer element", Erase, L"</c>\n", 4, L"\n", false},
+      {"a blank before an empty element", Erase, L" <e/>", 0, L" ", false},
+      {"a letter in the outer start tag's name", Type, L"<c>", 2, L"x", true},
+      {"a letter in the outer end tag's name", Type, L"</c>\n", 3, L"x", true},
+      {"the outer start tag's last character", Erase, L"<c>", 2, L">", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarkupHarness h;
+    h.Parse(doc.c_str());
+    ASSERT_EQ(h.root.GetChildCount(), 1);
+    const CTsrOutlineNode* outer = h.root.GetChild(0);
+    ASSERT_EQ(outer->m_nEnd, static_cast<int>(doc.size()) - 2) << TagDump(h);
+    // The last child, folded, lies out of every edit's reach.
+    CTsrOutlineNode* last = outer->GetChild(outer->GetChildCount() - 1);
+    last->SetCollapsed(TRUE);
+
+    const int at = static_cast<int>(doc.find(c.anchor)) + c.shift;
+    const int n = static_cast<int>(std::wcslen(c.text));
+    TSR_EDIT_OUTLINE_CHANGES changes(at, at + n + 1);
+    if (c.edit == Type) {
+      h.text.Insert(at, c.text);
+      h.root.OnInsertText(at, n);
+    } else {
+      ASSERT_EQ(h.text.Mid(at, n), CString(c.text));
+      h.root.RemoveNodesInRange(at, at + n, &changes);
+      h.root.OnDeleteText(at, at + n);
+      h.text.Delete(at, n);
+    }
+    h.parser.UpdateOutlining(h.text, at, c.edit == Type ? n : 0, &h.root, &changes);
+    ASSERT_EQ(TreeProblem(h.root), "");
+
+    MarkupHarness fresh;
+    fresh.Parse(h.text.GetString());
+    EXPECT_EQ(TagDump(h), TagDump(fresh)) << h.text.ToUtf8();
+    EXPECT_EQ(changes.IsRemovedNode(outer), c.outerRead) << "range " << changes.m_nStart << " " << changes.m_nEnd;
+    if (!c.outerRead) {
+      EXPECT_TRUE(last->IsCollapsed());
+    }
+  }
 }
 
 std::wstring Elements(int from, int to) {
