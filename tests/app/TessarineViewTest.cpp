@@ -12,6 +12,10 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CustomEditCtrl.h"
 #include "app/MainFrm.h"
@@ -19,6 +23,7 @@
 #include "app/TessarineApp.h"
 #include "app/TessarineView.h"
 #include "editctrl/TsrEditMarker.h"
+#include "outline/TsrOutlineNode.h"
 #include "outline/TsrIntelliSenseWnd.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/framework/CommonDialogs.h"
@@ -542,6 +547,74 @@ TEST_F(TessarineViewTest, ARightClickInTheMarkerMarginMovesTheCaretBeforeTheBrea
   ASSERT_EQ(tsr::headless::PopupMenuLog().size(), 1u);
   EXPECT_NE(tsr::headless::PopupMenuLog()[0].Find(ID_EDIT_CUT), nullptr);
   EXPECT_EQ(edit->GetCurRow(), 2);
+}
+
+// The ranges of the complete blocks below a node, at every depth.
+std::set<std::pair<int, int>> CompleteBlocks(const CTsrOutlineNode& top) {
+  std::set<std::pair<int, int>> blocks;
+  std::vector<const CTsrOutlineNode*> stack{&top};
+  while (!stack.empty()) {
+    const CTsrOutlineNode* p = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < p->GetChildCount(); ++i) {
+      const CTsrOutlineNode* c = p->GetChild(i);
+      if (c->IsComplete()) blocks.emplace(c->m_nStart, c->m_nEnd);
+      stack.push_back(c);
+    }
+  }
+  return blocks;
+}
+
+// A catalog of 27,600 books of seven lines, about 5 MB, opened as a file
+// is: every element over more than one line folds, wherever it lies, also
+// after keys typed after the catalog's start tag and at the end.
+TEST_F(TessarineViewTest, EveryMultiLineElementOfAFiveMegabyteXmlFileFolds) {
+  std::string file = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<catalog>\n";
+  for (int i = 0; i < 27600; ++i) {
+    const std::string n = std::to_string(i);
+    file += "  <book id=\"bk" + n + "\" lang=\"en\">\n    <author>Author Number " + n +
+            "</author>\n    <title>A Title of Book " + n + "</title>\n    <!-- a comment on book " + n +
+            " -->\n    <price>" + std::to_string(i % 100) + ".95</price>\n    <empty/>\n  </book>\n";
+  }
+  file += "</catalog>\n";
+  ASSERT_GT(file.size(), 5u * 1000 * 1000);
+  CTessarineView* view = OpenView(temp.Path() / "catalog.xml", file);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetLanguageId(), LANGUAGE_XML);
+  CTsrEditCtrl* edit = view->GetEditCtrl();
+
+  // Every <book ...> ... </book> of the text, and the catalog around them.
+  auto expectEveryElementFolds = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const std::wstring text(edit->GetText().view());
+    const std::set<std::pair<int, int>> blocks = CompleteBlocks(edit->GetOutlineRoot());
+    const size_t catalog = text.find(L"<catalog>");
+    const size_t catalogEnd = text.rfind(L"</catalog>");
+    ASSERT_NE(catalogEnd, std::wstring::npos);
+    EXPECT_TRUE(blocks.count({static_cast<int>(catalog), static_cast<int>(catalogEnd) + 9}));
+    int nBooks = 0;
+    int nMissing = 0;
+    std::string firstMissing;
+    for (size_t at = text.find(L"<book "); at != std::wstring::npos; at = text.find(L"<book ", at + 1)) {
+      const size_t end = text.find(L"</book>", at) + 6;
+      ++nBooks;
+      if (blocks.count({static_cast<int>(at), static_cast<int>(end)})) continue;
+      if (nMissing++ == 0) firstMissing = "line " + std::to_string(edit->OffsetToRow(static_cast<int>(at), FALSE) + 1);
+    }
+    EXPECT_EQ(nBooks, 27600);
+    EXPECT_EQ(nMissing, 0) << "the first book without a block starts on " << firstMissing;
+  };
+  expectEveryElementFolds("opened");
+
+  const int nAfterCatalog = edit->GetText().Find(L"<catalog>") + 9;
+  edit->SetCaret(nAfterCatalog, TRUE, TRUE);
+  edit->SendMessage(WM_CHAR, L'o');
+  edit->SetCaret(edit->GetTextLength(), TRUE, TRUE);
+  edit->SendMessage(WM_CHAR, L'o');
+  edit->SendMessage(WM_KEYDOWN, VK_BACK);
+  tsr::headless::Idle();
+  ASSERT_EQ(edit->GetText().Mid(nAfterCatalog, 1), CString(L"o"));
+  expectEveryElementFolds("typed into");
 }
 
 TEST_F(TessarineViewTest, MarkupLanguagesColourTagsAndAReappliedLanguageDropsBreakpointsButKeepsBookmarks) {
