@@ -8,11 +8,36 @@
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
 #include "platform/framework/Workspace.h"
+#include "platform/ui/WindowData.h"
+#include "platform/ui/WindowSystem.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
 namespace tsr {
+
+namespace {
+
+// The keyboard reaching a document window, however it came there (a click
+// into its text or margin, the toolkit, a dialog handing it back), makes
+// that window the active one: the title, the tabs' marks, the status bar
+// and every command follow the document the keys go to.
+void ActivateDocumentWindowOf(HWND hFocus) {
+  for (HWND h = hFocus; h; h = ::GetParent(h)) {
+    if (!(::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) return;
+    if (!(::GetWindowLong(h, GWL_EXSTYLE) & WS_EX_MDICHILD)) continue;
+    // A window on its way out is no longer one of the client's.
+    if (const WindowData* d = Data(h); !d || d->destroying) return;
+    auto* child = DYNAMIC_DOWNCAST(CMDIChildWnd, CWnd::FromHandlePermanent(h));
+    CMDIFrameWnd* frame = child ? child->GetMDIFrame() : nullptr;
+    if (frame && frame->MDIGetActive() != child) child->MDIActivate();
+    return;
+  }
+}
+
+}  // namespace
+
+CMDIClientWnd::CMDIClientWnd() { SetFocusHook(&ActivateDocumentWindowOf); }
 
 void CMDIClientWnd::ChildGone(HWND hChild) {
   m_order.erase(std::remove(m_order.begin(), m_order.end(), hChild), m_order.end());

@@ -39,6 +39,7 @@ namespace tsr {
 // only; a maximised child fills it. The kit's tab groups build on it.
 class CMDIClientWnd : public CWnd {
 public:
+  CMDIClientWnd();
   void PostNcDestroy() override { delete this; }
   // A child's window is going: the one active before it takes over.
   virtual void ChildGone(HWND hChild);

@@ -22,7 +22,11 @@ ModalOwnerScope::ModalOwnerScope(HWND hWnd) : m_owner(TopLevelOf(hWnd)), m_focus
 
 ModalOwnerScope::~ModalOwnerScope() {
   if (m_disabledHere && ::IsWindow(m_owner)) ::EnableWindow(m_owner, TRUE);
-  if (::IsWindow(m_focus) && ::GetFocus() != m_focus && ::IsWindowEnabled(m_focus)) ::SetFocus(m_focus);
+  // What was chosen meanwhile may have given the keyboard to another window
+  // of the owner (a document activated from a dialog): it stays there.
+  const HWND now = ::GetFocus();
+  if (now && now != m_focus && m_owner && TopLevelOf(now) == m_owner) return;
+  if (::IsWindow(m_focus) && now != m_focus && ::IsWindowEnabled(m_focus)) ::SetFocus(m_focus);
 }
 
 }  // namespace tsr

@@ -83,6 +83,7 @@ struct UiState {
   std::map<std::wstring, std::unique_ptr<RegisteredClass>> classes;
   HCURSOR cursor = nullptr;
   BOOL (*preTranslateHook)(MSG*) = nullptr;
+  void (*focusHook)(HWND) = nullptr;
 };
 
 UiState& Ui();

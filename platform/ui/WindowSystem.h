@@ -26,6 +26,11 @@ void ResetQuit();
 // consumes the message.
 void SetPreTranslateHook(BOOL (*hook)(MSG* pMsg));
 
+// Called whenever a window has taken the keyboard (after its WM_SETFOCUS),
+// however it came to it: the framework's chance to make the document window
+// around it the active one.
+void SetFocusHook(void (*hook)(HWND hWndFocus));
+
 // The application's idle work: called while no message waits, with a count
 // that starts at 0 after each message, until it answers FALSE.
 void SetIdleHook(BOOL (*hook)(LONG lCount));

@@ -180,6 +180,7 @@ void RecalcFrame(WindowData* d, bool sendSize) {
 }
 
 void SetPreTranslateHook(BOOL (*hook)(MSG* pMsg)) { Ui().preTranslateHook = hook; }
+void SetFocusHook(void (*hook)(HWND hWndFocus)) { Ui().focusHook = hook; }
 
 bool HasPostedMessages() { return !Ui().queue.empty(); }
 

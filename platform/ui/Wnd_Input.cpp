@@ -242,6 +242,8 @@ HWND SetFocus(HWND hWnd) {
     s.active = top;
     if (WindowData* d = Data(hWnd); d && d->peer) d->peer->Focus();
     ::SendMessage(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    // Unless the window passed the keyboard on meanwhile: then it was told there.
+    if (s.focusHook && s.focus == hWnd) s.focusHook(hWnd);
   }
   return old;
 }

@@ -79,6 +79,20 @@ TEST_F(KitDialogsTest, TheWindowsDialogListsTheDocumentsAndActivatesTheChosenOne
   EXPECT_FALSE(helpShown);
   EXPECT_FALSE(activateWithTwo) << "only one window can be activated";
   EXPECT_EQ(main->MDIGetActive()->GetSafeHwnd(), ChildOf(a));
+  EXPECT_EQ(::GetFocus(), ViewOf(a)->GetSafeHwnd()) << "the keyboard goes with it, not back to c";
+}
+
+TEST_F(KitDialogsTest, TheWindowsDialogActivatesADocumentOfTheOtherGroupWithTheKeyboard) {
+  ThreeDocs();
+  ASSERT_TRUE(main->CreateNewTabGroup(FALSE));  // [a b] [c], c active
+  CTsrWindowsManagerDlg dlg(main, FALSE);
+  tsr::headless::OnNextModal([&](tsr::headless::ModalShown& m) {
+    ClickItem(dlg.GetWindowList(), 1);
+    Click(m.dialog, IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(main->MDIGetActive()->GetSafeHwnd(), ChildOf(b));
+  EXPECT_EQ(::GetFocus(), ViewOf(b)->GetSafeHwnd());
 }
 
 TEST_F(KitDialogsTest, TheWindowsDialogSavesAndClosesTheChosenWindows) {

@@ -166,6 +166,29 @@ TEST_F(TabGroupsTest, ClosingATabShowsItsNeighbourInTheSameGroup) {
   EXPECT_EQ(main->MDIGetActive()->GetSafeHwnd(), ChildOf(c));
 }
 
+TEST_F(TabGroupsTest, TheKeyboardReachingADocumentsViewMakesItTheActiveDocument) {
+  ThreeDocs();
+  ASSERT_TRUE(main->CreateNewTabGroup(FALSE));  // [a b] [c], c active; a is hidden behind b
+  // A window inside a view, as the text control of the program's views is.
+  CWnd inside;
+  ASSERT_TRUE(inside.Create(nullptr, L"inside", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), ViewOf(a), 1));
+  struct Case {
+    CKitDoc* doc;
+    CWnd* takes;
+  };
+  for (const Case& k : {Case{b, ViewOf(b)}, Case{c, ViewOf(c)}, Case{a, &inside}}) {
+    SCOPED_TRACE(CString(k.doc->GetTitle()).ToUtf8());
+    k.takes->SetFocus();
+    EXPECT_EQ(main->MDIGetActive()->GetSafeHwnd(), ChildOf(k.doc));
+    EXPECT_TRUE(::IsWindowVisible(ChildOf(k.doc)));
+    EXPECT_EQ(::GetFocus(), k.takes->GetSafeHwnd()) << "the window that took the keyboard keeps it";
+    tsr::headless::Idle();
+    EXPECT_EQ(MainTitle(), L"Wendlemar - " + k.doc->GetTitle());
+  }
+  EXPECT_EQ(Group(0), (std::vector<HWND>{ChildOf(a), ChildOf(b)}));
+  EXPECT_EQ(Group(1), (std::vector<HWND>{ChildOf(c)}));
+}
+
 TEST_F(TabGroupsTest, CtrlTabAndCtrlF6GoAlongTheTabsAndCtrlF4ClosesTheActiveOne) {
   ThreeDocs();
   main->CreateNewTabGroup(TRUE);  // [a b] [c], c active

@@ -95,6 +95,16 @@ TEST_F(ModalTest, OwnerTakesNoInputWhileTheBoxIsUp) {
   EXPECT_TRUE(frame.IsWindowEnabled());
   EXPECT_EQ(CWnd::GetFocus(), &child) << "the focus comes back where it was";
 
+  // Unless what was chosen gave it to another window of the owner meanwhile.
+  CWnd other;
+  ASSERT_TRUE(other.Create(nullptr, L"other", WS_CHILD | WS_VISIBLE, CRect(100, 10, 200, 100), &frame, 8));
+  tsr::headless::OnNextMessageBox([&](const MessageBoxShown&) {
+    other.SetFocus();
+    return IDOK;
+  });
+  child.MessageBox(L"text");
+  EXPECT_EQ(CWnd::GetFocus(), &other);
+
   // An owner the program had disabled itself stays disabled.
   frame.EnableWindow(FALSE);
   child.MessageBox(L"text");
