@@ -350,7 +350,10 @@ BOOL CTsrEditCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     ::SetCursor(::LoadCursor(nullptr, IDC_IBEAM));
     return TRUE;
   }
-  if (std::abs(point.x - ptMouse.x) <= m_nMaxCharWidth && std::abs(point.y - ptMouse.y) <= m_nLineHeight) {
+  // The point found lies in the row's own coordinates, left of the view by
+  // the columns scrolled past.
+  const int nFoundX = point.x - m_nFirstVisibleColumn * m_nMaxCharWidth;
+  if (std::abs(nFoundX - ptMouse.x) <= m_nMaxCharWidth && std::abs(point.y - ptMouse.y) <= m_nLineHeight) {
     ::SetCursor(::LoadCursor(nullptr, IDC_IBEAM));
     return TRUE;
   }

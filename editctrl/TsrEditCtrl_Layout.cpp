@@ -468,7 +468,9 @@ BOOL CTsrEditCtrl::GetWordAtOffset(int nOffset, CString& strWord) {
 BOOL CTsrEditCtrl::GetWordAtPoint(CPoint point, CString& strWord) {
   CPoint ptHit = point;
   const int nOffset = HitTest(ptHit, TRUE, FALSE);
-  if (std::abs(ptHit.x - point.x) > m_nMaxCharWidth) return FALSE;
+  // The point found lies in the row's own coordinates, left of the view by
+  // the columns scrolled past.
+  if (std::abs(ptHit.x - m_nFirstVisibleColumn * m_nMaxCharWidth - point.x) > m_nMaxCharWidth) return FALSE;
   if (nOffset == -1 || nOffset >= m_strText.GetLength()) return FALSE;
   return GetWordAtOffset(nOffset, strWord);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "outline/TsrOutlineChanges.h"
+#include "platform/backend/headless/Headless.h"
 #include "tests/support/EditCtrlFixture.h"
 
 namespace {
@@ -278,3 +279,37 @@ TEST_F(EditCtrlLayoutTest, ScrollingDownPassesACollapsedBlockInOneRow) {
 }
 
 }  // namespace
+
+// The word under the pointer (its tooltip, a declaration's tip) is found
+// wherever the view is scrolled sideways, as a click there finds the caret;
+// in a read-only text the pointer over it is the text cursor.
+TEST_F(EditCtrlLayoutTest, TheWordUnderThePointIsFoundWhereverTheViewIsScrolledSideways) {
+  const CString strLead(L'a', 300);
+  SetText(strLead + L" needle rest\nshort");
+  const int nNeedle = strLead.GetLength() + 1;
+  const auto needlePoint = [&](int nColumn) {
+    m_pEdit->ScrollText(SB_HORZ, SB_THUMBPOSITION, nColumn);
+    CPoint point;
+    m_pEdit->OffsetToPoint(nNeedle + 2, point);
+    return point + CPoint(1, 1);
+  };
+  // The columns at which the word comes into the view from the right, and
+  // further on while it stays in it.
+  int nColumn = 0;
+  while (nColumn < 1000 && needlePoint(nColumn).x >= TextRect().right - 1) ++nColumn;
+  int nChecked = 0;
+  for (; nColumn < 1000 && TextRect().PtInRect(needlePoint(nColumn)); nColumn += 3, ++nChecked) {
+    SCOPED_TRACE(nColumn);
+    const CPoint point = needlePoint(nColumn);
+    CString strWord;
+    ASSERT_TRUE(m_pEdit->GetWordAtPoint(point, strWord));
+    EXPECT_EQ(strWord, CString(L"needle"));
+    CPoint hit = point;
+    EXPECT_EQ(m_pEdit->HitTest(hit), nNeedle + 2);
+    m_pEdit->m_bReadOnly = TRUE;
+    tsr::headless::Mouse(m_pEdit->GetSafeHwnd(), WM_MOUSEMOVE, point);
+    EXPECT_EQ(tsr::headless::Cursor(), IDC_IBEAM);
+    m_pEdit->m_bReadOnly = FALSE;
+  }
+  EXPECT_GT(nChecked, 2);
+}

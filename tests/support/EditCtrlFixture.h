@@ -18,6 +18,7 @@ public:
   using CTsrEditCtrl::m_bKeepTabs;
   using CTsrEditCtrl::m_bModified;
   using CTsrEditCtrl::m_bOutlining;
+  using CTsrEditCtrl::m_bReadOnly;
   using CTsrEditCtrl::m_lstColorBlocks;
   using CTsrEditCtrl::m_lstMarkers;
   using CTsrEditCtrl::m_lstUndo;
