@@ -27,9 +27,12 @@ struct ScreenEditor {
   std::unique_ptr<Edit> edit;
 };
 
-inline void LoadCDefinition(CTsrEditCtrl& edit) {
-  edit.LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(L"cpp.xml", RT_RCDATA));
+// A built-in language definition by its resource name ("cpp.xml", "PowerShell.xml").
+inline void LoadDefinition(CTsrEditCtrl& edit, const wchar_t* name) {
+  edit.LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(name, RT_RCDATA));
 }
+
+inline void LoadCDefinition(CTsrEditCtrl& edit) { LoadDefinition(edit, L"cpp.xml"); }
 
 inline void SetCorpusText(CTsrEditCtrl& edit, const std::string& corpus) {
   const CString text = CString::FromUtf8(corpus);
@@ -73,6 +76,24 @@ struct OutlinedScreenEditor : ScreenEditor<> {
     FitRows(*edit, rows);
     edit->SetFocus();
   }
+};
+
+// A script as the program shows it: its language definition's colours and
+// blocks, outlining on, `rows` rows high, holding the keyboard.
+struct ScriptScreenEditor : ScreenEditor<> {
+  ScriptScreenEditor(const std::string& corpus, const wchar_t* definition, int rows) : ScreenEditor(900) {
+    SetScreenFont(*edit, font);
+    LoadDefinition(*edit, definition);
+    SetCorpusText(*edit, corpus);
+    edit->SetOutlineOnTheFly(TRUE);
+    edit->EnableOutlining(TRUE);
+    edit->SetAutoOutlining(TRUE);
+    edit->UpdateOutliningRange(-1, -1);
+    FitRows(*edit, rows);
+    edit->SetFocus();
+  }
+
+  CFont font;
 };
 
 // The view's top `rowsFromEnd` shown rows above the end.

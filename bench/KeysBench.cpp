@@ -2,7 +2,9 @@
 // high: a typed character from its message to the painted rows, near the end
 // of the text, with and without a collapsed block over the middle half; Page
 // Down near the end; Down from the row of the collapsed block past its hidden
-// rows. Needs the corpus (make bench).
+// rows. A typed character in the last screen of a large PowerShell script,
+// whose blocks over several rows are found by reading the text above the
+// view. Needs the corpus (make bench).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -59,6 +61,31 @@ void BM_KeystrokeNearEndToPaint(benchmark::State& state) {
   state.counters["hidden_rows"] = edit.GetHiddenRowCount();
 }
 BENCHMARK(BM_KeystrokeNearEndToPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+struct ScriptKeysFixture : tsr::bench::ScriptScreenEditor {
+  explicit ScriptKeysFixture(const std::string& corpus) : ScriptScreenEditor(corpus, L"PowerShell.xml", kRows) {
+    nearEnd = edit->RowToOffset(edit->GetRowCount() - 20, FALSE) + 1;
+  }
+  int nearEnd = 0;
+};
+
+// WM_CHAR in the last screen of the script until its rows are painted.
+void BM_KeystrokeScriptNearEndToPaint(benchmark::State& state) {
+  TSR_BENCH_REQUIRE_FIXTURE(state, ScriptKeysFixture, "script.ps1", f)
+  CTsrEditCtrl& edit = *f->edit;
+  edit.SetCaret(f->nearEnd, TRUE, TRUE);
+  edit.UpdateWindow();
+  for (auto _ : state) {
+    edit.SendMessage(WM_CHAR, L'x', 1);
+    edit.UpdateWindow();
+    state.PauseTiming();
+    edit.DeleteText(f->nearEnd, f->nearEnd + 1, FALSE);
+    edit.SetCaret(f->nearEnd, TRUE, FALSE);
+    edit.UpdateWindow();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_KeystrokeScriptNearEndToPaint)->Unit(benchmark::kMillisecond);
 
 // Page Down near the end, without the paint.
 void BM_PageDownNearEnd(benchmark::State& state) {

@@ -1,8 +1,10 @@
 // Painting one screen of a large C file: 60 rows near the end with the C
 // definition's colours and line numbers, the same with a block over the
 // middle half of the file collapsed, and the repaint of the bottom row alone,
-// which still walks the rows from the top of the view. Needs the corpus
-// (make bench).
+// which still walks the rows from the top of the view. The last screen of a
+// large PowerShell script, whose blocks over several rows (help blocks,
+// here-strings) are found by reading the text above the view, painted whole
+// and scrolled by a row. Needs the corpus (make bench).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -70,5 +72,41 @@ void BM_RedrawBottomRow(benchmark::State& state) {
   for (auto _ : state) edit.RedrawRow(nBottom);
 }
 BENCHMARK(BM_RedrawBottomRow)->Unit(benchmark::kMillisecond);
+
+struct ScriptFixture : tsr::bench::ScriptScreenEditor {
+  explicit ScriptFixture(const std::string& corpus) : ScriptScreenEditor(corpus, L"PowerShell.xml", kScreenRows) {}
+  // The view at the end of the script, showing its last screen.
+  void ScrollToLastScreen() { tsr::bench::ScrollNearEnd(*edit, kScreenRows); }
+  void PaintAll() { edit->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+};
+
+#define TSR_BENCH_SCRIPT(state, var) TSR_BENCH_REQUIRE_FIXTURE(state, ScriptFixture, "script.ps1", var)
+
+void BM_PaintScriptLastScreen(benchmark::State& state) {
+  TSR_BENCH_SCRIPT(state, f);
+  f->ScrollToLastScreen();
+  f->PaintAll();
+  for (auto _ : state) f->PaintAll();
+  state.counters["rows"] = kScreenRows;
+}
+BENCHMARK(BM_PaintScriptLastScreen)->Unit(benchmark::kMillisecond);
+
+// One row up from the last screen, as the wheel or the scroll bar's arrow
+// moves it, until the row it brought in is painted.
+void BM_ScrollScriptLastScreenByRow(benchmark::State& state) {
+  TSR_BENCH_SCRIPT(state, f);
+  CTsrEditCtrl& edit = *f->edit;
+  f->ScrollToLastScreen();
+  f->PaintAll();
+  for (auto _ : state) {
+    edit.SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+    edit.UpdateWindow();
+    state.PauseTiming();
+    edit.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    edit.UpdateWindow();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ScrollScriptLastScreenByRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
