@@ -124,6 +124,7 @@ void CTsrEditCtrl::TextInsert(int nPos, const CString& strText) {
   }
   const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
   m_strText.Insert(nPos, strText.view());
+  m_blockScanMarks.OnEdit(nPos, m_strText.Revision());
   m_rowPrefixWidths.OnEdit(nPos);
   m_rowPrefixColumns.OnEdit(nPos);
   if (m_bRowWidthsKnown) m_rowWidths.Count(m_strText.View(), rows.first, rows.second + strText.GetLength());
@@ -148,6 +149,7 @@ void CTsrEditCtrl::TextDelete(int nPos, int nCount) {
   }
   const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
   m_strText.Delete(nPos, nCount);
+  m_blockScanMarks.OnEdit(nPos, m_strText.Revision());
   m_rowPrefixWidths.OnEdit(nPos);
   m_rowPrefixColumns.OnEdit(nPos);
   if (m_bRowWidthsKnown) m_rowWidths.Count(m_strText.View(), rows.first, rows.second - nCount);
@@ -166,6 +168,7 @@ void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
   const bool bInStep = m_lineIndex.TextLength() == m_strText.GetLength();
   const wchar_t chOld = m_strText[nPos];
   m_strText.SetAt(nPos, ch);
+  m_blockScanMarks.OnEdit(nPos, m_strText.Revision());
   m_rowPrefixWidths.OnEdit(nPos);
   m_rowPrefixColumns.OnEdit(nPos);
   if (m_bRowWidthsKnown) m_rowWidths.Count(m_strText.View(), rows.first, rows.second);
@@ -181,6 +184,7 @@ void CTsrEditCtrl::TextSetAt(int nPos, wchar_t ch) {
 
 void CTsrEditCtrl::TextAssign(const CString& strText) {
   m_strText.Assign(strText.view());
+  m_blockScanMarks.Clear(m_strText.Revision());
   m_rowPrefixWidths.Clear();
   m_rowPrefixColumns.Clear();
   m_lineIndex.Reset(m_strText.View());

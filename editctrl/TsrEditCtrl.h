@@ -9,6 +9,7 @@
 
 #include "platform/ui/Ui.h"
 
+#include "editctrl/BlockScanMarks.h"
 #include "editctrl/GapBuffer.h"
 #include "editctrl/LineStartIndex.h"
 #include "editctrl/RowPrefixWidths.h"
@@ -787,9 +788,15 @@ private:
   // The colour blocks read over [nStart, nEnd], as BuildColorAreas reads them,
   // their areas appended to pAreas when given. The result is the whole-text
   // block whose area runs on past nEnd, its close not found before; nullptr
-  // when the range ends outside every block that spans rows.
+  // when the range ends outside every block that spans rows. The reading
+  // begins at nReadFrom (nStart when -1), the characters before it only
+  // looked at, and tells pMarks the places between blocks it passes.
   const TSR_EDIT_COLOR_BLOCK* ScanColorBlocks(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_AREA&>* pAreas, int nStart,
-                                              int nEnd, const TSR_EDIT_COLOR_BLOCK* pSkipBlock);
+                                              int nEnd, const TSR_EDIT_COLOR_BLOCK* pSkipBlock, int nReadFrom = -1,
+                                              BlockScanMarks::Reading* pMarks = nullptr);
+  // Everything that decides which colour block a character falls in, as one
+  // string, and how far past a place between blocks the reading looks.
+  std::wstring ColorBlockRules(int& nReach) const;
 
   // ---- positions ------------------------------------------------------------------------
   // The first visible column that brings a caret at x into view with the
@@ -860,6 +867,9 @@ private:
   // the row whose columns were counted last.
   RowPrefixWidths m_rowPrefixWidths;
   RowPrefixWidths m_rowPrefixColumns;
+  // Places between colour blocks read so far: where the block open above a
+  // screen is looked for when several kinds of blocks span rows.
+  BlockScanMarks m_blockScanMarks;
   // Moved with the edits, remade when the tree changed: row arithmetic asks
   // for the visible rows on every call.
   VisibleRows m_visibleRows{m_lineIndex};

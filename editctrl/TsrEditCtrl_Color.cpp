@@ -199,8 +199,8 @@ void CTsrEditCtrl::BuildColorAreas(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_ARE
 }
 
 const TSR_EDIT_COLOR_BLOCK* CTsrEditCtrl::ScanColorBlocks(CList<TSR_EDIT_COLOR_AREA, TSR_EDIT_COLOR_AREA&>* pAreas,
-                                                          int nStart, int nEnd,
-                                                          const TSR_EDIT_COLOR_BLOCK* pSkipBlock) {
+                                                          int nStart, int nEnd, const TSR_EDIT_COLOR_BLOCK* pSkipBlock,
+                                                          int nReadFrom, BlockScanMarks::Reading* pMarks) {
   const int nFirst = std::max(0, nStart);
   const int nLast = std::min(nEnd, m_strText.GetLength() - 1);
   if (nFirst > nLast) return nullptr;
@@ -229,10 +229,11 @@ const TSR_EDIT_COLOR_BLOCK* CTsrEditCtrl::ScanColorBlocks(CList<TSR_EDIT_COLOR_A
                           block.m_bWholeWord && !delims.AnyOf(block.m_strClose.view()), npos, false});
   }
 
-  size_t p = 0;
+  size_t p = nReadFrom > nFirst ? static_cast<size_t>(nReadFrom - nFirst) : 0;
   size_t nLineEnd = npos;
   bool bLineEndKnown = false;
   while (p < n) {
+    if (pMarks) pMarks->Reached(nFirst + static_cast<int>(p));
     Candidate* pWinner = nullptr;
     for (Candidate& c : candidates) {
       if (!c.bKnown || (c.nNext != npos && c.nNext < p)) {
@@ -322,6 +323,41 @@ const TSR_EDIT_COLOR_BLOCK* CTsrEditCtrl::ScanColorBlocks(CList<TSR_EDIT_COLOR_A
   return nullptr;
 }
 
+std::wstring CTsrEditCtrl::ColorBlockRules(int& nReach) const {
+  // Past a place between blocks the reading may look at the character after
+  // a close (whole words), at an escape over the close's end, and at the
+  // rest of an open that starts before it.
+  size_t nDelimiter = 0;
+  size_t nEscape = 0;
+  std::wstring rules;
+  auto add = [&rules](std::wstring_view s) {
+    rules.append(s);
+    rules.push_back(L'\0');
+  };
+  for (POSITION pos = m_lstColorBlocks.GetHeadPosition(); pos;) {
+    const TSR_EDIT_COLOR_BLOCK& block = m_lstColorBlocks.GetNext(pos);
+    add(block.m_strOpen.view());
+    add(block.m_strClose.view());
+    rules.push_back(static_cast<wchar_t>(L'0' + (block.m_bWholeText ? 1 : 0) + (block.m_bCaseSensitive ? 2 : 0) +
+                                         (block.m_bWholeWord ? 4 : 0)));
+    nDelimiter = std::max({nDelimiter, block.m_strOpen.view().size(), block.m_strClose.view().size()});
+    for (const CString& escape : block.m_arrEscapes) {
+      add(escape.view());
+      nEscape = std::max(nEscape, escape.view().size());
+    }
+    rules.push_back(L'\1');
+  }
+  add(m_strWordDelimiters.view());
+  add(m_strLineContinuationChars.view());
+  for (POSITION pos = m_lstEscapeSequences.GetHeadPosition(); pos;) {
+    const std::wstring_view escape = m_lstEscapeSequences.GetNext(pos).view();
+    add(escape);
+    nEscape = std::max(nEscape, escape.size());
+  }
+  nReach = static_cast<int>(nDelimiter + nEscape) + 2;
+  return rules;
+}
+
 BOOL CTsrEditCtrl::EscapeSequenceEndsAt(std::wstring_view text, size_t nPos) const {
   for (POSITION pos = m_lstEscapeSequences.GetHeadPosition(); pos;) {
     const std::wstring_view seq = m_lstEscapeSequences.GetNext(pos).view();
@@ -345,9 +381,18 @@ BOOL CTsrEditCtrl::FindOpenWholeTextBlock(int nOffset, TSR_EDIT_COLOR_BLOCK& blo
     // With several kinds of blocks that span rows, the nearest delimiter before
     // the offset does not tell which holds it: a "#>" may be text of a
     // here-string, and a """ closes what an equal """ opened. The text before
-    // the offset is read forward instead, as a paint from its top reads it.
-    const int nLast = std::min(nOffset, m_strText.GetLength()) - 1;
-    const TSR_EDIT_COLOR_BLOCK* pOpen = nLast >= 0 ? ScanColorBlocks(nullptr, 0, nLast, nullptr) : nullptr;
+    // the offset is read forward instead, as a paint from its top reads it,
+    // from the nearest place between blocks that an earlier reading passed.
+    const int nEnd = std::min(nOffset, m_strText.GetLength());
+    if (nEnd <= 0) return FALSE;
+    int nReach = 0;
+    const std::wstring rules = ColorBlockRules(nReach);
+    m_blockScanMarks.Agree(rules, nReach, m_strText.Revision());
+    BlockScanMarks::Reading reading = m_blockScanMarks.StartReading(nEnd);
+    const int nFrom = reading.From();
+    const TSR_EDIT_COLOR_BLOCK* pOpen =
+        ScanColorBlocks(nullptr, std::max(0, nFrom - nReach), nEnd - 1, nullptr, nFrom, &reading);
+    m_blockScanMarks.Keep(reading);
     if (!pOpen) return FALSE;
     block = *pOpen;
     return TRUE;
