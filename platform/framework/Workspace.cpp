@@ -1,5 +1,6 @@
 #include "platform/framework/Workspace.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/framework/WinApp.h"
@@ -12,12 +13,20 @@ constexpr wchar_t kPlacementSection[] = L"WindowPlacement";
 
 // A stored rectangle is used only when enough of it lies on the desktop to
 // be grabbed: a screen that has gone away must not take the window along.
-bool Reachable(const CRect& r) {
-  CRect work;
-  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+bool Reachable(const CRect& r, const CRect& work) {
   CRect common;
   return r.Width() > 0 && r.Height() > 0 && common.IntersectRect(&r, &work) && common.Width() >= 32 &&
          common.Height() >= 16;
+}
+
+// A window that ran past the work area (a smaller screen, a panel added
+// since) comes back whole inside it, no larger than it.
+CRect KeptInside(const CRect& r, const CRect& work) {
+  const int cx = std::min(r.Width(), work.Width());
+  const int cy = std::min(r.Height(), work.Height());
+  const int x = std::clamp(static_cast<int>(r.left), static_cast<int>(work.left), static_cast<int>(work.right) - cx);
+  const int y = std::clamp(static_cast<int>(r.top), static_cast<int>(work.top), static_cast<int>(work.bottom) - cy);
+  return CRect(x, y, x + cx, y + cy);
 }
 
 }  // namespace
@@ -89,9 +98,11 @@ BOOL CTsrWorkspace::LoadWindowPlacement(CRect& rectNormalPosition, int& nFlags, 
                 static_cast<int>(app->GetProfileInt(section, L"Top", kMissing)),
                 static_cast<int>(app->GetProfileInt(section, L"Right", kMissing)),
                 static_cast<int>(app->GetProfileInt(section, L"Bottom", kMissing)));
-  if (r.left == kMissing || r.top == kMissing || r.right == kMissing || r.bottom == kMissing || !Reachable(r))
+  CRect work;
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  if (r.left == kMissing || r.top == kMissing || r.right == kMissing || r.bottom == kMissing || !Reachable(r, work))
     return FALSE;
-  rectNormalPosition = r;
+  rectNormalPosition = KeptInside(r, work);
   nFlags = static_cast<int>(app->GetProfileInt(section, L"Flags", 0));
   nShowCmd = static_cast<int>(app->GetProfileInt(section, L"ShowCmd", SW_SHOWNORMAL));
   return TRUE;

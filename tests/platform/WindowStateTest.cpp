@@ -160,6 +160,38 @@ TEST_F(PlacementTest, APlaceOffTheDesktopIsNotTaken) {
   EXPECT_EQ(show, SW_SHOWMAXIMIZED);
 }
 
+TEST_F(PlacementTest, AStoredPlaceComesBackWholeInsideTheWorkArea) {
+  CRect work;
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_GT(work.Width(), 400);
+  ASSERT_GT(work.Height(), 300);
+  const CRect inside(work.left + 10, work.top + 20, work.left + 410, work.top + 320);
+  struct Case {
+    const char* what;
+    CRect stored;
+    CRect restored;
+  };
+  const Case cases[] = {
+      {"inside", inside, inside},
+      {"past the right and bottom", CRect(work.right - 100, work.bottom - 50, work.right + 300, work.bottom + 250),
+       CRect(work.right - 400, work.bottom - 300, work.right, work.bottom)},
+      {"past the left and top", CRect(work.left - 100, work.top - 40, work.left + 300, work.top + 260),
+       CRect(work.left, work.top, work.left + 400, work.top + 300)},
+      {"larger than the work area", CRect(work.left + 50, work.top + 30, work.right + 600, work.bottom + 400), work},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    main->SendMessage(WM_CLOSE);
+    ASSERT_EQ(app->m_pMainWnd, nullptr);
+    app->StoreWindowPlacement(c.stored, 0, SW_SHOWNORMAL);
+    main = new CTestMainFrame;
+    ASSERT_TRUE(main->LoadFrame(128));
+    app->m_pMainWnd = main;
+    main->ShowWindow(SW_SHOWNORMAL);
+    EXPECT_EQ(WindowRect(main), c.restored);
+  }
+}
+
 class DropFilesTest : public FrameworkTest {};
 
 TEST_F(DropFilesTest, FilesDroppedOnTheMainWindowOpenAsDocuments) {
