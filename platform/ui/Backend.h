@@ -46,8 +46,10 @@ public:
   virtual void Focus() = 0;
   virtual void CaptureMouse(bool capture) = 0;
   // A top-level window was minimised, maximised or restored (SW_SHOWMINIMIZED,
-  // SW_SHOWMAXIMIZED, SW_SHOWNORMAL) by the program.
-  virtual void ShowStateChanged(int /*state*/) {}
+  // SW_SHOWMAXIMIZED, SW_SHOWNORMAL) by the program. True when the desktop
+  // gives a maximised window its place itself and tells it afterwards: it
+  // then also knows where the window goes back to.
+  virtual bool ShowStateChanged(int /*state*/) { return false; }
   // The window goes above its siblings.
   virtual void Raise() {}
   // The window takes input again, or no longer (a disabled top-level window

@@ -42,9 +42,11 @@ void MoveTo(HWND hWnd, const CRect& r) {
 void ApplyState(HWND hWnd, int state) {
   WindowData* d = Data(hWnd);
   if (!d || !EnterState(d, state)) return;
-  if (d->peer) d->peer->ShowStateChanged(state);
+  const bool byDesktop = d->peer && d->peer->ShowStateChanged(state);
   if (state == SW_SHOWMAXIMIZED || state == SW_SHOWNORMAL) {
-    const CRect target = state == SW_SHOWMAXIMIZED ? MaximizedRect(d) : d->normalRect;
+    // A desktop that maximises the window itself must find it at its normal
+    // place, which it gives back when the window is restored.
+    const CRect target = state == SW_SHOWMAXIMIZED ? (byDesktop ? d->rect : MaximizedRect(d)) : d->normalRect;
     // A window coming back from the task bar to the place it kept still
     // learns its new size kind, which a move to the same place would not tell.
     if (target == d->rect)

@@ -30,6 +30,10 @@ std::string Text(const CRect& r) {
   return out.str();
 }
 
+bool Has(const std::vector<std::string>& states, const char* state) {
+  return std::find(states.begin(), states.end(), state) != states.end();
+}
+
 std::string Joined(const std::vector<std::string>& states) {
   std::string all;
   for (const std::string& s : states) all += s + " ";
@@ -107,5 +111,36 @@ INSTANTIATE_TEST_SUITE_P(WindowPlacementGuiTest, FiveStarts, ::testing::Values(t
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
                          });
+
+// A window quit while maximised starts maximised, and un-maximised it has
+// the size and place it had before it was maximised.
+TEST_F(WindowPlacementGuiTest, AWindowQuitMaximisedComesBackToItsNormalRectangle) {
+  gui::WindowManager wm;
+  ASSERT_EQ(wm.Error(), "");
+  const CRect normal(60, 60, 1160, 760);
+  StorePlacement(normal);
+  pid_t pid = 0;
+  std::string window = StartShown({}, pid);
+  ASSERT_FALSE(window.empty()) << ReadFile(Report());
+  ASSERT_TRUE(PlacedAt(window, normal)) << Where(window);
+
+  ASSERT_TRUE(gui::AskDesktopState(window, true, {kMaxVert, kMaxHorz}));
+  auto maximised = [&] {
+    const std::vector<std::string> states = gui::DesktopStates(window);
+    const CRect frame = gui::ParseRect(ReportLine("frame: "));
+    return Has(states, kMaxVert) && Has(states, kMaxHorz) && frame.Width() == 1280 && gui::WindowPlace(window) == frame;
+  };
+  ASSERT_TRUE(gui::Eventually(maximised, gui::kProgramPatienceMs)) << Where(window);
+  ASSERT_TRUE(gui::SaveScreen("placement-maximised.png"));
+  Quit(window, pid);
+
+  window = StartShown({}, pid);
+  ASSERT_FALSE(window.empty()) << ReadFile(Report());
+  ASSERT_TRUE(gui::Eventually(maximised, gui::kProgramPatienceMs)) << "starts maximised: " << Where(window);
+  ASSERT_TRUE(gui::AskDesktopState(window, false, {kMaxVert, kMaxHorz}));
+  EXPECT_TRUE(PlacedAt(window, normal)) << Where(window);
+  ASSERT_TRUE(gui::SaveScreen("placement-unmaximised.png"));
+  Quit(window, pid);
+}
 
 }  // namespace

@@ -62,8 +62,8 @@ UINT TrackPopup(const PopupMenuRequest& request) {
   return chosen >= 1 && static_cast<size_t>(chosen) <= ids.size() ? ids[static_cast<size_t>(chosen) - 1] : 0;
 }
 
-void WxPeer::ShowStateChanged(int state) {
-  if (!m_frame) return;
+bool WxPeer::ShowStateChanged(int state) {
+  if (!m_frame) return false;
   m_syncing = true;
   if (state == SW_SHOWMINIMIZED) {
     m_frame->Iconize(true);
@@ -75,6 +75,7 @@ void WxPeer::ShowStateChanged(int state) {
     if (m_frame->IsMaximized()) m_frame->Maximize(false);
   }
   m_syncing = false;
+  return state == SW_SHOWMAXIMIZED && DesktopHasState("_NET_WM_STATE_MAXIMIZED_VERT");
 }
 
 void WxPeer::Raise() {

@@ -105,7 +105,7 @@ public:
   void Focus() override;
   void CaptureMouse(bool capture) override;
   void FullScreenChanged(bool on) override;
-  void ShowStateChanged(int state) override;
+  bool ShowStateChanged(int state) override;
   void Raise() override;
 
   Canvas* GetCanvas() const { return m_canvas; }
@@ -237,6 +237,9 @@ unsigned long NativeWindowId(wxWindow* topLevel);
 void PlaceByClientArea(wxTopLevelWindow* frame);
 // Puts the client area of a top-level window placed so at a screen point.
 void MoveClientArea(wxTopLevelWindow* frame, int x, int y);
+// True when a window manager runs that gives windows the state of that
+// name when asked ("_NET_WM_STATE_FULLSCREEN"); a bare display gives none.
+bool DesktopHasState(const char* name);
 // Returns once the display server has carried out every request so far.
 void SyncWithDisplay();
 // A click on the native control leaves the keyboard where it is (the

@@ -30,6 +30,8 @@ struct Gtk {
   void (*setCanFocus)(void* widget, int canFocus) = nullptr;
   void (*setGravity)(void* window, int gravity) = nullptr;
   void (*moveWindow)(void* window, int x, int y) = nullptr;
+  void* (*internAtom)(const char* name, int onlyIfExists) = nullptr;
+  int (*supportsHint)(void* screen, void* atom) = nullptr;
 
   Gtk() {
     Find(checkResize, "gtk_container_check_resize");
@@ -48,6 +50,8 @@ struct Gtk {
     Find(setCanFocus, "gtk_widget_set_can_focus");
     Find(setGravity, "gtk_window_set_gravity");
     Find(moveWindow, "gtk_window_move");
+    Find(internAtom, "gdk_atom_intern");
+    Find(supportsHint, "gdk_x11_screen_supports_net_wm_hint");
   }
 
   template <typename F>
@@ -109,6 +113,13 @@ void MoveClientArea(wxTopLevelWindow* frame, int x, int y) {
   // it believes in the frame's corner, not the client area's.
   if (G().moveWindow && G().setGravity) G().moveWindow(frame->GetHandle(), x, y);
   else frame->Move(x, y);
+}
+
+bool DesktopHasState(const char* name) {
+  const Gtk& g = G();
+  if (!g.internAtom || !g.supportsHint || !g.defaultScreen) return false;
+  void* screen = g.defaultScreen();
+  return screen && g.supportsHint(screen, g.internAtom(name, 0)) != 0;
 }
 
 void UseCompactControlStyle(wxWindow* dialog) {
