@@ -17,6 +17,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CTsrMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CTsrMDIFrameWnd)
 ON_WM_CREATE()
+ON_WM_SIZE()
 ON_COMMAND(ID_WINDOW_MANAGER, OnWindowManager)
 ON_COMMAND(ID_TOOLS_POWERSHELL, OnToolsPowerShell)
 ON_COMMAND(ID_TOOLS_COMMAND, OnToolsCommand)
@@ -222,7 +223,32 @@ void CMainFrame::OnViewCustomize() {
   dlg.DoModal();
 }
 
-void CMainFrame::OnViewFullScreen() { ToggleFullScreen(); }
+void CMainFrame::OnViewFullScreen() {
+  // Leaving full screen shrinks the text: the caret's row, reached in the
+  // larger window, would be left below its bottom.
+  ToggleFullScreen();
+  m_bCaretIntoViewOnSize = TRUE;
+  ShowActiveCaret();
+}
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy) {
+  CTsrMDIFrameWnd::OnSize(nType, cx, cy);
+  if (m_bCaretIntoViewOnSize && nType != SIZE_MINIMIZED) ShowActiveCaret();
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
+  const UINT m = pMsg->message;
+  if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_LBUTTONDOWN && m <= WM_MOUSELAST))
+    m_bCaretIntoViewOnSize = FALSE;
+  return CTsrMDIFrameWnd::PreTranslateMessage(pMsg);
+}
+
+void CMainFrame::ShowActiveCaret() {
+  CMDIChildWnd* pChild = MDIGetActive();
+  auto* pView = pChild ? DYNAMIC_DOWNCAST(CTessarineView, pChild->GetActiveView()) : nullptr;
+  CTsrEditCtrl* pEdit = pView ? pView->GetEditCtrl() : nullptr;
+  if (pEdit && pEdit->GetSafeHwnd()) pEdit->SetCaret(pEdit->GetCurOffset(), TRUE, TRUE);
+}
 void CMainFrame::OnMdiMoveToNextGroup() { MoveToAdjacentTabGroup(TRUE); }
 void CMainFrame::OnMdiMoveToPrevGroup() { MoveToAdjacentTabGroup(FALSE); }
 void CMainFrame::OnMdiNewHorzTabGroup() { CreateNewTabGroup(FALSE); }

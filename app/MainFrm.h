@@ -23,6 +23,7 @@ public:
   // The whole text, however long: a path is never cut.
   void UpdateFrameTitleForDocument(LPCTSTR lpszDocName);
   BOOL OnShowMDITabContextMenu(CPoint point, DWORD dwAllowedItems, BOOL bTabDrop) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   CTsrRibbonBar& GetRibbonBar() { return m_wndRibbonBar; }
   CTsrStatusBar& GetStatusBar() { return m_wndStatusBar; }
@@ -53,6 +54,7 @@ public:
 
 protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnWindowManager();
   afx_msg void OnToolsPowerShell();
   afx_msg void OnToolsCommand();
@@ -74,9 +76,14 @@ protected:
 
   BOOL CreateRibbonBar();
   void FitFirstPlacement();
+  // Scrolls the active document's caret into view.
+  void ShowActiveCaret();
   // Starts a console; a program that is not there is reported.
   void StartConsole(const Console& console, LPCTSTR lpszWhat);
 
   CTsrRibbonBar m_wndRibbonBar{TRUE};
   CTsrStatusBar m_wndStatusBar;
+  // Set from the full-screen command until the user's next key or click:
+  // the desktop may change the window's size some time after the command.
+  BOOL m_bCaretIntoViewOnSize = FALSE;
 };

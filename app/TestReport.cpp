@@ -121,6 +121,11 @@ std::string WindowSystemTestReport() {
   const int nCut = tsr::wx::KitRibbonCutPanels(pMainFrame->GetRibbonBar().GetSafeHwnd());
   more += "frame: " + Rect(rFrame) + " work " + Rect(rWork) + "\nribbon: " + Rect(rRibbon) + " full " +
           std::to_string(pMainFrame->GetRibbonBar().GetFullWidth()) + " cut " + std::to_string(nCut) + "\n";
+  if (CWnd* pButton = pMainFrame->GetFullScreenButton()) {
+    CRect rButton;
+    pButton->GetWindowRect(&rButton);
+    more += "full screen button: " + Rect(rButton) + "\n";
+  }
   if (CFrameWnd* pFrame = pMainFrame->GetActiveFrame())
     if (auto* pView = DYNAMIC_DOWNCAST(CTessarineView, pFrame->GetActiveView()))
       more += "language: " + std::to_string(pView->GetLanguageId()) + "\n";

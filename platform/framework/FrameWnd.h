@@ -87,6 +87,10 @@ public:
   // The document's window number when it shows in several frames, else -1.
   int m_nWindow = -1;
 
+  // The placement a next start restores: the window's own, unless a mode
+  // of the frame's has it elsewhere for the moment (full screen).
+  virtual BOOL GetPlacementToKeep(WINDOWPLACEMENT* lpwndpl) const { return GetWindowPlacement(lpwndpl); }
+
   // ---- layout, keys, commands -------------------------------------------------------------------
   // Places the control bars (WM_SIZEPARENT) and gives the rest to the pane.
   virtual void RecalcLayout(BOOL bNotify = TRUE);

@@ -131,6 +131,6 @@ BOOL CTsrWorkspace::SaveState(CFrameWnd* pFrame) {
   if (!pFrame || !::IsWindow(pFrame->GetSafeHwnd())) return FALSE;
   WINDOWPLACEMENT wp{};
   wp.length = sizeof wp;
-  if (!pFrame->GetWindowPlacement(&wp)) return FALSE;
+  if (!pFrame->GetPlacementToKeep(&wp)) return FALSE;
   return StoreWindowPlacement(CRect(wp.rcNormalPosition), static_cast<int>(wp.flags), static_cast<int>(wp.showCmd));
 }

@@ -12,8 +12,12 @@ IMPLEMENT_DYNCREATE(CTsrMDIChildWnd, CMDIChildWnd)
 
 namespace {
 
-// The one way out of full screen: a small floating button over the top
-// right corner of the screen that sends the full-screen command.
+// Among the bars, so that the frame's layout gives the documents what the
+// strip leaves them.
+constexpr UINT kFullScreenBarId = AFX_IDW_CONTROLBAR_FIRST + 0x40;
+constexpr wchar_t kCloseFullScreen[] = L"Close Full Screen";
+
+// The one way out of full screen: a button that sends the full-screen command.
 class CFullScreenButton : public CWnd {
 public:
   CFullScreenButton(HWND hFrame, UINT nCmd) : m_hFrame(hFrame), m_nCmd(nCmd) {}
@@ -31,7 +35,7 @@ protected:
         CFont* old = dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
-        dc.DrawText(L"Close Full Screen", &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        dc.DrawText(kCloseFullScreen, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         dc.SelectObject(old);
         return 0;
       }
@@ -46,6 +50,67 @@ protected:
 private:
   HWND m_hFrame;
   UINT m_nCmd;
+};
+
+// A strip across the top of a full-screen frame that holds the button at
+// its right end. Floating over the documents, the button hid the end of
+// the tab row, the text or its scroll bar, whatever lay beneath.
+class CFullScreenBar : public CWnd {
+public:
+  void PostNcDestroy() override { delete this; }
+
+  // The button, or null when the bar could not be made.
+  CWnd* Create(CWnd* pFrame, UINT nCmd) {
+    const LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
+    if (!CWnd::Create(cls, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), pFrame, kFullScreenBarId)) return nullptr;
+    CClientDC dc(this);
+    CFont* old = dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+    const CSize text = dc.GetTextExtent(kCloseFullScreen);
+    dc.SelectObject(old);
+    m_button = CSize(text.cx + 24, text.cy + 10);
+    // A click on it leaves the keyboard in the document.
+    auto* button = new CFullScreenButton(pFrame->GetSafeHwnd(), nCmd);
+    if (!button->CreateEx(WS_EX_NOACTIVATE, cls, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, m_button.cx, m_button.cy),
+                          this, 1))
+      return nullptr;
+    m_pButton = button;
+    return button;
+  }
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_PAINT: {
+        CPaintDC dc(this);
+        CRect r;
+        GetClientRect(&r);
+        dc.FillSolidRect(&r, ::GetSysColor(COLOR_BTNFACE));
+        return 0;
+      }
+      case WM_SIZEPARENT: {
+        auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+        const CRect free(layout->rect);
+        const int h = std::min(m_button.cy + 2 * kMargin, std::max(free.Height(), 0));
+        const CRect mine(free.left, free.top, free.right, free.top + h);
+        CRect now;
+        GetWindowRect(&now);
+        GetParent()->ScreenToClient(&now);
+        if (now != mine) MoveWindow(&mine);
+        if (m_pButton) {
+          m_pButton->SetWindowPos(nullptr, std::max(mine.Width() - m_button.cx - kMargin, 0), kMargin, 0, 0,
+                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        layout->rect.top += h;
+        return 0;
+      }
+      default: return CWnd::WindowProc(message, wParam, lParam);
+    }
+  }
+
+private:
+  static constexpr int kMargin = 3;
+  CSize m_button;
+  CWnd* m_pButton = nullptr;
 };
 
 }  // namespace
@@ -471,8 +536,7 @@ void CTsrMDIFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI) {
 }
 
 void CTsrMDIFrameWnd::ToggleFullScreen() {
-  tsr::WindowData* d = tsr::Data(m_hWnd);
-  if (!d) return;
+  if (!tsr::Data(m_hWnd)) return;
   if (!m_bFullScreen) {
     m_fullScreenPlacement.length = sizeof(WINDOWPLACEMENT);
     GetWindowPlacement(&m_fullScreenPlacement);
@@ -486,32 +550,33 @@ void CTsrMDIFrameWnd::ToggleFullScreen() {
       }
     }
     m_bFullScreen = TRUE;
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    ::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi);
     if (IsZoomed() || IsIconic()) ShowWindow(SW_RESTORE);
-    // The desktop is told first, so that it keeps the place to go back to.
-    if (d->peer) d->peer->FullScreenChanged(true);
-    const CRect screen(mi.rcMonitor);
-    SetWindowPos(nullptr, screen.left, screen.top, screen.Width(), screen.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    RecalcLayout();
-    if (m_nFullScreenCmd) {
-      auto* button = new CFullScreenButton(m_hWnd, m_nFullScreenCmd);
-      const CRect r(screen.right - 140, screen.top + 8, screen.right - 8, screen.top + 34);
-      if (button->CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), L"", WS_POPUP, r,
-                           this, 0)) {
-        button->ShowWindow(SW_SHOWNA);
-        m_pFullScreenButton = button;
-      }
+    tsr::WindowData* d = tsr::Data(m_hWnd);
+    if (!(d && d->peer && d->peer->FullScreenChanged(true))) {
+      MONITORINFO mi{};
+      mi.cbSize = sizeof mi;
+      ::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi);
+      const CRect screen(mi.rcMonitor);
+      SetWindowPos(nullptr, screen.left, screen.top, screen.Width(), screen.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    if (m_nFullScreenCmd) {
+      auto* bar = new CFullScreenBar;
+      m_pFullScreenButton = bar->Create(this, m_nFullScreenCmd);
+      m_pFullScreenBar = bar->GetSafeHwnd() ? bar : nullptr;
+      if (!m_pFullScreenBar) delete bar;
+    }
+    RecalcLayout();
     return;
   }
   m_bFullScreen = FALSE;
-  if (m_pFullScreenButton) {
-    m_pFullScreenButton->DestroyWindow();
+  if (m_pFullScreenBar) {
+    m_pFullScreenBar->DestroyWindow();
+    m_pFullScreenBar = nullptr;
     m_pFullScreenButton = nullptr;
   }
-  if (d->peer) d->peer->FullScreenChanged(false);
+  // A desktop that showed the window full screen puts it back itself; the
+  // placement then only agrees with it.
+  if (tsr::WindowData* d = tsr::Data(m_hWnd); d && d->peer) d->peer->FullScreenChanged(false);
   SetWindowPlacement(&m_fullScreenPlacement);
   for (HWND bar : m_barsHiddenForFullScreen)
     if (::IsWindow(bar)) ::ShowWindow(bar, SW_SHOW);
@@ -519,8 +584,17 @@ void CTsrMDIFrameWnd::ToggleFullScreen() {
   RecalcLayout();
 }
 
+BOOL CTsrMDIFrameWnd::GetPlacementToKeep(WINDOWPLACEMENT* lpwndpl) const {
+  // Full screen is left with the program: the next start comes back to the
+  // place the window had before it.
+  if (!m_bFullScreen) return GetWindowPlacement(lpwndpl);
+  *lpwndpl = m_fullScreenPlacement;
+  return TRUE;
+}
+
 void CTsrMDIFrameWnd::OnDestroy() {
-  // The button is owned by the frame and goes with it.
+  // The bar is a child of the frame and goes with it.
+  m_pFullScreenBar = nullptr;
   m_pFullScreenButton = nullptr;
   CMDIFrameWnd::OnDestroy();
 }

@@ -162,7 +162,7 @@ public:
   BOOL IsWindowsDialogHelpButton() const { return m_bWindowsDialogHelp; }
 
   // ---- full screen ------------------------------------------------------------------------------------
-  // The command that a floating button sends to leave full screen.
+  // The command that the full-screen button sends to leave full screen.
   void SetFullScreenCommand(UINT uiCmd) { m_nFullScreenCmd = uiCmd; }
   UINT GetFullScreenCommand() const { return m_nFullScreenCmd; }
   // There is no menu bar to show: the switch is kept.
@@ -172,8 +172,11 @@ public:
   // where it was.
   void ToggleFullScreen();
   BOOL IsFullScreen() const { return m_bFullScreen; }
-  // The floating button that leaves full screen; null outside it.
+  // The button that leaves full screen, on a strip above the documents;
+  // null outside it.
   CWnd* GetFullScreenButton() const { return m_pFullScreenButton; }
+  // In full screen, the place the window goes back to.
+  BOOL GetPlacementToKeep(WINDOWPLACEMENT* lpwndpl) const override;
 
   // ---- docking and auto-hide ------------------------------------------------------------------------
   // No bar of this program docks or hides itself: the switches are kept.
@@ -194,6 +197,7 @@ private:
   BOOL m_bMenuBarInFullScreen = TRUE;
   WINDOWPLACEMENT m_fullScreenPlacement{};
   std::vector<HWND> m_barsHiddenForFullScreen;
+  CWnd* m_pFullScreenBar = nullptr;
   CWnd* m_pFullScreenButton = nullptr;
   UINT m_nWindowsDialogId = 0;
   CString m_strWindowsDialogText;

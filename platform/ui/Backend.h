@@ -56,8 +56,10 @@ public:
   // takes none for its children either).
   virtual void EnableChanged(bool /*enabled*/) {}
   // A top-level window goes to full screen (no caption, nothing of the
-  // desktop's over it) or back; the program then sets its rectangle.
-  virtual void FullScreenChanged(bool /*on*/) {}
+  // desktop's over it) or back. True when the desktop does it, covering the
+  // screen and going back to the window's place itself, and tells the
+  // window's new rectangle afterwards; otherwise the program sets it.
+  virtual bool FullScreenChanged(bool /*on*/) { return false; }
   // A native control's record (ControlModel) changed: the peer shows it anew.
   virtual void ControlChanged() {}
 };

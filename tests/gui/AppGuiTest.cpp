@@ -334,23 +334,16 @@ TEST_F(AppGuiTest, TheFrameShowsItsPanesOpensTheOpenDialogGoesFullScreenAndStart
   ASSERT_TRUE(ClickAt(ReportLine("element 32852: ")));
   EXPECT_TRUE(gui::Eventually([&] { return ReadFile(log) == docs + docs + "-e\npwsh\n"; })) << ReadFile(log);
 
-  // Full screen covers the screen; its floating button brings the window back.
+  // Full screen covers the screen; its button brings the window back.
   const std::string before = Geometry(window);
   ASSERT_TRUE(ClickAt(ReportLine("element 32902: ")));
   EXPECT_TRUE(gui::Eventually([&] { return Geometry(window) == "X=0 Y=0 WIDTH=1280 HEIGHT=800 "; }))
       << Geometry(window);
-  std::string button;
-  ASSERT_TRUE(gui::Eventually([&] {
-    for (const std::string& w : VisibleWindowsOf(pid))
-      if (w != window) button = w;
-    return !button.empty();
-  })) << "the floating button shows";
+  ASSERT_TRUE(gui::Eventually([&] { return !ReportLine("full screen button: ").empty(); })) << "the button shows";
   SaveScreen("app-full-screen.png");
-  const CRect place = gui::WindowPlace(button);
-  ASSERT_GT(place.Width(), 0);
-  ASSERT_TRUE(gui::ClickAt(place));
+  ASSERT_TRUE(ClickAt(ReportLine("full screen button: ")));
   EXPECT_TRUE(gui::Eventually([&] { return Geometry(window) == before; })) << Geometry(window) << " / " << before;
-  EXPECT_TRUE(gui::Eventually([&] { return VisibleWindowsOf(pid).size() == 1; })) << "the button goes";
+  EXPECT_TRUE(gui::Eventually([&] { return ReportLine("full screen button: ").empty(); })) << "the button goes";
 }
 
 TEST_F(AppGuiTest, InACppDocumentADotAndTheCompletionKeyOpenNoList) {

@@ -284,7 +284,7 @@ TEST_F(GuiKit, FullScreenOnAndOffPutsTheWindowBackWhereItWas) {
   ASSERT_NE(frame->GetFullScreenButton(), nullptr);
   Shot("kit-full-screen", screen);
 
-  // Out again by the floating button, as a person leaves it.
+  // Out again by its button, as a person leaves it.
   const CRect button = RectOf(frame->GetFullScreenButton());
   ASSERT_EQ(gui::Perform({{Args("click", button.CenterPoint()), [&] { return !frame->IsFullScreen(); }, "leave"}}), "");
   ASSERT_TRUE(gui::Eventually([&] {

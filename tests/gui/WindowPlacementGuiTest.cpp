@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -140,6 +141,78 @@ TEST_F(WindowPlacementGuiTest, AWindowQuitMaximisedComesBackToItsNormalRectangle
   ASSERT_TRUE(gui::AskDesktopState(window, false, {kMaxVert, kMaxHorz}));
   EXPECT_TRUE(PlacedAt(window, normal)) << Where(window);
   ASSERT_TRUE(gui::SaveScreen("placement-unmaximised.png"));
+  Quit(window, pid);
+}
+
+// Full screen is the desktop's: the window covers the screen without
+// decorations, its way out covers none of the documents, and it comes back
+// to exactly its place, twice over, with the caret's row still in view.
+TEST_F(WindowPlacementGuiTest, FullScreenCoversTheScreenAndComesBackToItsPlaceWithTheCaretInView) {
+  gui::WindowManager wm;
+  ASSERT_EQ(wm.Error(), "");
+  // Wide enough for the whole Home page, where Full Screen is.
+  const CRect normal(10, 50, 1270, 650);
+  StorePlacement(normal);
+  std::string text;
+  for (int i = 1; i <= 600; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "line %04d\n", i);
+    text += line;
+  }
+  pid_t pid = 0;
+  std::string window;
+  ASSERT_EQ(OpenOne(temp.Path() / "long.txt", text, pid, window), "");
+  ASSERT_TRUE(PlacedAt(window, normal)) << Where(window);
+  const CRect screen(0, 0, 1280, 800);
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine("element 32902: ")))) << ReadFile(Report());
+    auto fullScreen = [&] {
+      const std::vector<long> extents = gui::FrameExtents(window);
+      return Has(gui::DesktopStates(window), kFullScreen) && gui::WindowPlace(window) == screen &&
+             gui::ParseRect(ReportLine("frame: ")) == screen &&
+             std::all_of(extents.begin(), extents.end(), [](long e) { return e == 0; }) &&
+             !ReportLine("full screen button: ").empty();
+    };
+    ASSERT_TRUE(gui::Eventually(fullScreen, gui::kProgramPatienceMs))
+        << Where(window) << ", button " << ReportLine("full screen button: ");
+    // The button lies above the documents: tabs, text and scroll bars.
+    const CRect button = gui::ParseRect(ReportLine("full screen button: "));
+    ASSERT_TRUE(gui::Eventually([&] { return Edit().rect.Height() > 600 && Edit().shown; }, gui::kProgramPatienceMs))
+        << ReportLine("edit: ");
+    CRect common;
+    const CRect textArea = Edit().rect;
+    EXPECT_FALSE(common.IntersectRect(&button, &textArea)) << ReportLine("edit: ");
+    for (const CRect& row : ReportRects("tab rows: ")) EXPECT_FALSE(common.IntersectRect(&button, &row));
+    EXPECT_TRUE(common.IntersectRect(&button, &screen) && common == button);
+    ASSERT_TRUE(Screenshot("placement-full-screen-" + std::to_string(round) + ".png"));
+
+    // The caret goes to a row that only the full screen shows.
+    const EditReport edit = Edit();
+    const int down = edit.rect.Height() / edit.lineHeight - 3;
+    ASSERT_TRUE(Keys(window, {"ctrl+Home"}));
+    ASSERT_EQ(gui::Run({"xdotool", "key", "--repeat", std::to_string(down), "Down"}).exitCode, 0);
+    ASSERT_TRUE(ReportLineIs("caret: ", [&](const std::string& at) { return at == std::to_string(10 * down); }))
+        << ReportLine("caret: ");
+
+    ASSERT_TRUE(gui::ClickAt(button));
+    auto back = [&] {
+      return !Has(gui::DesktopStates(window), kFullScreen) && gui::WindowPlace(window) == normal &&
+             gui::ParseRect(ReportLine("frame: ")) == normal && ReportLine("full screen button: ").empty();
+    };
+    ASSERT_TRUE(gui::Eventually(back, gui::kProgramPatienceMs)) << Where(window);
+    auto caretShown = [&] {
+      const EditReport now = Edit();
+      std::istringstream at(ReportLine("caret at: "));
+      int x = 0, y = -1;
+      at >> x >> y;
+      return now.shown && now.rect.Height() < 600 && y >= now.rect.top && y + now.lineHeight <= now.rect.bottom;
+    };
+    EXPECT_TRUE(gui::Eventually(caretShown, gui::kProgramPatienceMs))
+        << "caret at " << ReportLine("caret at: ") << ", text " << ReportLine("edit: ");
+    ASSERT_TRUE(Screenshot("placement-back-from-full-screen-" + std::to_string(round) + ".png"));
+  }
   Quit(window, pid);
 }
 

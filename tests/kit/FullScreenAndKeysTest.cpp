@@ -23,16 +23,23 @@ TEST_F(FullScreenTest, FullScreenCoversTheScreenWithoutBarsAndGoesBackToTheSameP
   EXPECT_EQ(now, CRect(mi.rcMonitor));
   EXPECT_FALSE(main->ribbon.IsWindowVisible());
   EXPECT_FALSE(main->status.IsWindowVisible());
-  CRect client, mdi;
-  main->GetClientRect(&client);
-  CWnd::FromHandle(main->m_hWndMDIClient)->GetWindowRect(&mdi);
-  main->ScreenToClient(&mdi);
-  EXPECT_EQ(mdi, client) << "the documents take the whole frame";
-
-  // The floating button is the way out.
+  // The way out is a button on a strip of its own at the top right; the
+  // documents take the rest of the frame, so that it covers none of them.
   CWnd* button = main->GetFullScreenButton();
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->IsWindowVisible());
+  CRect client, mdi, place;
+  main->GetClientRect(&client);
+  main->ClientToScreen(&client);
+  CWnd::FromHandle(main->m_hWndMDIClient)->GetWindowRect(&mdi);
+  button->GetWindowRect(&place);
+  EXPECT_EQ(mdi.left, client.left);
+  EXPECT_EQ(mdi.right, client.right);
+  EXPECT_EQ(mdi.bottom, client.bottom);
+  EXPECT_GE(mdi.top, place.bottom) << "the documents lie below the button";
+  EXPECT_LT(mdi.top, client.top + 40) << "and take all but a thin strip";
+  EXPECT_GT(place.right, client.right - 20) << "the button sits at the right end";
+  EXPECT_GE(place.top, client.top);
   tsr::headless::Mouse(button->GetSafeHwnd(), WM_LBUTTONDOWN, CPoint(5, 5), MK_LBUTTON);
   tsr::headless::Mouse(button->GetSafeHwnd(), WM_LBUTTONUP, CPoint(5, 5));
   tsr::headless::Pump();
@@ -49,6 +56,31 @@ TEST_F(FullScreenTest, AMaximisedWindowComesBackMaximised) {
   main->ToggleFullScreen();
   main->ToggleFullScreen();
   EXPECT_TRUE(main->IsZoomed());
+}
+
+// The next start comes back to the place the window had before full
+// screen, in the state it had then.
+TEST_F(FullScreenTest, QuittingInFullScreenKeepsThePlaceBeforeIt) {
+  const CRect normal(40, 30, 740, 530);
+  for (const int state : {SW_SHOWNORMAL, SW_SHOWMAXIMIZED}) {
+    SCOPED_TRACE(state);
+    if (!app->m_pMainWnd) {
+      main = new CKitMainFrame;
+      ASSERT_TRUE(main->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+      app->m_pMainWnd = main;
+    }
+    main->ShowWindow(SW_SHOWNORMAL);
+    main->MoveWindow(&normal);
+    main->ShowWindow(state);
+    main->ToggleFullScreen();
+    main->SendMessage(WM_CLOSE);
+    ASSERT_EQ(app->m_pMainWnd, nullptr);
+    CRect stored;
+    int flags = 0, show = 0;
+    ASSERT_TRUE(app->LoadWindowPlacement(stored, flags, show));
+    EXPECT_EQ(stored, normal);
+    EXPECT_EQ(show, state);
+  }
 }
 
 TEST_F(FullScreenTest, SwitchesWithoutEffectAreKept) {

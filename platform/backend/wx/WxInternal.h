@@ -104,7 +104,7 @@ public:
   void CaretChanged() override;
   void Focus() override;
   void CaptureMouse(bool capture) override;
-  void FullScreenChanged(bool on) override;
+  bool FullScreenChanged(bool on) override;
   bool ShowStateChanged(int state) override;
   void Raise() override;
 

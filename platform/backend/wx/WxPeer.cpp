@@ -385,6 +385,9 @@ WxPeer::WxPeer(HWND hwnd) : m_hwnd(hwnd) {
     m_canvas = new Canvas(parent->GetCanvas(), hwnd, wxPoint(r.left + off.x, r.top + off.y),
                           AtLeastOne(r.Width(), r.Height()));
     m_canvas->Hide();
+    // A window clicked without taking the keyboard: the keyboard stays with
+    // the window the program gave it, even as this one goes away.
+    if (d->exStyle & WS_EX_NOACTIVATE) KeepFocusOnClick(m_canvas);
     return;
   }
   const bool popup = (d->style & WS_POPUP) && !(d->style & WS_CAPTION);
@@ -643,15 +646,22 @@ void WxPeer::Focus() {
   g_movingFocus = false;
 }
 
-void WxPeer::FullScreenChanged(bool on) {
-  // The program puts the window over the whole screen itself, in both
-  // backends alike; the desktop only leaves its decorations off meanwhile.
-  if (!m_frame) return;
+bool WxPeer::FullScreenChanged(bool on) {
+  if (!m_frame) return false;
+  if (DesktopHasState("_NET_WM_STATE_FULLSCREEN")) {
+    // Only the desktop's own full screen puts the window above its panels
+    // without decorations; it keeps the place the window goes back to.
+    m_frame->ShowFullScreen(on);
+    return true;
+  }
+  // Without it the program puts the window over the screen itself; a
+  // desktop only leaves its decorations off meanwhile.
   constexpr long kDecorations =
       wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX;
   const long style = m_frame->GetWindowStyleFlag();
   if (on) m_frame->SetWindowStyleFlag((style & ~kDecorations) | wxBORDER_NONE);
   else m_frame->SetWindowStyleFlag((style & ~static_cast<long>(wxBORDER_NONE)) | wxDEFAULT_FRAME_STYLE);
+  return false;
 }
 
 void WxPeer::CaptureMouse(bool capture) {
