@@ -696,6 +696,20 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
   // private folder on the user's runtime file system, and nothing lies
   // beside the file while it waits for a time-stamp server.
   const std::string name = target.substr(target.rfind('/') + 1);
+  // A stop waits until the private folder is gone, as it waits for the
+  // tool: nothing the signing made outlives a Cancel. Declared before the
+  // folder, so that it lets go after the folder went.
+  struct HeldForStop {
+    std::shared_ptr<signing::Cancellation> c = signing::CurrentCancellation();
+    HeldForStop() {
+      if (c) c->SetRunningTool(true);
+    }
+    ~HeldForStop() { Release(); }
+    void Release() {
+      if (c) c->SetRunningTool(false);
+      c.reset();
+    }
+  } heldForStop;
   signing::OutputFolder outFolder;
   if (outFolder.Path().empty())
     return Fail(ErrnoCode(outFolder.Error()),
@@ -733,6 +747,9 @@ BOOL CryptUIWizDigitalSign(DWORD dwFlags, HWND, LPCWSTR, PCCRYPTUI_WIZ_DIGITAL_S
     case signing::ToolResult::TimedOut: return Fail(ERROR_TIMEOUT, signing::TimedOutMessage(waitingFor));
     case signing::ToolResult::Exited: break;
   }
+  // From here on the steps may read a file that stops answering; a stop no
+  // longer waits for them.
+  heldForStop.Release();
   const WholeFile signedFile = ReadWholeFile(out);
   if (result.exitCode != 0 || !signedFile.exists || signedFile.bytes.empty()) {
     // What the tool said stays beside the reason, for whoever needs it.

@@ -51,8 +51,10 @@ public:
   // a stopped signing is then waited for, while one held by a step that may
   // never come back (a read of a file on a share that stopped answering) is
   // left to end by itself.
-  bool IsRunningTool() const { return m_runningTool.load(); }
-  void SetRunningTool(bool running) { m_runningTool.store(running); }
+  // Held by the tool's run and by what the signing made for it, so that a
+  // stop waits until the tool and its leftovers are gone.
+  bool IsRunningTool() const { return m_runningTool.load() > 0; }
+  void SetRunningTool(bool running) { m_runningTool.fetch_add(running ? 1 : -1); }
 
   // What the signing waits for at the step under way, as a stop at the time
   // limit names it: "The timestamp server ... did not answer".
@@ -63,7 +65,7 @@ private:
   bool Stop(State why);
 
   std::atomic<State> m_state{Running};
-  std::atomic<bool> m_runningTool{false};
+  std::atomic<int> m_runningTool{0};
   std::chrono::steady_clock::time_point m_deadline;
   int m_fd = -1;
   mutable std::mutex m_mutex;
