@@ -42,22 +42,28 @@ struct KeysFixture : tsr::bench::OutlinedScreenEditor {
     return;                                                           \
   }
 
-// WM_CHAR near the end until its rows are painted; the argument collapses
-// the block over the middle half.
-void BM_KeystrokeNearEndToPaint(benchmark::State& state) {
-  TSR_BENCH_KEYS(state, f, state.range(0) != 0);
-  CTsrEditCtrl& edit = *f->edit;
-  edit.SetCaret(f->nearEnd, TRUE, TRUE);
+// Types a letter at nOffset until its rows are painted; the letter is taken
+// back outside the timing.
+void TypeAtToPaint(benchmark::State& state, CTsrEditCtrl& edit, int nOffset) {
+  edit.SetCaret(nOffset, TRUE, TRUE);
   edit.UpdateWindow();
   for (auto _ : state) {
     edit.SendMessage(WM_CHAR, L'x', 1);
     edit.UpdateWindow();
     state.PauseTiming();
-    edit.DeleteText(f->nearEnd, f->nearEnd + 1, FALSE);
-    edit.SetCaret(f->nearEnd, TRUE, FALSE);
+    edit.DeleteText(nOffset, nOffset + 1, FALSE);
+    edit.SetCaret(nOffset, TRUE, FALSE);
     edit.UpdateWindow();
     state.ResumeTiming();
   }
+}
+
+// WM_CHAR near the end until its rows are painted; the argument collapses
+// the block over the middle half.
+void BM_KeystrokeNearEndToPaint(benchmark::State& state) {
+  TSR_BENCH_KEYS(state, f, state.range(0) != 0);
+  CTsrEditCtrl& edit = *f->edit;
+  TypeAtToPaint(state, edit, f->nearEnd);
   state.counters["hidden_rows"] = edit.GetHiddenRowCount();
 }
 BENCHMARK(BM_KeystrokeNearEndToPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -72,18 +78,7 @@ struct ScriptKeysFixture : tsr::bench::ScriptScreenEditor {
 // WM_CHAR in the last screen of the script until its rows are painted.
 void BM_KeystrokeScriptNearEndToPaint(benchmark::State& state) {
   TSR_BENCH_REQUIRE_FIXTURE(state, ScriptKeysFixture, "script.ps1", f)
-  CTsrEditCtrl& edit = *f->edit;
-  edit.SetCaret(f->nearEnd, TRUE, TRUE);
-  edit.UpdateWindow();
-  for (auto _ : state) {
-    edit.SendMessage(WM_CHAR, L'x', 1);
-    edit.UpdateWindow();
-    state.PauseTiming();
-    edit.DeleteText(f->nearEnd, f->nearEnd + 1, FALSE);
-    edit.SetCaret(f->nearEnd, TRUE, FALSE);
-    edit.UpdateWindow();
-    state.ResumeTiming();
-  }
+  TypeAtToPaint(state, *f->edit, f->nearEnd);
 }
 BENCHMARK(BM_KeystrokeScriptNearEndToPaint)->Unit(benchmark::kMillisecond);
 
