@@ -96,7 +96,7 @@ std::string WindowSystemTestReport() {
   for (UINT id :
        {ID_VIEW_FULLSCREEN, ID_TOOLS_POWERSHELL, ID_TOOLS_COMMAND, ID_TOOLS_RUNSCRIPT, ID_FILE_EXPORT, ID_FILE_CLOSE,
         ID_FILE_PRINT, ID_VIEW_SETTINGS, ID_APP_ABOUT, IDC_SIGNSCRIPT, ID_EDIT_UNDO, ID_EDIT_REDO, ID_FILE_SAVE,
-        ID_EDIT_LINENUMBERS, IDC_BRENNICKHOME, ID_WINDOW_MANAGER, ID_FILE_SAVE_AS}) {
+        ID_EDIT_LINENUMBERS, IDC_BRENNICKHOME, ID_WINDOW_MANAGER, ID_FILE_SAVE_AS, ID_FILE_OPEN}) {
     if (const auto r = tsr::wx::KitElementScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), id))
       more += "element " + std::to_string(id) + ": " + Rect(*r) + "\n";
   }

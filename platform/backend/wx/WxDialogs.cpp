@@ -3,8 +3,14 @@
 // nested event loops that keep the program's messages flowing.
 #include "platform/backend/wx/WxInternal.h"
 
+#include <dlfcn.h>
+#include <glib.h>
+
+#include <string>
 #include <vector>
 
+#include "platform/base/CodePage.h"
+#include "platform/base/FileName.h"
 #include "platform/ui/CommonDialogDefs.h"
 
 namespace tsr::wxb {
@@ -35,22 +41,36 @@ std::vector<ModalLoop>& ModalLoops() {
   return loops;
 }
 
-// The program's filter ("text|patterns|...|" with an extra bar at the end)
-// as the toolkit takes it. The desktop matches patterns as globs, where
-// "*.*" would want a dot in every name: it means every file.
-wxString Wildcard(const CString& filter) {
+// The program's filter ("text|patterns|...|" with an extra bar at the end),
+// one entry a choice. The desktop matches patterns as globs, where "*.*"
+// would want a dot in every name: it means every file.
+struct FilterChoice {
+  CString text;
+  CString patterns;  // "*.a;*.b"
+};
+
+std::vector<FilterChoice> FilterChoices(const CString& filter) {
   std::vector<CString> parts;
   int start = 0;
   for (int bar; (bar = filter.Find(L'|', start)) >= 0; start = bar + 1) parts.push_back(filter.Mid(start, bar - start));
   if (start < filter.GetLength()) parts.push_back(filter.Mid(start));
-  wxString out;
+  std::vector<FilterChoice> choices;
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     if (parts[i].IsEmpty()) break;
     CString patterns = parts[i + 1];
     patterns.Replace(L"*.*", L"*");
     if (patterns.IsEmpty()) patterns = L"*";
+    choices.push_back({parts[i], patterns});
+  }
+  return choices;
+}
+
+// The choices as the toolkit takes them.
+wxString Wildcard(const std::vector<FilterChoice>& choices) {
+  wxString out;
+  for (const FilterChoice& c : choices) {
     if (!out.empty()) out += L"|";
-    out += wxString(parts[i].GetString()) + L"|" + wxString(patterns.GetString());
+    out += wxString(c.text.GetString()) + L"|" + wxString(c.patterns.GetString());
   }
   return out.empty() ? wxString(L"*") : out;
 }
@@ -109,22 +129,125 @@ void CheckModalLoops() {
   if (inner.ended() && inner.loop->IsRunning()) inner.loop->Exit(0);
 }
 
+namespace {
+
+// The desktop's file chooser under the toolkit's dialog. The toolkit hands
+// names over as text, which has no room for the bytes of a name that are
+// not UTF-8: such a name came back empty, and a folder so named made the
+// name chosen in it another. GTK is in the process already (the toolkit
+// runs on it); its functions are looked up there.
+struct GtkChooser {
+  // GTK's description of a file that a filter is asked about.
+  struct FileInfo {
+    int contains;
+    const char* filename;
+    const char* uri;
+    const char* displayName;
+    const char* mimeType;
+  };
+  using Match = int (*)(const FileInfo* info, void* data);
+  static constexpr int kNeedsFilename = 1;
+
+  GSList* (*filenames)(void* chooser) = nullptr;
+  GSList* (*listFilters)(void* chooser) = nullptr;
+  void (*addCustom)(void* filter, int needed, Match match, void* data, void (*destroy)(void*)) = nullptr;
+
+  GtkChooser() {
+    Find(filenames, "gtk_file_chooser_get_filenames");
+    Find(listFilters, "gtk_file_chooser_list_filters");
+    Find(addCustom, "gtk_file_filter_add_custom");
+  }
+  bool Usable() const { return filenames && listFilters && addCustom; }
+
+  template <typename F>
+  static void Find(F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+};
+
+const GtkChooser& Chooser() {
+  static const GtkChooser gtk;
+  return gtk;
+}
+
+// A filter's patterns, case folded, as the toolkit matches them.
+using Patterns = std::vector<std::string>;
+
+std::string Folded(const char* text) {
+  gchar* folded = g_utf8_casefold(text, -1);
+  std::string out = folded;
+  g_free(folded);
+  return out;
+}
+
+// The desktop matches a filter's patterns against the name it shows, which
+// for a name that is not UTF-8 has a note of its bad encoding after the
+// extension: "*.ps1" missed "caf\xE9.ps1". The name's own letters, each
+// byte that is not UTF-8 a replacement glyph, are matched too.
+int MatchesPatterns(const GtkChooser::FileInfo* info, void* data) {
+  if (!info->filename) return 0;
+  gchar* shown = g_filename_display_basename(info->filename);
+  const std::string name = Folded(shown);
+  g_free(shown);
+  for (const std::string& pattern : *static_cast<const Patterns*>(data))
+    if (g_pattern_match_simple(pattern.c_str(), name.c_str())) return 1;
+  return 0;
+}
+
+void MatchNamesAsBytes(wxFileDialog& dlg, const std::vector<FilterChoice>& choices) {
+  GSList* filters = Chooser().listFilters(dlg.GetHandle());
+  size_t i = 0;
+  for (GSList* f = filters; f && i < choices.size(); f = f->next, ++i) {
+    auto* patterns = new Patterns;
+    const std::string all = WideToUtf8(choices[i].patterns.view());
+    for (size_t at = 0; at <= all.size();) {
+      const size_t semi = std::min(all.find(';', at), all.size());
+      if (semi > at) patterns->push_back(Folded(all.substr(at, semi - at).c_str()));
+      at = semi + 1;
+    }
+    Chooser().addCustom(f->data, GtkChooser::kNeedsFilename, MatchesPatterns, patterns,
+                        [](void* p) { delete static_cast<Patterns*>(p); });
+  }
+  g_slist_free(filters);
+}
+
+// The names chosen, as the bytes the chooser holds.
+std::vector<CString> ChosenNames(wxFileDialog& dlg) {
+  std::vector<CString> names;
+  GSList* list = Chooser().filenames(dlg.GetHandle());
+  for (GSList* i = list; i; i = i->next) {
+    names.push_back(FileNameFromBytes(static_cast<const char*>(i->data)));
+    g_free(i->data);
+  }
+  g_slist_free(list);
+  return names;
+}
+
+}  // namespace
+
 std::optional<FileDialogAnswer> ShowFileDialog(const FileDialogRequest& r) {
   long style = r.open ? wxFD_OPEN : wxFD_SAVE;
   if (r.open && (r.flags & OFN_ALLOWMULTISELECT)) style |= wxFD_MULTIPLE;
   if (r.open && (r.flags & OFN_FILEMUSTEXIST)) style |= wxFD_FILE_MUST_EXIST;
   if (!r.open && (r.flags & OFN_OVERWRITEPROMPT)) style |= wxFD_OVERWRITE_PROMPT;
   const wxString title = r.title.IsEmpty() ? wxString(r.open ? L"Open" : L"Save As") : wxString(r.title.GetString());
+  const std::vector<FilterChoice> choices = FilterChoices(r.filter);
   wxFileDialog dlg(FrameOf(r.owner), title, wxString(r.initialDir.GetString()), wxString(r.fileName.GetString()),
-                   Wildcard(r.filter), style);
+                   Wildcard(choices), style);
+  const bool native = Chooser().Usable() && dlg.GetHandle();
+  if (native) MatchNamesAsBytes(dlg, choices);
   dlg.SetFilterIndex(std::max(0, r.filterIndex - 1));
   SchedulePump();
   if (dlg.ShowModal() != wxID_OK) return std::nullopt;
   FileDialogAnswer answer;
-  wxArrayString paths;
-  if (style & wxFD_MULTIPLE) dlg.GetPaths(paths);
-  else paths.Add(dlg.GetPath());
-  for (const wxString& p : paths) answer.paths.push_back(CString(p.wc_str()));
+  if (native) {
+    answer.paths = ChosenNames(dlg);
+  } else {
+    wxArrayString paths;
+    if (style & wxFD_MULTIPLE) dlg.GetPaths(paths);
+    else paths.Add(dlg.GetPath());
+    for (const wxString& p : paths) answer.paths.push_back(CString(p.wc_str()));
+  }
   answer.filterIndex = dlg.GetFilterIndex() + 1;
   if (answer.paths.empty()) return std::nullopt;
   return answer;
