@@ -93,6 +93,14 @@ bool AskToClose(const std::string& window);
 // Programs started afterwards know the keys from the start.
 bool KeysForCharacters(const std::vector<unsigned>& codePoints);
 
+// Drops files on a top-level window (an X window id as xdotool gives it) at
+// a screen point, as a file manager does through the desktop's drag and
+// drop: the list of their addresses ("file:///..." lines), read from us
+// when the window takes the drop. Waits for the window's answer to each
+// step; answers an empty string once the window took the files, else what
+// went wrong.
+std::string DropFiles(const std::string& window, int x, int y, const std::string& uriList, int timeoutMs = kPatienceMs);
+
 // A picture of the whole screen as the display shows it now, taken while the
 // program stands still; null on failure. The caller destroys it.
 cairo_surface_t* ScreenShot();

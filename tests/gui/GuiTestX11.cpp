@@ -2,7 +2,9 @@
 // this file: its macros would clash with the window system's own.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,114 @@ bool AskDesktopState(const std::string& window, bool add, const std::vector<std:
   XSync(display, False);
   XCloseDisplay(display);
   return sent != 0;
+}
+
+namespace {
+
+// A file manager's side of the desktop's drag and drop protocol: a drop
+// offered to one window at one point, the list of files read from us when
+// the window takes it. Each step waits for the window's answer.
+class FileDragSource {
+public:
+  FileDragSource(Display* display, Window target, const std::string& uriList)
+      : m_display(display), m_target(target), m_list(uriList) {
+    m_source = XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0);
+    m_selection = Intern("XdndSelection");
+    m_type = Intern("text/uri-list");
+    XSetSelectionOwner(display, m_selection, m_source, CurrentTime);
+  }
+  ~FileDragSource() { XDestroyWindow(m_display, m_source); }
+
+  std::string Drop(int x, int y, int timeoutMs) {
+    if (PropertyItems(m_display, m_target, "XdndAware", XA_ATOM).empty()) return "the window takes no drops";
+    Send("XdndEnter", {static_cast<long>(m_source), 5L << 24, static_cast<long>(m_type), 0, 0});
+    Send("XdndPosition", {static_cast<long>(m_source), 0, (static_cast<long>(x) << 16) | y, CurrentTime,
+                          static_cast<long>(Intern("XdndActionCopy"))});
+    XEvent status{};
+    if (!WaitFor("XdndStatus", status, timeoutMs)) return "no answer to the drag over the window";
+    if (!(status.xclient.data.l[1] & 1)) {
+      Send("XdndLeave", {static_cast<long>(m_source), 0, 0, 0, 0});
+      return "the window refuses the files";
+    }
+    Send("XdndDrop", {static_cast<long>(m_source), 0, CurrentTime, 0, 0});
+    XEvent finished{};
+    if (!WaitFor("XdndFinished", finished, timeoutMs)) return "the drop never finished";
+    return (finished.xclient.data.l[1] & 1) ? std::string() : "the window did not take the files";
+  }
+
+private:
+  Atom Intern(const char* name) const { return XInternAtom(m_display, name, False); }
+
+  void Send(const char* message, const std::vector<long>& data) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = m_target;
+    e.xclient.message_type = Intern(message);
+    e.xclient.format = 32;
+    for (size_t i = 0; i < data.size() && i < 5; ++i) e.xclient.data.l[i] = data[i];
+    XSendEvent(m_display, m_target, False, NoEventMask, &e);
+    XFlush(m_display);
+  }
+
+  // Hands the list to whoever asks for it meanwhile.
+  void Answer(const XSelectionRequestEvent& request) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    reply.xselection.property = None;
+    if (request.selection == m_selection && request.target == m_type) {
+      const Atom property = request.property != None ? request.property : request.target;
+      XChangeProperty(m_display, request.requestor, property, m_type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(m_list.data()), static_cast<int>(m_list.size()));
+      reply.xselection.property = property;
+    }
+    XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+    XFlush(m_display);
+  }
+
+  bool WaitFor(const char* message, XEvent& found, int timeoutMs) {
+    const Atom wanted = Intern(message);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      while (XPending(m_display)) {
+        XEvent e{};
+        XNextEvent(m_display, &e);
+        if (e.type == SelectionRequest) Answer(e.xselectionrequest);
+        if (e.type == ClientMessage && e.xclient.message_type == wanted) {
+          found = e;
+          return true;
+        }
+      }
+      pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+      ::poll(&fd, 1, 100);
+    }
+    return false;
+  }
+
+  Display* m_display;
+  Window m_target;
+  std::string m_list;
+  Window m_source = 0;
+  Atom m_selection = 0;
+  Atom m_type = 0;
+};
+
+}  // namespace
+
+std::string DropFiles(const std::string& window, int x, int y, const std::string& uriList, int timeoutMs) {
+  const Window w = WindowId(window);
+  Display* display = w ? XOpenDisplay(nullptr) : nullptr;
+  if (!display) return "no display or window";
+  std::string result;
+  {
+    FileDragSource source(display, w, uriList);
+    result = source.Drop(x, y, timeoutMs);
+  }
+  XCloseDisplay(display);
+  return result;
 }
 
 }  // namespace gui

@@ -1,12 +1,16 @@
 // File names that are not UTF-8 (made on a system with another character
 // set) reaching the real program through the desktop: chosen in its Open and
-// Save As dialogs, each names the file whose bytes it holds. The desktop's
-// dialogs are not the program's windows, so what they show is told from the
-// screen; screenshots of them are kept.
+// Save As dialogs, and dropped on its window by another program, each names
+// the file whose bytes it holds. The desktop's dialogs are not the
+// program's windows, so what they show is told from the screen; screenshots
+// of them are kept.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -67,6 +71,22 @@ std::set<std::string> NamesIn(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
   return names;
+}
+
+// A file's address as file managers give it: every byte but letters,
+// digits, "-._~" and the slashes escaped.
+std::string FileUri(const fs::path& path) {
+  std::string uri = "file://";
+  for (const unsigned char c : path.string()) {
+    if (std::isalnum(c) || std::strchr("-._~/", c)) {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  return uri;
 }
 
 class ProgramFileNamesGuiTest : public ::testing::Test, protected gui::ProgramWorld {
@@ -161,6 +181,33 @@ TEST_F(ProgramFileNamesGuiTest, SaveAsInAFolderWhoseNameIsNotUtf8WritesTheNameTy
   EXPECT_EQ(ReadFile(folder / "copy.ps1"), "# a\n");
   EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"a.ps1", "copy.ps1"}));
   EXPECT_EQ(NamesIn(temp.Path()).count("copy.ps1"), 0u);
+}
+
+// Files another program drops on the window open, a name that is not UTF-8
+// too, in the order they came.
+TEST_F(ProgramFileNamesGuiTest, FilesDroppedOnTheWindowOpenWhateverTheBytesOfTheirNames) {
+  const fs::path folder = temp.Path() / "d\xE9j\xE0";
+  const std::string shownFolder = temp.Path().string() + "/d\xEF\xBF\xBDj\xEF\xBF\xBD/";
+  const fs::path script = folder / "caf\xE9.ps1", text = folder / "plain name.txt";
+  WriteFile(script, "# caf\n");
+  WriteFile(text, "plain\n");
+  pid = Start(temp.Path(), {});
+  ASSERT_TRUE(Shows("title: Wendlemar\n")) << ReadFile(Report());
+  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }));
+
+  const CPoint middle = gui::WindowPlace(window).CenterPoint();
+  ASSERT_EQ(gui::DropFiles(window, middle.x, middle.y, FileUri(script) + "\r\n" + FileUri(text) + "\r\n",
+                           gui::kProgramPatienceMs),
+            "");
+  EXPECT_TRUE(
+      Shows(script.string() + "\n" + text.string() + "\ntitle: Wendlemar - " + shownFolder + "plain name.txt\n"))
+      << ReadFile(Report());
+  EXPECT_TRUE(ReportLineIs("tabs: ", [](const std::string& t) {
+    return t == "[caf\xEF\xBF\xBD.ps1] [plain name.txt]";
+  })) << ReportLine("tabs: ");
+  EXPECT_TRUE(Screenshot("program-names-dropped.png"));
+  EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"caf\xE9.ps1", "plain name.txt"}))
+      << "nothing made under another name";
 }
 
 }  // namespace

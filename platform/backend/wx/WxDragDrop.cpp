@@ -3,6 +3,11 @@
 // program brings text, or files for the windows that accept them.
 #include "platform/backend/wx/WxInternal.h"
 
+#include <glib.h>
+
+#include <string>
+
+#include "platform/base/FileName.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Ole.h"
@@ -33,10 +38,41 @@ wxDragResult ToWx(DROPEFFECT e) {
   return wxDragNone;
 }
 
+// Files come from another program as a list of addresses
+// ("file:///..."), each byte of a name that is not plain escaped as it is.
+// The toolkit reads the list into text, which has no room for the bytes of
+// a name that are not UTF-8: such a file came as no file at all. The list
+// is kept as it came and read here.
+class DroppedFiles : public wxFileDataObject {
+public:
+  using wxFileDataObject::SetData;
+  bool SetData(size_t size, const void* data) override {
+    m_list.assign(static_cast<const char*>(data), size);
+    return wxFileDataObject::SetData(size, data);
+  }
+
+  std::vector<CString> Names() const {
+    std::vector<CString> names;
+    gchar** uris = g_uri_list_extract_uris(m_list.c_str());
+    for (gchar** uri = uris; uri && *uri; ++uri) {
+      // An address of no local file (another machine's) names nothing here.
+      if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+        names.push_back(FileNameFromBytes(path));
+        g_free(path);
+      }
+    }
+    g_strfreev(uris);
+    return names;
+  }
+
+private:
+  std::string m_list;
+};
+
 wxDataObject* ForeignOffer() {
   auto* all = new wxDataObjectComposite;
   all->Add(new wxTextDataObject, true);
-  all->Add(new wxFileDataObject);
+  all->Add(new DroppedFiles);
   all->Add(new wxCustomDataObject(TransferFormatOf(0, L"Rich Text Format")));
   return all;
 }
@@ -138,10 +174,9 @@ private:
     m_files = false;
     if (!GetData()) return wxDragNone;
     auto* all = static_cast<wxDataObjectComposite*>(GetDataObject());
-    auto* files = static_cast<wxFileDataObject*>(all->GetObject(wxDataFormat(wxDF_FILENAME)));
+    auto* files = dynamic_cast<DroppedFiles*>(all->GetObject(wxDataFormat(wxDF_FILENAME)));
     if (!files) return wxDragNone;
-    std::vector<CString> paths;
-    for (const wxString& name : files->GetFilenames()) paths.emplace_back(name.ToStdWstring().c_str());
+    const std::vector<CString> paths = files->Names();
     if (paths.empty()) return wxDragNone;
     return tsr::DropFilesOn(WindowFromScreenPoint(pt), paths, pt) ? wxDragCopy : wxDragNone;
   }
