@@ -93,10 +93,10 @@ std::string WindowSystemTestReport() {
   // writes it meanwhile.
   static bool s_bTimer = false;
   if (!s_bTimer) s_bTimer = pMainFrame->SetTimer(0x7E57, 100, RefreshReport) != 0;
-  for (UINT id :
-       {ID_VIEW_FULLSCREEN, ID_TOOLS_POWERSHELL, ID_TOOLS_COMMAND, ID_TOOLS_RUNSCRIPT, ID_FILE_EXPORT, ID_FILE_CLOSE,
-        ID_FILE_PRINT, ID_VIEW_SETTINGS, ID_APP_ABOUT, IDC_SIGNSCRIPT, ID_EDIT_UNDO, ID_EDIT_REDO, ID_FILE_SAVE,
-        ID_EDIT_LINENUMBERS, IDC_BRENNICKHOME, ID_WINDOW_MANAGER, ID_FILE_SAVE_AS, ID_FILE_OPEN}) {
+  for (UINT id : {ID_VIEW_FULLSCREEN, ID_TOOLS_POWERSHELL, ID_TOOLS_COMMAND, ID_TOOLS_RUNSCRIPT, ID_FILE_EXPORT,
+                  ID_FILE_CLOSE, ID_FILE_PRINT, ID_VIEW_SETTINGS, ID_APP_ABOUT, IDC_SIGNSCRIPT, ID_EDIT_UNDO,
+                  ID_EDIT_REDO, ID_FILE_SAVE, ID_EDIT_LINENUMBERS, IDC_BRENNICKHOME, ID_WINDOW_MANAGER, ID_FILE_SAVE_AS,
+                  ID_FILE_OPEN, ID_MDI_NEW_HORZ_TAB_GROUP}) {
     if (const auto r = tsr::wx::KitElementScreenRect(pMainFrame->GetRibbonBar().GetSafeHwnd(), id))
       more += "element " + std::to_string(id) + ": " + Rect(*r) + "\n";
   }

@@ -44,6 +44,9 @@ private:
   // that always wants more from spinning.
   void OnIdleTime(wxIdleEvent& e) {
     e.Skip();
+    // Also what the toolkit placed or showed by itself, with no window of
+    // the program's placed after it (a ribbon page, a new tab group).
+    LayOutMisplacedWindows();
     if (HasPostedMessages()) {
       SchedulePump();
       return;

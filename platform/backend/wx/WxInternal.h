@@ -227,6 +227,13 @@ void UseCompactControlStyle(wxWindow* dialog);
 // Lays out every shown top-level window now, as the toolkit otherwise does
 // only at its next layout pass, after any input already queued.
 void ApplyPendingLayout();
+// The toolkit's layout pass at times misses a window placed or shown while
+// a layout was under way: on a busy machine a document's canvas, or a new
+// group of tabs with the document in it, stayed where it was, or never got
+// a place at all, and showed nothing until its parent happened to be laid
+// out again. This lays out anew, where they are, the parents of shown
+// windows that are not where they were placed.
+void LayOutMisplacedWindows();
 // Where the toolkit has laid a native window out, in the coordinates its
 // geometry is given in; empty while it is not mapped.
 std::optional<wxRect> LaidOutRect(wxWindow* w);

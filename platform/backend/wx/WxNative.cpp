@@ -6,6 +6,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace tsr::wxb {
 namespace {
 
@@ -32,6 +35,9 @@ struct Gtk {
   void (*moveWindow)(void* window, int x, int y) = nullptr;
   void* (*internAtom)(const char* name, int onlyIfExists) = nullptr;
   int (*supportsHint)(void* screen, void* atom) = nullptr;
+  void* (*getParent)(void* widget) = nullptr;
+  void (*queueAllocate)(void* widget) = nullptr;
+  void (*sizeAllocate)(void* widget, GtkRect* rect) = nullptr;
 
   Gtk() {
     Find(checkResize, "gtk_container_check_resize");
@@ -52,6 +58,9 @@ struct Gtk {
     Find(moveWindow, "gtk_window_move");
     Find(internAtom, "gdk_atom_intern");
     Find(supportsHint, "gdk_x11_screen_supports_net_wm_hint");
+    Find(getParent, "gtk_widget_get_parent");
+    Find(queueAllocate, "gtk_widget_queue_allocate");
+    Find(sizeAllocate, "gtk_widget_size_allocate");
   }
 
   template <typename F>
@@ -65,7 +74,81 @@ const Gtk& G() {
   return gtk;
 }
 
+// A window that laying out its parent did not put where it was placed, and
+// where: laying the parent out again for it would not either.
+struct Unmendable {
+  wxWeakRef<wxWindow> window;
+  wxRect placed, laidOut;
+};
+std::vector<Unmendable> g_unmendable;
+
+// Whether a shown window the toolkit keeps in its parent's client area is
+// mapped somewhere other than where it was placed.
+bool Misplaced(wxWindow* w) {
+  wxWindow* parent = w->GetParent();
+  if (!parent || !parent->m_wxwindow || G().getParent(w->m_widget) != parent->m_wxwindow) return false;
+  // The toolkit allocates no window an empty size.
+  const wxRect placed = w->GetRect();
+  if (placed.IsEmpty()) return false;
+  const std::optional<wxRect> laidOut = LaidOutRect(w);
+  if (!laidOut || *laidOut == placed) return false;
+  return std::none_of(g_unmendable.begin(), g_unmendable.end(), [&](const Unmendable& u) {
+    return u.window.get() == w && u.placed == placed && u.laidOut == *laidOut;
+  });
+}
+
+std::vector<wxWindow*> MisplacedChildren(wxWindow* parent) {
+  std::vector<wxWindow*> misplaced;
+  for (wxWindow* c : parent->GetChildren())
+    if (!c->IsTopLevel() && c->IsShown() && Misplaced(c)) misplaced.push_back(c);
+  return misplaced;
+}
+
+// The parents of misplaced windows, each before those inside it.
+void FindMisplaced(wxWindow* w, std::vector<wxWeakRef<wxWindow>>& parents) {
+  bool found = false;
+  for (wxWindow* c : w->GetChildren()) {
+    if (c->IsTopLevel() || !c->IsShown()) continue;
+    if (!found && Misplaced(c)) {
+      parents.emplace_back(w);
+      found = true;
+    }
+    FindMisplaced(c, parents);
+  }
+}
+
 }  // namespace
+
+void LayOutMisplacedWindows() {
+  const Gtk& g = G();
+  if (!g.getParent || !g.queueAllocate || !g.sizeAllocate || !g.getAllocation || !g.getMapped) return;
+  // A window laid out here tells the program of its size, which may place
+  // windows again: any of those still misplaced wait for the next walk, at
+  // the latest when the program is next idle.
+  static bool s_walking = false;
+  if (s_walking) return;
+  s_walking = true;
+  std::vector<wxWeakRef<wxWindow>> parents;
+  for (wxWindow* top : wxTopLevelWindows)
+    if (top->IsShown() && !top->IsBeingDeleted() && top->GetHandle()) FindMisplaced(top, parents);
+  for (const wxWeakRef<wxWindow>& ref : parents) {
+    wxWindow* parent = ref.get();
+    // Laying out an outer window may have put this one's children right.
+    if (!parent || !parent->IsShown() || parent->IsBeingDeleted()) continue;
+    if (MisplacedChildren(parent).empty()) continue;
+    GtkRect r{};
+    g.getAllocation(parent->m_wxwindow, &r);
+    // Laid out where it is, and everything it holds with it, not only
+    // where its own size changed.
+    g.queueAllocate(parent->m_wxwindow);
+    g.sizeAllocate(parent->m_wxwindow, &r);
+    // Those it could not place are not tried again while nothing changes,
+    // which would lay the parent out on every turn of the loop.
+    std::erase_if(g_unmendable, [](const Unmendable& u) { return !u.window; });
+    for (wxWindow* c : MisplacedChildren(parent)) g_unmendable.push_back({c, c->GetRect(), *LaidOutRect(c)});
+  }
+  s_walking = false;
+}
 
 void ApplyPendingLayout() {
   if (!G().checkResize) return;
@@ -73,6 +156,7 @@ void ApplyPendingLayout() {
     // A hidden window is laid out when it is shown.
     if (top->IsShown() && !top->IsBeingDeleted() && top->GetHandle()) G().checkResize(top->GetHandle());
   }
+  LayOutMisplacedWindows();
 }
 
 std::optional<wxRect> LaidOutRect(wxWindow* w) {
