@@ -384,18 +384,14 @@ TEST_F(AppDialogsGuiTest, EveryDialogOpensWithoutAWarningFromTheToolkit) {
     const char* name;
     std::function<bool()> open;
   };
-  // The ones the keyboard opens come first: whether the keyboard is back in
-  // the document after a dialog the ribbon opened is a matter of its own.
+  // The keyboard opens some after a dialog the ribbon opened: it must be
+  // back in the document by then.
   const Opening openings[] = {
-      {"go-to", [&] { return keys({"ctrl+g"}); }},
-      {"find", [&] { return keys({"ctrl+f"}); }},
-      {"replace", [&] { return keys({"ctrl+h"}); }},
-      {"open", [&] { return keys({"ctrl+o"}); }},
+      {"options", [&] { return clickElement(0, 32848); }}, {"save-as", [&] { return clickElement(0, 57604); }},
+      {"about", [&] { return clickElement(0, 57664); }},   {"window-manager", [&] { return clickElement(1, 32825); }},
+      {"go-to", [&] { return keys({"ctrl+g"}); }},         {"find", [&] { return keys({"ctrl+f"}); }},
+      {"replace", [&] { return keys({"ctrl+h"}); }},       {"open", [&] { return keys({"ctrl+o"}); }},
       {"print", [&] { return keys({"ctrl+p"}); }},
-      {"options", [&] { return clickElement(0, 32848); }},
-      {"save-as", [&] { return clickElement(0, 57604); }},
-      {"about", [&] { return clickElement(0, 57664); }},
-      {"window-manager", [&] { return clickElement(1, 32825); }},
   };
   for (const Opening& o : openings) {
     SCOPED_TRACE(o.name);

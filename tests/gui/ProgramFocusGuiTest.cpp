@@ -1,7 +1,8 @@
 // Which document the keyboard works in, in the real program under a window
-// manager as users have one: a click into another tab group's text. The
-// document a key or a command reaches must be the one the title, the tabs
-// and the status bar name. What the program shows is read from its test
+// manager as users have one: a click into another tab group's text, the
+// window manager dialog's Activate, and the keys after the print preview.
+// The document a key or a command reaches must be the one the title, the
+// tabs and the status bar name. What the program shows is read from its test
 // report; a screenshot of each state is kept.
 #include <gtest/gtest.h>
 
@@ -69,6 +70,16 @@ protected:
   }
   bool FileIs(const fs::path& file, const std::string& expected) const {
     return gui::Eventually([&] { return ReadFile(file) == expected; }, gui::kProgramPatienceMs);
+  }
+  // Waits until the display gives the keyboard to the program's main
+  // window, which a person sees as its title bar turning active.
+  bool MainWindowHasTheKeyboard() const {
+    return gui::Eventually(
+        [&] {
+          const gui::RunResult focus = gui::Run({"xdotool", "getwindowfocus"});
+          return focus.exitCode == 0 && focus.out == window + "\n";
+        },
+        gui::kProgramPatienceMs);
   }
   // Keys to whichever window the display gives them to now, as a person
   // types without first clicking anywhere.
@@ -146,6 +157,84 @@ TEST_F(ProgramFocusGuiTest, AClickIntoAnotherGroupsTextMakesItsDocumentTheOneKey
   EXPECT_TRUE(ReportLineIs("text end: ", [](const std::string& t) { return t == "RSprint('b')"; }))
       << ReportLine("text end: ");
   EXPECT_TRUE(Screenshot("focus-tab-closed-typed.png"));
+}
+
+TEST_F(ProgramFocusGuiTest, ActivateInTheWindowManagerGivesTheDocumentTheKeyboardWithOneAndWithTwoGroups) {
+  const fs::path folder = temp.Path() / "manager";
+  const fs::path b = folder / "b.py", k = folder / "k.txt";
+  WriteFile(b, "print('b')\n");
+  WriteFile(k, "keep\n");
+  ASSERT_NO_FATAL_FAILURE(OpenInTurn(folder, {"k.txt"}, {"b.py"}));
+
+  // The dialog lists the windows in their tabs' order with the active one
+  // selected; Up selects the one before it and Return activates it.
+  auto activateThePreviousOne = [&](const char* shot) {
+    ASSERT_NO_FATAL_FAILURE(ClickElement(32825));
+    ASSERT_TRUE(ReportLineIs("dialog: ", [](const std::string& d) { return d == "Windows"; })) << ReadFile(Report());
+    std::string dialog;
+    ASSERT_TRUE(gui::Eventually([&] { return !(dialog = OtherWindow(pid, window)).empty(); }, gui::kProgramPatienceMs));
+    ASSERT_TRUE(gui::SaveScreen(shot));
+    ASSERT_TRUE(Keys(dialog, {"Up", "Return"}));
+    ASSERT_TRUE(gui::Eventually([&] { return ReportLine("dialog: ").empty() && OtherWindow(pid, window).empty(); },
+                                gui::kProgramPatienceMs))
+        << "the dialog closes";
+    ASSERT_TRUE(MainWindowHasTheKeyboard());
+  };
+
+  ASSERT_NO_FATAL_FAILURE(activateThePreviousOne("focus-manager-one-group.png"));
+  ASSERT_TRUE(TitleIs("Wendlemar - " + k.string())) << ReportLine("title: ");
+  ASSERT_TRUE(Typed({"Q"}));
+  EXPECT_TRUE(ReportLineIs("text end: ", [](const std::string& t) { return t == "Qkeep"; }))
+      << ReportLine("text end: ");
+  EXPECT_TRUE(TabsAre("[k.txt *] [b.py]")) << ReportLine("tabs: ");
+  ASSERT_TRUE(Screenshot("focus-manager-one-group-typed.png"));
+
+  // k.txt moves into a group below; b.py, above, is activated from the
+  // dialog and takes the key, and Ctrl+N right after opens a new document.
+  ASSERT_NO_FATAL_FAILURE(SplitHorizontally());
+  ASSERT_NO_FATAL_FAILURE(activateThePreviousOne("focus-manager-two-groups.png"));
+  ASSERT_TRUE(TitleIs("Wendlemar - " + b.string())) << ReportLine("title: ");
+  ASSERT_TRUE(Typed({"ctrl+n"}));
+  ASSERT_TRUE(TitleIs("Wendlemar - Untitled")) << ReportLine("title: ");
+  // The new document joined b.py's group; the dialog goes back to b.py.
+  ASSERT_NO_FATAL_FAILURE(activateThePreviousOne("focus-manager-two-groups-again.png"));
+  ASSERT_TRUE(Typed({"W"}));
+  EXPECT_TRUE(ReportLineIs("text end: ", [](const std::string& t) { return t == "Wprint('b')"; }))
+      << ReportLine("text end: ");
+  EXPECT_TRUE(Screenshot("focus-manager-two-groups-typed.png"));
+}
+
+TEST_F(ProgramFocusGuiTest, TheFirstKeyAfterClosingThePrintPreviewMovesTheCaret) {
+  std::string text;
+  for (int i = 1; i <= 20; ++i) text += "line " + std::to_string(i) + "\n";
+  ASSERT_EQ(OpenOne(temp.Path() / "preview" / "rows.txt", text, pid, window), "");
+  ASSERT_TRUE(Keys(window, {"ctrl+End"}));
+  ASSERT_TRUE(ReportLineIs("status: ", [](const std::string& s) { return s.find("Ln   21, Col    1") != s.npos; }))
+      << ReportLine("status: ");
+
+  // File > Print > Print Preview, then the preview's own close.
+  ASSERT_TRUE(gui::ClickAt(gui::ParseRect(ReportLine("page 0: ")))) << "the File page";
+  ASSERT_NO_FATAL_FAILURE(ClickElement(57607));
+  ASSERT_TRUE(ReportLineIs("popup: ", [](const std::string& p) { return p == "shown"; })) << "the Print menu";
+  ASSERT_TRUE(Typed({"v"}));
+  auto preview = [&] { return ReportLine("preview: "); };
+  ASSERT_TRUE(
+      gui::Eventually([&] { return preview().find(", page 1 shown") != std::string::npos; }, gui::kProgramPatienceMs))
+      << preview();
+  const std::string previewWindow = preview().substr(preview().rfind(' ') + 1);
+  ASSERT_TRUE(gui::SaveScreen("focus-preview-shown.png"));
+  ASSERT_TRUE(Keys(previewWindow, {"Escape"}));
+  ASSERT_TRUE(
+      gui::Eventually([&] { return preview().empty() && VisibleWindowsOf(pid).size() == 1; }, gui::kProgramPatienceMs))
+      << "the preview closes";
+
+  // The desktop gives the main window the keyboard back; the first key
+  // typed there moves the caret.
+  ASSERT_TRUE(MainWindowHasTheKeyboard());
+  ASSERT_TRUE(Typed({"Up", "Up", "Up"}));
+  EXPECT_TRUE(ReportLineIs("status: ", [](const std::string& s) { return s.find("Ln   18, Col    1") != s.npos; }))
+      << ReportLine("status: ");
+  EXPECT_TRUE(Screenshot("focus-preview-closed-keys.png"));
 }
 
 }  // namespace

@@ -148,7 +148,15 @@ public:
     if (auto control = CreateControlPeer(hwnd)) return control;
     return std::make_unique<WxPeer>(hwnd);
   }
-  void WakeUp() override { SchedulePump(); }
+  void WakeUp() override {
+    SchedulePump();
+    // A dialog that ended stops its modal loop before the toolkit handles
+    // anything else: its owner takes input again before a key typed next
+    // reaches it. Left to the pump, which runs only once the toolkit has
+    // nothing else to do, a key the display had already sent went to the
+    // owner while it still took no input, and was lost.
+    CheckModalLoops();
+  }
   int RunMessageLoop() override { return wx::RunMessageLoop(); }
   std::uint64_t Now() override {
     return static_cast<std::uint64_t>(

@@ -99,6 +99,30 @@ void RefuseFocus(wxTopLevelWindow* frame) {
   if (focusOnMap) focusOnMap(window, 0);
 }
 
+// The keyboard of a frame that the desktop made active while none of its
+// widgets holds it goes back to the window that has the program's (or had
+// it last). A frame disabled while it held the keyboard forgets which of
+// its widgets held it, and the program cannot give it to one meanwhile:
+// behind a dialog (the document the window manager dialog activates), or
+// behind the print preview, which disables the frames itself. Keys typed
+// after it came back went to the toolkit's own keyboard navigation, not the
+// program. The frame may come back in either order: made active, then taking
+// input again, or the other way round.
+void ReturnUnheldKeyboard() {
+  using GetFocus = void* (*)(void*);
+  static const auto windowFocus = reinterpret_cast<GetFocus>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+  const HWND ours = ::GetFocus();
+  const HWND back = ours ? ours : g_focusBeforeLeaving;
+  const WxPeer* top = IsWindow(back) ? PeerOf(TopLevelOf(back)) : nullptr;
+  wxTopLevelWindow* frame = top ? top->GetFrame() : nullptr;
+  if (!frame || !frame->IsActive() || !frame->IsEnabled() || !frame->GetHandle() || !windowFocus ||
+      windowFocus(frame->GetHandle()))
+    return;
+  g_focusBeforeLeaving = nullptr;
+  if (back != ours) NativeFocusChanged(back);
+  if (NativePeer* p = NativeOf(::GetFocus())) p->Focus();
+}
+
 bool IsNativeControl(HWND h) {
   const ControlModel* m = ControlOf(h);
   return m && m->kind != ControlKind::Dialog && m->kind != ControlKind::FindDialog;
@@ -431,6 +455,11 @@ WxPeer::WxPeer(HWND hwnd) : m_hwnd(hwnd) {
     e.Skip();
     if (WxPeer* p = PeerOf(hwnd)) p->FrameGeometryChanged();
   };
+  // At once: a key the desktop sent right after the activation comes next.
+  m_frame->Bind(wxEVT_ACTIVATE, [](wxActivateEvent& e) {
+    e.Skip();
+    if (e.GetActive()) ReturnUnheldKeyboard();
+  });
   m_frame->Bind(wxEVT_SIZE, [geometry](wxSizeEvent& e) { geometry(e); });
   m_frame->Bind(wxEVT_MOVE, [geometry](wxMoveEvent& e) { geometry(e); });
   WatchFrameStates(m_frame, hwnd);
@@ -633,7 +662,9 @@ void WxPeer::CaretChanged() { CaretMoved(); }
 void WxPeer::EnableChanged(bool enabled) {
   // A disabled top-level window takes no input natively either, so that
   // the desktop does not raise it over the dialog that holds it still.
-  if (m_frame) m_frame->Enable(enabled);
+  if (!m_frame) return;
+  m_frame->Enable(enabled);
+  if (enabled) ReturnUnheldKeyboard();
 }
 
 void WxPeer::Focus() {
