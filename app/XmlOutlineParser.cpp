@@ -46,6 +46,7 @@ struct CXmlOutlineParser::ParseScope {
     x.m_nParseEnd = nEnd;
     // Every parse starts outside a tag, whatever the last one stopped in.
     x.m_bInTag = FALSE;
+    x.m_bInElementTag = FALSE;
     x.m_names.clear();
     x.m_bCollected = false;
     x.m_unused.clear();
@@ -63,7 +64,7 @@ struct CXmlOutlineParser::ParseScope {
       const BlockType* t = x.m_arrBlockTypes[i];
       const wchar_t chOpen = t->m_strOpen.IsEmpty() ? 0 : x.Fold(t->m_strOpen[0]);
       const wchar_t chClose = !t->m_bNested || t->m_strClose.IsEmpty() ? 0 : x.Fold(t->m_strClose[0]);
-      x.m_languageStarts.push_back({chOpen, chClose});
+      x.m_languageStarts.push_back({chOpen, chClose, x.IsQuotedValueType(i)});
     }
     // Types made from tags during the parse begin with "<", a start already.
     for (wchar_t ch = 0; ch < 128; ++ch) {
@@ -98,6 +99,7 @@ struct CXmlOutlineParser::UpdateScope {
     parser.m_pUpdateRoot = pRoot;
     parser.m_pUpdateText = &strText;
     parser.m_nSearchLimit = -1;
+    parser.m_bEditRange = true;
     parser.m_handedOut.clear();
     parser.m_bNoHeaders = parser.m_bXmlMode && typeid(parser) == typeid(CXmlOutlineParser) && !parser.AnyKeywords();
   }
@@ -119,6 +121,7 @@ CXmlOutlineParser::~CXmlOutlineParser() = default;
 void CXmlOutlineParser::SetXmlMode(BOOL bXmlMode) {
   m_bXmlMode = bXmlMode;
   m_bInTag = FALSE;
+  m_bInElementTag = FALSE;
 }
 
 // ---------------------------------------------------------------------------
@@ -210,6 +213,20 @@ bool CXmlOutlineParser::MayStartLanguageType(int nIndex, wchar_t ch) const {
   return starts.chOpen == chFolded || starts.chClose == chFolded;
 }
 
+bool CXmlOutlineParser::IsQuotedValueType(int nIndex) const {
+  if (m_bParsing && static_cast<size_t>(nIndex) < m_languageStarts.size())
+    return m_languageStarts[static_cast<size_t>(nIndex)].bQuotedValue;
+  const BlockType* pType = GetBlockType(nIndex);
+  return pType && !pType->m_bNested && pType->m_strOpen.GetLength() == 1 &&
+         (pType->m_strOpen[0] == L'"' || pType->m_strOpen[0] == L'\'');
+}
+
+BOOL CXmlOutlineParser::TryQuotedValue(const TextView& strText, int& nOffset, int nIndex, Lexeme& lexeme) {
+  const int nLength = strText.GetLength();
+  const int nNextTag = ScanTo(strText, nOffset + 1, nLength - 1, [](wchar_t ch) { return ch == L'<'; });
+  return TryBlockType(strText, nOffset, nNextTag - 1, nIndex, lexeme);
+}
+
 Lexeme CXmlOutlineParser::GetNextLexeme(const TextView& strText, int& nOffset, int nLimit) {
   if (!m_bXmlMode) return CTsrOutlineParser::GetNextLexeme(strText, nOffset, nLimit);
   const int nLength = strText.GetLength();
@@ -232,17 +249,26 @@ Lexeme CXmlOutlineParser::GetNextLexeme(const TextView& strText, int& nOffset, i
     // Every marker below fails at its first character unless the character
     // can start it, so those are the only ones tried.
     Lexeme lexeme;
-    for (int i = 0; i < nLanguageTypes; ++i)
-      if (MayStartLanguageType(i, ch) && TryBlockType(strText, nOffset, nLimit, i, lexeme)) return lexeme;
+    for (int i = 0; i < nLanguageTypes; ++i) {
+      if (!MayStartLanguageType(i, ch)) continue;
+      if (!IsQuotedValueType(i)) {
+        if (TryBlockType(strText, nOffset, nLimit, i, lexeme)) return lexeme;
+      } else if (m_bInElementTag && TryQuotedValue(strText, nOffset, i, lexeme)) {
+        return lexeme;
+      }
+    }
     int nLast = 0;
     if (ch == L'<' && MatchTagChar(strText, nOffset, TagOpenMarker(), nLast)) {
       m_bInTag = TRUE;
+      const wchar_t chNext = nLast + 1 < nLength ? strText[nLast + 1] : L'!';
+      m_bInElementTag = chNext != L'!' && chNext != L'?';
       lexeme = MakeTagOpen(nOffset);
       nOffset = nLast + 1;
       return lexeme;
     }
     if (ch == L'>' && MatchTagChar(strText, nOffset, TagCloseMarker(), nLast)) {
       m_bInTag = FALSE;
+      m_bInElementTag = FALSE;
       lexeme = MakeTagClose(nOffset);
       nOffset = nLast + 1;
       return lexeme;
@@ -413,6 +439,10 @@ CTsrOutlineNode* CXmlOutlineParser::GetUpdateRange(CTsrOutlineNode* pRoot, int& 
   // unless a deletion took its first or last characters away. Its content
   // is read around the edit, as the top level of the text is: reading all
   // of the outermost element again for every key would read the document.
+  if (m_bEditRange) {
+    m_bEditRange = false;
+    nStart = StartOfTagClosedBy(*m_pUpdateText, nStart, nEnd);
+  }
   const int nEditStart = nStart;
   const int nEditEnd = nEnd;
   CTsrOutlineNode* pContainer = CoverBlocksMet(pRoot, nStart, nEnd);
@@ -432,14 +462,37 @@ CTsrOutlineNode* CXmlOutlineParser::GetUpdateRange(CTsrOutlineNode* pRoot, int& 
     nEnd = std::max(nEnd, nTo);
     m_nSearchLimit = -1;
   } else if (NarrowToContent(*m_pUpdateText, pContainer, nEditStart, nEditEnd, nPrev, nNext, nStart, nEnd)) {
-    // A string or comment opened here ends where it would end were all of
-    // the element read; reaching past the range, it widens it.
+    // A comment opened here ends where it would end were all of the element
+    // read; reaching past the range, it widens it.
     m_nSearchLimit = pContainer->m_nEnd;
   } else {
     CoverNode(pContainer, nStart, nEnd);
     m_nSearchLimit = -1;
   }
   return pContainer;
+}
+
+int CXmlOutlineParser::StartOfTagClosedBy(const TextView& strText, int nStart, int nEnd) {
+  const int nLength = strText.GetLength();
+  if (nStart <= 0 || nStart > nEnd || nEnd >= nLength) return nStart;
+  bool bQuote = false;
+  for (int i = nStart; i <= nEnd && !bQuote; ++i) bQuote = strText[i] == L'"' || strText[i] == L'\'';
+  if (!bQuote) return nStart;
+  // A value runs to its close quote before the next "<", so only the last
+  // tag before the insertion can have one reaching into it.
+  int nTag = nStart - 1;
+  while (nTag >= 0 && strText[nTag] != L'<') --nTag;
+  if (nTag < 0) return nStart;
+  const ParseScope scope(*this, nTag, nStart - 1);
+  int nOffset = nTag;
+  while (nOffset < nStart) {
+    const int nBefore = nOffset;
+    const Lexeme lexeme = GetNextLexeme(strText, nOffset, nStart - 1);
+    if (lexeme.m_nType == TSR_LEXEME_END) break;
+    if (lexeme.m_nType == TSR_LEXEME_BLOCK && lexeme.m_nEnd >= nStart) return nTag;
+    if (nOffset <= nBefore) nOffset = nBefore + 1;
+  }
+  return nStart;
 }
 
 int CXmlOutlineParser::FindTagToken(const TextView& strText, int nFrom, int nLast, int nKind) {

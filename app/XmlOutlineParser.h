@@ -54,6 +54,10 @@ public:
 
   int m_nMaxBlockTypes = 512;
   BOOL m_bInTag = FALSE;
+  // From the "<" of an element's tag to its ">": only there do quotes
+  // delimit values. Text, comments, CDATA, declarations and processing
+  // instructions ("<!", "<?") take a quote as it stands.
+  BOOL m_bInElementTag = FALSE;
   BOOL m_bXmlMode = FALSE;
 
 private:
@@ -68,6 +72,13 @@ private:
   // While parsing: FALSE when no marker of language type nIndex can begin
   // with the character (compared as the markers are).
   bool MayStartLanguageType(int nIndex, wchar_t ch) const;
+  // Language type nIndex is a quoted value: a string of one quote character
+  // to the next.
+  bool IsQuotedValueType(int nIndex) const;
+  // A quoted value read from nOffset: it ends at its close quote before the
+  // next "<", wherever the range being read ends, so that a part of the text
+  // reads it as all of the text does.
+  BOOL TryQuotedValue(const TextView& strText, int& nOffset, int nIndex, Lexeme& lexeme);
   // While parsing: the first offset from nOffset up to nLast that the
   // tokenizer must look at (nLast + 1 when there is none); with bInName, a
   // character that would go on a tag name stops too.
@@ -92,6 +103,10 @@ private:
   // the element's own tags alone; false when the element must be read whole.
   bool NarrowToContent(const TextView& strText, const CTsrOutlineNode* pElement, int nEditStart, int nEditEnd,
                        int nPrev, int nNext, int& nStart, int& nEnd);
+  // Where the reading of an insertion [nStart, nEnd] must begin when a quote
+  // in it closes a value left open in the tag before it: that tag's "<";
+  // otherwise nStart.
+  int StartOfTagClosedBy(const TextView& strText, int nStart, int nEnd);
   // The offset of the first ">" token read from nFrom up to nLast, or of the
   // last "<" token; -1 when there is none.
   int FindTagToken(const TextView& strText, int nFrom, int nLast, int nKind);
@@ -117,6 +132,7 @@ private:
   struct MarkerStarts {
     wchar_t chOpen;   // folded; 0 for none
     wchar_t chClose;  // folded; 0 for none or when the close marker starts no token
+    bool bQuotedValue;
   };
   std::vector<MarkerStarts> m_languageStarts;        // by type index
   std::unordered_map<std::wstring, int> m_mapTypes;  // folded key -> first type with it
@@ -132,9 +148,11 @@ private:
   // names met while typing do not hold on to types for good.
   CTsrOutlineNode* m_pUpdateRoot = nullptr;
   const TextView* m_pUpdateText = nullptr;
-  // Where the close markers of strings and comments met in the range being
-  // read are looked for up to: the end of the element whose content it is.
+  // Where the close markers of comments met in the range being read are
+  // looked for up to: the end of the element whose content it is. A quoted
+  // value needs none: it ends before the next "<".
   int m_nSearchLimit = -1;
+  bool m_bEditRange = false;      // the range GetUpdateRange is given is the edit's own
   std::vector<char> m_handedOut;  // by type index, during this update
   int m_nParseStart = 0;
   int m_nParseEnd = -1;

@@ -270,21 +270,21 @@ const std::vector<std::wstring> kTagPieces = {
 TEST(OutlineAnswersTest, TagSoup) {
   Answers answers("tag soup",
                   {
-                      0x5d10680aa1996627ULL, 0x84307a8c61064367ULL, 0x73d5e805d26dbc29ULL, 0x2ce645bc058a2835ULL,
-                      0xbfa85140942bfae1ULL, 0xec315963265dc793ULL, 0x9cc8e373b92d07c8ULL, 0x5d50410d9ccd9538ULL,
-                      0x7f9643bf1f1e35b9ULL, 0xa77565bd931dc62bULL, 0x11207f1915313b7dULL, 0xae19c7b4046980e8ULL,
-                      0x4afc6b9ab32e237bULL, 0x49b138647e24925dULL, 0xfdf581aeade7cff8ULL, 0xc49d20e316a9c3e1ULL,
-                      0x701773052ed82db4ULL, 0x364c263c556f0436ULL, 0x7c48c7644d08fafaULL, 0xf4d8c2fae402543dULL,
-                      0x7e143848689fc3abULL, 0x1ec35c0754b2a0dbULL, 0xa832f1f08e93f1f8ULL, 0xb811f731bed98547ULL,
-                      0xb8c34aed00e15ed9ULL, 0x1dd9353d09cd0921ULL, 0xad7096175835643fULL, 0x345c8e8cdc58d781ULL,
-                      0x6df932a0f6d469d8ULL, 0x3e51d861ca6ecf31ULL, 0x2f4891ebe98f607bULL, 0x8a90b1f4e3a93d9aULL,
-                      0x2f6bbef8db14e652ULL, 0xd2012eb0826d8851ULL, 0xf2371efda2611aa9ULL, 0x6638f372a98e0bdaULL,
-                      0x7f16dffa34cfafb0ULL, 0x1de3c10b0395addbULL, 0xf9d3daca8d5fb3ceULL, 0xac994b989edc91a0ULL,
-                      0x2745d52ed4064227ULL, 0x5db368b24c6cf4e5ULL, 0x5deb7973fa07140aULL, 0x010320c3e71be790ULL,
-                      0xc6558bbca96955e9ULL, 0xe9456d33664b4b87ULL, 0x7345d5f5abdf92a4ULL, 0xab15bfd559e848a1ULL,
-                      0x0c2d5f4ad4c29611ULL, 0xd3a1d2eeb4e5a07fULL, 0xa8af7a8a3e9f7b58ULL, 0x5d2b8490d3ed7864ULL,
-                      0xb276954ee0d9c1aaULL, 0x1c662e4611affaaaULL, 0x2127b084c3adaf9aULL, 0x8a69e8b865504a60ULL,
-                      0xfcb368c7961ae1ceULL, 0xad2fd7885cc7f561ULL, 0x5fb565b21d5e695aULL, 0x0902f2382c0f1257ULL,
+                      0x088683e57b850001ULL, 0x3b218646489d9ed5ULL, 0x3a3d82f0afa679e4ULL, 0xa78e67f46add3ea7ULL,
+                      0xba2c66798acaac38ULL, 0xc6c8bfd3f6f3e142ULL, 0x2a419dd562cd114eULL, 0xcd35885fb7dc1589ULL,
+                      0xeba551c8bb370c48ULL, 0xbec38b236548f984ULL, 0xe3ec82bc6d2c1930ULL, 0xeac8e21ce710af51ULL,
+                      0xae3a0d11bf847a14ULL, 0xd090777c01ceeadcULL, 0xc49d20e316a9c3e1ULL, 0x49334eae4f53fbdeULL,
+                      0xb58566fa404ca63aULL, 0x27f9e9b40b9ceb2bULL, 0x3a9624af3d7b64bbULL, 0xcf36aa64c83edcfbULL,
+                      0x339f07d717700b5aULL, 0xcb26e0050984fbefULL, 0x732063045101a610ULL, 0x9a946d3f10c753a9ULL,
+                      0x44afd9b2755bd4e3ULL, 0x24559545e40f238dULL, 0x5dec3794fe11ef02ULL, 0x921a453f97afe2e4ULL,
+                      0xebd580f687418f05ULL, 0xb2f9d9567a4d4577ULL, 0x9dfd38f5643d9513ULL, 0xe158f774ab69342bULL,
+                      0xf5f62d83a6b7bffeULL, 0x85d5a04a705e02c2ULL, 0x333b3da88d47c6faULL, 0x7450a084a90d7a4bULL,
+                      0x027309e73dfe72a2ULL, 0xf99b0519123c250dULL, 0x459d446588b8c3f7ULL, 0xad31c9fb86c6327eULL,
+                      0x05454566c2f8c3f0ULL, 0xead080ab58fdc249ULL, 0x4bf1e6271bd6cba8ULL, 0x480b687cd51956deULL,
+                      0x8ba066e40f50a9c2ULL, 0xb03e8e742c239af1ULL, 0x1ebe04cef0c088f9ULL, 0x79cd2451341a329bULL,
+                      0x8ae5fd76ade25cc6ULL, 0x29a25d542a08a2f7ULL, 0x6f28052372b0680bULL, 0x2555643db105c127ULL,
+                      0xd52f7e37d18a4965ULL, 0xb44c3252138b06e8ULL, 0x06a22caa8eb2fc13ULL, 0xd3f2002946dcf2daULL,
+                      0x2edb74907cdb5395ULL, 0xea845df62de4787bULL, 0xb379e83faea51930ULL, 0x4a7e6f60de6f1a8cULL,
                   });
   RunRandomRounds<CXmlOutlineParser>(
       answers, 45, 60,
@@ -335,16 +335,16 @@ TEST(OutlineAnswersTest, TagSoupWithKeywordBlocks) {
   for (const wchar_t* s : {L"{", L"}", L"if ", L"(", L")", L";", L"for (x) {", L"f(y)"}) pieces.push_back(s);
   Answers answers("tag soup with keyword blocks",
                   {
-                      0xabb9c92c35bacc3fULL, 0x4c69f4a2fc0666e2ULL, 0x788706f567c14a89ULL, 0x7432c94df6223bcbULL,
-                      0x3ed014232e0646baULL, 0x30f065d0a70d7e7eULL, 0xd4d754a0e3ecb36cULL, 0xbfbe5978df10e3f2ULL,
-                      0xa6e7de98a0cb5949ULL, 0xa9506aa1236e1405ULL, 0xd9a92cb8af5daaa1ULL, 0x6530e01e2bc5f4aaULL,
-                      0xcd92edd983fcb4ccULL, 0x7f31737a9048e663ULL, 0x322bd25e12456dcbULL, 0x03cb0303128c7235ULL,
-                      0x598ed4c3bf74ec31ULL, 0x1c36e801cdc7162cULL, 0xef7f3538ab407c11ULL, 0xeb9748d7435707a9ULL,
-                      0x45453e8663b73045ULL, 0xbb162d97d83cf5f8ULL, 0x6593ecfc8b36aa0fULL, 0x407c123df8105ccaULL,
-                      0x8fd421a415cf14cfULL, 0x5a23e615c5796870ULL, 0x14800f30796f3b0dULL, 0x3d5979b029feab3dULL,
-                      0x2b5cda24869c742cULL, 0x31b422d94b3b4349ULL, 0xcf3edc8510b5de2dULL, 0xbc534957438ce36eULL,
-                      0x27d40391bab16418ULL, 0x3d826deacf411d42ULL, 0x391debd4dfc1f967ULL, 0x504785d21287737cULL,
-                      0xf237a21f9ffd3102ULL, 0x30534efcb98a7bc8ULL, 0x92297f459179139eULL, 0xb064fac46be78935ULL,
+                      0x45ed1fb90dc248b7ULL, 0x92635a28b16c3d6dULL, 0x2864d4932ffcadb8ULL, 0xf8accdaceb1e2b8fULL,
+                      0x5fa641b3a8669e87ULL, 0x9e6329075525c63bULL, 0x204d9a74a6d6aa92ULL, 0xa9d8faf06c350d6cULL,
+                      0x87cd0496631155feULL, 0xe6906fc40e169db6ULL, 0x184ae504dcf1d6e6ULL, 0x445ee73af4d2ac67ULL,
+                      0xa3c4b2a4aa2034bbULL, 0xec85c2c9f11949edULL, 0x255d77de9c20ead6ULL, 0xa144543d2c2841e7ULL,
+                      0xd01aac2085c56f2aULL, 0xb7d33249c0777dd4ULL, 0x002315c8b7bfc0f1ULL, 0x0f20a6678d5bc3c5ULL,
+                      0x66e6280f522c89acULL, 0x609dab21b8bad0abULL, 0x1822b998537d877cULL, 0x087f569891406f65ULL,
+                      0x9d3dab85c1bd3721ULL, 0xe5088be1253d4195ULL, 0x876aa9867f4ea7e7ULL, 0x250afcccc1e6a641ULL,
+                      0x608308cccdbe2d31ULL, 0xf43b364f4a0ecb8eULL, 0x30a85688935f6d34ULL, 0xdaa49eb0e5c1ac48ULL,
+                      0xdace265fba404145ULL, 0x8e1f57abb1224dd6ULL, 0x647dddd44e058621ULL, 0x5cdb2870e70ad78fULL,
+                      0x198306c32f2011d0ULL, 0xc877fad80ddf5d4aULL, 0x9a2175a3a3c3a604ULL, 0xbcb3671ba77b41b6ULL,
                   });
   RunRandomRounds<CXmlOutlineParser>(
       answers, 454545, 40,
@@ -400,12 +400,12 @@ void TypeIntoDocument(Session& s, std::mt19937& rng, int nKeys) {
 
 TEST(OutlineAnswersTest, GeneratedDocuments) {
   Answers answers("generated documents", {
-                                             0xac957e456fd13d9aULL,
-                                             0x6f92192d882ef84dULL,
-                                             0xc7753318a789f372ULL,
-                                             0x815a430278bfe114ULL,
-                                             0x7075656eb810f4b7ULL,
-                                             0xd89f849013007ef4ULL,
+                                             0x5d1e47b183672c44ULL,
+                                             0xb55e9cf8971040ceULL,
+                                             0x509fa35278026544ULL,
+                                             0xdea5e03d82b6bf0bULL,
+                                             0x0cc3dd7de6fb0053ULL,
+                                             0x8a68145087e013daULL,
                                          });
   std::mt19937 rng(4500);
   for (int round = 0; round < 6; ++round) {
@@ -438,7 +438,7 @@ TEST(OutlineAnswersTest, TheMarkupBenchmarkText) {
   const std::string bytes = ReadCorpusMarkup();
   if (bytes.empty()) GTEST_SKIP() << "build/corpus/markup.xml is missing: make test writes it";
   Answers answers("the markup benchmark text", {
-                                                   0x3fe1935bbe28e4d6ULL,
+                                                   0x5b9de698621d8ba2ULL,
                                                });
   CXmlOutlineParser parser;
   ConfigureMarkup(parser);

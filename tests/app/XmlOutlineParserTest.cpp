@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/XmlOutlineParser.h"
 #include "editctrl/TsrEditCtrl.h"
@@ -313,6 +314,168 @@ TEST(XmlOutlineParserTest, AnEditInsideAnElementReadsOnlyTheContentAroundIt) {
     EXPECT_EQ(changes.IsRemovedNode(outer), c.outerRead) << "range " << changes.m_nStart << " " << changes.m_nEnd;
     if (!c.outerRead) {
       EXPECT_TRUE(last->IsCollapsed());
+    }
+  }
+}
+
+// Quotes delimit attribute values inside an element's tag and nowhere else:
+// an apostrophe or a quote in text, a comment, CDATA or a processing
+// instruction is a character like any other.
+TEST(XmlOutlineParserTest, QuotesDelimitValuesOnlyInsideATag) {
+  const struct {
+    const char* what;
+    const wchar_t* text;
+    const char* tree;
+  } cases[] = {
+      {"an apostrophe in text", L"<t>Developer's Guide</t><u a='1'>x</u>", "C<t>[0,23] C<u>[24,37]"},
+      {"a quote in text", L"<a>\"x</a><b>y\"</b>", "C<a>[0,8] C<b>[9,17]"},
+      {"quotes in text around tags", L"<a>'</a><b>'</b>", "C<a>[0,7] C<b>[8,15]"},
+      {"an apostrophe in a comment", L"<!-- don't --><a x='1'>y</a>", "C<a>[14,27]"},
+      {"a quote in a processing instruction", L"<?pi a\"?><a x=\"1\">y</a>", "S<pi>[0,8] C<a>[9,22]"},
+      {"an apostrophe in CDATA", L"<a><![CDATA[it's]]></a><b x='1'>y</b>", "C<a>[0,22](S<CDATA>[3,18]) C<b>[23,36]"},
+      {"a value still masks / and >", L"<a x=\"/>\" y='>'>t</a>", "C<a>[0,20]"},
+      {"a value holding the other quote", L"<a x=\"it's\">t</a><b/>", "C<a>[0,16] C<b>[17,20]"},
+      // Not closed before the next tag, a quote opens no value.
+      {"a value left open", L"<a x=\"1>t</a><b y=\"2\">u</b>", "C<a>[0,12] C<b>[13,26]"},
+      {"a value left open in an end tag", L"<a>t</a \"><b>\"</b>", "C<a>[0,9] C<b>[10,17]"},
+  };
+  for (const auto& c : cases) {
+    MarkupHarness h;
+    h.Parse(c.text);
+    EXPECT_EQ(TagDump(h), c.tree) << c.what;
+  }
+}
+
+// A catalog two of whose titles hold an apostrophe: every book folds, those
+// between and after them as those before.
+TEST(XmlOutlineParserTest, AnApostropheInATitleLeavesTheBooksAfterItFoldable) {
+  std::wstring doc = L"<?xml version=\"1.0\"?>\n<catalog>\n";
+  for (int i = 0; i < 40; ++i) {
+    const std::wstring title = i == 7    ? L"XML Developer's Guide"
+                               : i == 30 ? L"Midnight's Rain"
+                                         : L"Title " + std::to_wstring(i);
+    doc += L"  <book id=\"bk" + std::to_wstring(i) + L"\">\n    <title>" + title +
+           L"</title>\n    <!-- a comment on book " + std::to_wstring(i) + L" -->\n  </book>\n";
+  }
+  doc += L"</catalog>\n";
+  MarkupHarness h;
+  h.Parse(doc.c_str());
+  ASSERT_EQ(h.root.GetChildCount(), 2) << TagDump(h);
+  const CTsrOutlineNode* catalog = h.root.GetChild(1);
+  ASSERT_EQ(catalog->m_strReplace, L"<catalog>");
+  ASSERT_TRUE(catalog->IsComplete());
+  ASSERT_EQ(catalog->GetChildCount(), 40);
+  for (int i = 0; i < 40; ++i) {
+    const CTsrOutlineNode* book = catalog->GetChild(i);
+    EXPECT_TRUE(book->m_strReplace == L"<book>" && book->IsComplete() && book->GetChildCount() == 1) << "book " << i;
+  }
+}
+
+// A quote typed or erased anywhere leaves the tree a whole reading of the
+// new text gives, whether the update reads the content around the edit, an
+// element, or the top level; and undoing the edit gives the first tree back.
+TEST(XmlOutlineParserTest, AQuoteTypedOrErasedAnywhereReadsAsTheWholeText) {
+  const std::wstring doc =
+      L"<?xml version=\"1.0\"?>\n"
+      L"<c>\n"
+      L" <b id=\"1\">\n  <a>x</a>\n </b>\n"
+      L" <b id=\"2\" n='q'>\n  <a>y</a>\n </b>\n"
+      L" <!-- it's <b> -->\n"
+      L" <t>Don't</t>\n"
+      L" <b>\n  <e k=\"v\"/>\n </b>\n"
+      L"</c>\n";
+  enum Edit { Type, Erase };
+  const struct {
+    const char* what;
+    Edit edit;
+    const wchar_t* anchor;  // the edit starts `shift` characters after where this text starts
+    int shift;
+    const wchar_t* text;  // typed, or erased
+  } cases[] = {
+      {"a quote in text", Type, L"x</a>", 0, L"\""},
+      {"an apostrophe in text", Type, L"x</a>", 0, L"'"},
+      {"a quote after text", Type, L"x</a>", 1, L"\""},
+      {"a quote between two children", Type, L" <b id=\"2\"", 0, L"\""},
+      {"an apostrophe in a comment", Type, L" -->", 0, L"'"},
+      {"a quote in a comment", Type, L" -->", 0, L"\""},
+      {"a quote before the outer element", Type, L"<c>", 0, L"\""},
+      {"a quote after the outer element", Type, L"</c>\n", 5, L"\""},
+      {"a quote in a start tag", Type, L"id=\"1\">", 6, L"\""},
+      {"an apostrophe in a start tag", Type, L"id=\"1\">", 6, L"'"},
+      {"a quote in a value", Type, L"id=\"1\">", 4, L"\""},
+      {"an apostrophe in a value", Type, L"id=\"1\">", 4, L"'"},
+      {"a quote in an end tag", Type, L"</a>\n </b>", 3, L"\""},
+      {"a quote in an empty element's tag", Type, L"\"v\"/>", 3, L"\""},
+      {"a quote in the declaration", Type, L"\"1.0\"?>", 5, L"\""},
+      {"a value's opening quote", Erase, L"\"1\">", 0, L"\""},
+      {"a value's closing quote", Erase, L"\"2\" n", 2, L"\""},
+      {"an apostrophe of a value", Erase, L"'q'", 2, L"'"},
+      {"the apostrophe in text", Erase, L"'t</t>", 0, L"'"},
+      {"the apostrophe in the comment", Erase, L"'s <b>", 0, L"'"},
+      {"a value", Erase, L"\"v\"", 0, L"\"v\""},
+  };
+  MarkupHarness before;
+  before.Parse(doc.c_str());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarkupHarness h;
+    h.Parse(doc.c_str());
+    const size_t found = doc.find(c.anchor);
+    ASSERT_NE(found, std::wstring::npos);
+    const int at = static_cast<int>(found) + c.shift;
+    const int n = static_cast<int>(std::wcslen(c.text));
+    if (c.edit == Type) {
+      h.Insert(at, c.text);
+    } else {
+      ASSERT_EQ(h.text.Mid(at, n), CString(c.text));
+      h.Delete(at, at + n);
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+    MarkupHarness fresh;
+    fresh.Parse(h.text.GetString());
+    EXPECT_EQ(TagDump(h), TagDump(fresh)) << h.text.ToUtf8();
+    if (c.edit == Type) h.Delete(at, at + n);
+    else h.Insert(at, c.text);
+    EXPECT_EQ(TagDump(h), TagDump(before)) << "undone";
+  }
+}
+
+TEST(XmlOutlineParserTest, RandomQuotesTypedAndErased) {
+  const std::wstring doc =
+      L"<?xml version=\"1.0\"?>\n<c>\n <b id=\"1\">\n  <a>x</a>\n </b>\n <b id=\"2\" n='q'>\n  <a>y</a>\n </b>\n"
+      L" <!-- it's <b> -->\n <t>Don't</t>\n <b>\n  <e k=\"v\"/>\n </b>\n</c>\n";
+  // A quote that splits a comment's "-->" and goes again closes a comment
+  // over what was read as tags before it: the comment's own case, not the
+  // quotes'.
+  auto splitsCommentEnd = [](const CString& text, int at) {
+    return at > 0 && text[at - 1] == L'-' && at < text.GetLength() && (text[at] == L'-' || text[at] == L'>');
+  };
+  std::mt19937 rng(7);
+  for (int round = 0; round < 60; ++round) {
+    MarkupHarness h;
+    h.Parse(doc.c_str());
+    for (int step = 0; step < 6; ++step) {
+      const CString before = h.text;
+      const int len = h.text.GetLength();
+      if (rng() % 2) {
+        const int at = static_cast<int>(rng() % (len + 1));
+        if (splitsCommentEnd(h.text, at)) continue;
+        h.Insert(at, rng() % 2 ? L"\"" : L"'");
+      } else {
+        std::vector<int> quotes;
+        for (int i = 0; i < len; ++i)
+          if ((h.text[i] == L'"' || h.text[i] == L'\'') && !splitsCommentEnd(h.text, i)) quotes.push_back(i);
+        if (quotes.empty()) continue;
+        const int at = quotes[rng() % quotes.size()];
+        h.Delete(at, at + 1);
+      }
+      if (::testing::Test::HasFatalFailure()) return;
+      MarkupHarness fresh;
+      fresh.Parse(h.text.GetString());
+      ASSERT_EQ(TagDump(h.parser, h.root, true), TagDump(fresh.parser, fresh.root, true))
+          << "round " << round << " step " << step << ", from\n"
+          << before.ToUtf8() << "\nto\n"
+          << h.text.ToUtf8();
     }
   }
 }
