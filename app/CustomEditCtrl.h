@@ -40,6 +40,7 @@ public:
   BOOL Paste(int nOffset = -1) override;
   void OnDrawMarker(CDC* pDC, CRect rect, const CTsrEditMarker* pMarker) override;
   void OnGetCharColor(wchar_t ch, int nOffset, COLORREF& clrText, COLORREF& clrBack) override;
+  BOOL CanOpenColorBlock(const TSR_EDIT_COLOR_BLOCK& block, int nOffset) override;
   BOOL FindIntelliSenseWord(const CString& strText, int& nOffset, CString& strExpression) override;
   BOOL OnReplaceTypedChar(const TextView& strText, int nOffset, wchar_t ch, CString& strReplacement) override;
   BOOL CanMoveMarker(CTsrEditMarker* pMarker) override;

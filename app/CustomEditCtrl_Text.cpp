@@ -162,6 +162,20 @@ void CCustomEditCtrl::OnGetCharColor(wchar_t ch, int nOffset, COLORREF& clrText,
   clrText = ch == L'=' ? kMarkupBlue : kMarkupRed;
 }
 
+BOOL CCustomEditCtrl::CanOpenColorBlock(const TSR_EDIT_COLOR_BLOCK& block, int nOffset) {
+  if (!m_bMarkupColoring || block.m_strOpen.GetLength() != 1) return TRUE;
+  if (block.m_strOpen[0] != L'"' && block.m_strOpen[0] != L'\'') return TRUE;
+  // A quote delimits a value only inside an element's tag, as the outline
+  // reads it: in text, a comment or a "<!" or "<?" it is a character.
+  int nOpen = -1;
+  int nClose = -1;
+  FindEnclosingTag(nOffset, nOpen, nClose);
+  const int nTag = m_nTagBefore;
+  if (nTag < 0 || m_strText[nTag] != L'<' || nTag + 1 >= m_strText.GetLength()) return FALSE;
+  const wchar_t chAfter = m_strText[nTag + 1];
+  return chAfter != L'!' && chAfter != L'?';
+}
+
 // ---- tooltips ---------------------------------------------------------------------------------
 
 BOOL CCustomEditCtrl::OnGetTipText(CString& strTip) {

@@ -193,6 +193,10 @@ public:
                                 BOOL /*bDecided*/) {
     return FALSE;
   }
+  // Whether a colour block may open at nOffset, where its open delimiter
+  // stands; a subclass that knows where a language's blocks can open says
+  // no elsewhere (markup takes quotes as values only inside tags).
+  virtual BOOL CanOpenColorBlock(const TSR_EDIT_COLOR_BLOCK& /*block*/, int /*nOffset*/) { return TRUE; }
   virtual BOOL LoadXMLSettings(const CString& strFileName);
   virtual BOOL LoadXMLSettingsFromBuffer(const CString& strBuffer);
   virtual void RemoveXMLSettings();

@@ -242,7 +242,9 @@ const TSR_EDIT_COLOR_BLOCK* CTsrEditCtrl::ScanColorBlocks(CList<TSR_EDIT_COLOR_A
         const std::wstring_view t = textFor(*c.pBlock);
         const std::wstring_view open = c.pBlock->m_strOpen.view();
         size_t f = t.find(open, p);
-        while (f != npos && c.bOpenWholeWord && !IsWholeWordAt(text, f, open.size(), delims)) f = t.find(open, f + 1);
+        while (f != npos && ((c.bOpenWholeWord && !IsWholeWordAt(text, f, open.size(), delims)) ||
+                             !CanOpenColorBlock(*c.pBlock, nFirst + static_cast<int>(f))))
+          f = t.find(open, f + 1);
         c.nNext = f;
         c.bKnown = true;
       }

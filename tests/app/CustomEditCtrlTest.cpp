@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/XmlOutlineParser.h"
+#include "platform/base/Resources.h"
 #include "platform/kit/GlobalData.h"
 #include "platform/kit/ToolBar.h"
 #include "tests/app/CustomEditCtrlSupport.h"
@@ -287,6 +288,46 @@ TEST_F(CustomEditCtrlTest, MarkupColouringFollowsEditsWhateverOrderTheOffsetsCom
       const COLORREF want = !bInside ? clrDefault : bScript ? clrDefault : ch == L'=' ? kBlue : kRed;
       ASSERT_EQ(clrText, want) << "offset " << i << " of \"" << Ascii(text) << "\"";
     }
+  }
+}
+
+TEST_F(CustomEditCtrlTest, QuotesColourAsValuesOnlyInsideATag) {
+  // Per character: B blue, R red, S dark red (the strings of "markup.xml";
+  // those of "web.xml" are blue), D the default colours.
+  constexpr COLORREF kDarkRed = RGB(128, 0, 0);
+  struct Case {
+    const wchar_t* definition;
+    const wchar_t* text;
+    const char* want;
+  };
+  const Case cases[] = {
+      {L"markup.xml", L"<t>Don't</t><u a='1'>x</u>", "BRBDDDDDBBRBBRRRBSSSBDBBRB"},
+      {L"markup.xml", L"<t>\"x</t><u a=\"1\">", "BRBDDBBRBBRRRBSSSB"},
+      {L"markup.xml", L"<p>it's</p><!-- a \"b -->", "BRBDDDDBBRBSSSSSSSSSSSSS"},
+      {L"markup.xml", L"<a x=\"it's\" y='>'/>", "BRRRBSSSSSSRRBSSSBB"},
+      {L"markup.xml", L"<?pi a=\"1\"?>", "BRRRRRBRRRRB"},
+      {L"web.xml", L"<p>say \"hi\"</p><i x=\"1\">", "BRBDDDDDDDDBBRBBRRRBBBBB"},
+      {L"web.xml", L"<p>Don't</p><i x='1'>", "BRBDDDDDBBRBBRRRBRRRB"},
+  };
+  m_pEdit->m_bMarkupColoring = TRUE;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(m_pEdit->LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(c.definition, RT_RCDATA)));
+    m_pEdit->m_bMarkupColoring = TRUE;
+    SetText(c.text);
+    const CString text(c.text);
+    CTsrEditColorWalk walk(*m_pEdit, 0, text.GetLength() - 1);
+    std::string got;
+    for (int i = 0; i < text.GetLength(); ++i) {
+      COLORREF clrText = 0;
+      COLORREF clrBack = 0;
+      walk.GetColor(i, text[i], clrText, clrBack);
+      got += clrText == kBlue                                                                 ? 'B'
+             : clrText == kRed                                                                ? 'R'
+             : clrText == kDarkRed                                                            ? 'S'
+             : clrText == walk.GetDefaultTextColor() && clrBack == walk.GetDefaultBackColor() ? 'D'
+                                                                                              : '?';
+    }
+    EXPECT_EQ(got, c.want) << Ascii(text) << " with " << CString(c.definition).ToUtf8();
   }
 }
 
