@@ -14,10 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/CustomEditCtrl.h"
 #include "app/LanguageManager.h"
 #include "editctrl/TsrEditCtrl.h"
 #include "outline/TsrOutlineParser.h"
@@ -212,21 +214,35 @@ TEST_P(LanguageSampleTest, ColoursAndOutlineMatchTheExpectedDump) {
   const CString strDefinition = DefinitionFor(name);
   ASSERT_FALSE(strDefinition.IsEmpty()) << "no language for " << name;
 
-  ASSERT_TRUE(m_pEdit->LoadXMLSettingsFromBuffer(tsr::test::DefinitionText(strDefinition.ToUtf8().c_str())));
-  m_pEdit->SetOutlineOnTheFly(TRUE);
-  m_pEdit->EnableOutlining(TRUE);
-  m_pEdit->SetAutoOutlining(TRUE);
+  // Markup is shown by the editor's own control, which colours tags and
+  // outlines by them; it is switched as the view switches it for HTML and XML.
+  const bool bHtml = name == "sample.html";
+  const bool bXml = name == "sample.xml";
+  std::unique_ptr<CCustomEditCtrl> pMarkup;
+  if (bHtml || bXml) {
+    pMarkup = std::make_unique<CCustomEditCtrl>();
+    ASSERT_TRUE(pMarkup->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), m_pParent.get(), 1002));
+  }
+  CTsrEditCtrl& edit = pMarkup ? static_cast<CTsrEditCtrl&>(*pMarkup) : static_cast<CTsrEditCtrl&>(*m_pEdit);
+  ASSERT_TRUE(edit.LoadXMLSettingsFromBuffer(tsr::test::DefinitionText(strDefinition.ToUtf8().c_str())));
+  if (pMarkup) {
+    pMarkup->m_bMarkupColoring = TRUE;
+    pMarkup->SetXmlOutlineMode(TRUE);
+  }
+  edit.SetOutlineOnTheFly(!bHtml);
+  edit.EnableOutlining(!bHtml);
+  edit.SetAutoOutlining(!bHtml);
   const CString strScript = CString::FromUtf8(script);
-  SetText(strScript);
-  ASSERT_EQ(Text(), strScript);
-  m_pEdit->UpdateOutliningRange(-1, -1);
+  edit.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(strScript.GetString()));
+  ASSERT_EQ(edit.GetText(), strScript);
+  edit.UpdateOutliningRange(-1, -1);
 
-  std::string dump = "# " + strDefinition.ToUtf8() + " applied to " + name + "\n\n== colours\n" + ColourDump(*m_pEdit) +
-                     "\n== outline\n" + OutlineDump(*m_pEdit);
+  std::string dump = "# " + strDefinition.ToUtf8() + " applied to " + name + "\n\n== colours\n" + ColourDump(edit) +
+                     "\n== outline\n" + OutlineDump(edit);
   for (const ScrolledRows& rows : kScrolled) {
     if (name != rows.sample) continue;
     dump += "\n== colours of rows " + std::to_string(rows.first) + " to " + std::to_string(rows.last) +
-            ", painted from row " + std::to_string(rows.first) + "\n" + ColourDump(*m_pEdit, rows.first, rows.last);
+            ", painted from row " + std::to_string(rows.first) + "\n" + ColourDump(edit, rows.first, rows.last);
   }
   const std::string expectedPath = samplePath + ".expected";
   std::string expected;
