@@ -149,15 +149,21 @@ struct GtkChooser {
   static constexpr int kNeedsFilename = 1;
 
   GSList* (*filenames)(void* chooser) = nullptr;
+  int (*setFolder)(void* chooser, const char* folder) = nullptr;
+  int (*setFilename)(void* chooser, const char* filename) = nullptr;
+  void (*setName)(void* chooser, const char* name) = nullptr;
   GSList* (*listFilters)(void* chooser) = nullptr;
   void (*addCustom)(void* filter, int needed, Match match, void* data, void (*destroy)(void*)) = nullptr;
 
   GtkChooser() {
     Find(filenames, "gtk_file_chooser_get_filenames");
+    Find(setFolder, "gtk_file_chooser_set_current_folder");
+    Find(setFilename, "gtk_file_chooser_set_filename");
+    Find(setName, "gtk_file_chooser_set_current_name");
     Find(listFilters, "gtk_file_chooser_list_filters");
     Find(addCustom, "gtk_file_filter_add_custom");
   }
-  bool Usable() const { return filenames && listFilters && addCustom; }
+  bool Usable() const { return filenames && setFolder && setFilename && setName && listFilters && addCustom; }
 
   template <typename F>
   static void Find(F& f, const char* name) {
@@ -211,6 +217,51 @@ void MatchNamesAsBytes(wxFileDialog& dlg, const std::vector<FilterChoice>& choic
   g_slist_free(filters);
 }
 
+// A folder and name proposed to the chooser that are not UTF-8 pass it as
+// their bytes. A name typed in its field is text, so a proposed name is
+// shown there as text, each byte that is not UTF-8 a replacement glyph; a
+// save to that text in the proposed folder is a save to the proposed name.
+struct Proposal {
+  std::string path;    // the bytes of the proposed name
+  std::string shown;   // the path the chooser answers when it is kept
+  std::string listed;  // the same once the chooser chose the file in its list
+};
+
+bool HasKeptBytes(const CString& name) { return FileNameForDisplay(name) != name; }
+
+Proposal Propose(wxFileDialog& dlg, const FileDialogRequest& r) {
+  std::string folder = FileNameToBytes(r.initialDir);
+  std::string name = FileNameToBytes(r.fileName);
+  const size_t slash = name.rfind('/');
+  if (slash != std::string::npos) {
+    if (name[0] == '/' || folder.empty()) folder = name.substr(0, slash);
+    else folder += "/" + name.substr(0, slash);
+    name.erase(0, slash + 1);
+  }
+  if (folder.empty() || folder[0] != '/') {
+    gchar* current = g_get_current_dir();
+    folder = folder.empty() ? std::string(current) : std::string(current) + "/" + folder;
+    g_free(current);
+  }
+  if (folder.empty()) folder = "/";
+  Proposal p;
+  Chooser().setFolder(dlg.GetHandle(), folder.c_str());
+  if (name.empty()) return p;
+  p.path = (folder == "/" ? folder : folder + "/") + name;
+  if (r.open) {
+    Chooser().setFilename(dlg.GetHandle(), p.path.c_str());
+    return p;
+  }
+  gchar* shown = g_filename_display_name(name.c_str());
+  Chooser().setName(dlg.GetHandle(), shown);
+  p.shown = (folder == "/" ? folder : folder + "/") + shown;
+  // The list shows such a name with a note of its bad encoding, and when
+  // the proposed file is there, the chooser chooses it and takes that text.
+  p.listed = p.shown + g_dgettext("glib20", " (invalid encoding)");
+  g_free(shown);
+  return p;
+}
+
 // The names chosen, as the bytes the chooser holds.
 std::vector<CString> ChosenNames(wxFileDialog& dlg) {
   std::vector<CString> names;
@@ -232,16 +283,24 @@ std::optional<FileDialogAnswer> ShowFileDialog(const FileDialogRequest& r) {
   if (!r.open && (r.flags & OFN_OVERWRITEPROMPT)) style |= wxFD_OVERWRITE_PROMPT;
   const wxString title = r.title.IsEmpty() ? wxString(r.open ? L"Open" : L"Save As") : wxString(r.title.GetString());
   const std::vector<FilterChoice> choices = FilterChoices(r.filter);
-  wxFileDialog dlg(FrameOf(r.owner), title, wxString(r.initialDir.GetString()), wxString(r.fileName.GetString()),
-                   Wildcard(choices), style);
+  // A folder or name that is not UTF-8 would reach the chooser mangled
+  // through the toolkit: it is given the bytes itself.
+  const bool kept = Chooser().Usable() && (HasKeptBytes(r.initialDir) || HasKeptBytes(r.fileName));
+  wxFileDialog dlg(FrameOf(r.owner), title, kept ? wxString() : wxString(r.initialDir.GetString()),
+                   kept ? wxString() : wxString(r.fileName.GetString()), Wildcard(choices), style);
   const bool native = Chooser().Usable() && dlg.GetHandle();
   if (native) MatchNamesAsBytes(dlg, choices);
+  const Proposal proposal = native && kept ? Propose(dlg, r) : Proposal{};
   dlg.SetFilterIndex(std::max(0, r.filterIndex - 1));
   SchedulePump();
   if (dlg.ShowModal() != wxID_OK) return std::nullopt;
   FileDialogAnswer answer;
   if (native) {
     answer.paths = ChosenNames(dlg);
+    for (CString& path : answer.paths)
+      if (!proposal.shown.empty() &&
+          (FileNameToBytes(path) == proposal.shown || FileNameToBytes(path) == proposal.listed))
+        path = FileNameFromBytes(proposal.path);
   } else {
     wxArrayString paths;
     if (style & wxFD_MULTIPLE) dlg.GetPaths(paths);
