@@ -4,6 +4,9 @@
 // their sample tables.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "app/TextFileBase.h"
 #include "editctrl/TsrEditCtrl.h"
 
@@ -85,6 +88,9 @@ public:
   static int ReplaceAllNoCase(CString& strText, CString strFind, CString strReplace);
 
   BOOL m_bMarkupColoring = FALSE;
+  // HTML: the content of a script or style element is code, in which a
+  // quote opens a string as it does in a tag.
+  BOOL m_bScriptElements = FALSE;
   TEXTENCODING m_nEncoding = ENCODING_UTF8;
   // The page of ENCODING_ANSI: the one the file's bytes were read with
   // (UTF-8, or Windows-1252 for bytes that are not UTF-8), so that a save
@@ -106,6 +112,9 @@ private:
   // positions; the nearest tag characters around the last offset asked about
   // are kept until the text changes, so a screen costs one scan.
   BOOL FindEnclosingTag(int nOffset, int& nOpen, int& nClose);
+  // Whether offset nOffset lies in the content of a script or style element;
+  // the contents are found once for each text revision.
+  BOOL IsInScriptContent(int nOffset);
   // Whole-word-off replace-all: the span from the first occurrence to the
   // end of the last replaced as one step.
   int ReplaceSpan(LPCTSTR lpszFind, LPCTSTR lpszReplace, BOOL bMatchCase);
@@ -118,4 +127,7 @@ private:
   unsigned m_nTagRevision = 0;
   int m_nTagBefore = -2;  // nearest '<' or '>' at or before the last offset, -1 none, -2 not known
   int m_nTagAfter = -1;   // nearest at or after it, the text length when none
+  unsigned m_nScriptRevision = 0;
+  bool m_bScriptsKnown = false;
+  std::vector<std::pair<int, int>> m_scripts;  // [first, last] of each script or style content
 };

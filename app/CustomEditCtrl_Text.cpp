@@ -1,6 +1,7 @@
 // Breakpoints, markup colouring, tooltips and replace-all of the editor's
 // edit control.
 #include <algorithm>
+#include <climits>
 #include <cwctype>
 #include <string_view>
 #include <vector>
@@ -171,9 +172,65 @@ BOOL CCustomEditCtrl::CanOpenColorBlock(const TSR_EDIT_COLOR_BLOCK& block, int n
   int nClose = -1;
   FindEnclosingTag(nOffset, nOpen, nClose);
   const int nTag = m_nTagBefore;
-  if (nTag < 0 || m_strText[nTag] != L'<' || nTag + 1 >= m_strText.GetLength()) return FALSE;
-  const wchar_t chAfter = m_strText[nTag + 1];
-  return chAfter != L'!' && chAfter != L'?';
+  if (nTag >= 0 && m_strText[nTag] == L'<' && nTag + 1 < m_strText.GetLength() && m_strText[nTag + 1] != L'!' &&
+      m_strText[nTag + 1] != L'?')
+    return TRUE;
+  return m_bScriptElements && IsInScriptContent(nOffset);
+}
+
+namespace {
+// Whether the text at nOffset holds strName (lower case) whatever its case,
+// followed by a character that ends a tag name.
+bool NameAt(const TextView& text, int nOffset, const wchar_t* strName) {
+  const int nLength = text.GetLength();
+  for (; *strName; ++strName, ++nOffset)
+    if (nOffset >= nLength || TsrAsciiLower(text[nOffset]) != *strName) return false;
+  if (nOffset >= nLength) return true;
+  const wchar_t ch = text[nOffset];
+  return ch == L'>' || ch == L'/' || ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n';
+}
+}  // namespace
+
+BOOL CCustomEditCtrl::IsInScriptContent(int nOffset) {
+  const TextView text = m_strText.View();
+  if (!m_bScriptsKnown || m_nScriptRevision != m_strText.Revision()) {
+    m_bScriptsKnown = true;
+    m_nScriptRevision = m_strText.Revision();
+    m_scripts.clear();
+    const int nLength = text.GetLength();
+    int i = FirstTagCharFrom(text, 0);
+    while (i < nLength) {
+      const wchar_t* strName = nullptr;
+      if (text[i] == L'<')
+        strName = NameAt(text, i + 1, L"script") ? L"script" : NameAt(text, i + 1, L"style") ? L"style" : nullptr;
+      if (!strName) {
+        i = FirstTagCharFrom(text, i + 1);
+        continue;
+      }
+      // The start tag ends at its first '>' outside a value.
+      int p = i + 1;
+      while (p < nLength && text[p] != L'>') {
+        const wchar_t ch = text[p++];
+        if (ch != L'"' && ch != L'\'') continue;
+        int q = p;
+        while (q < nLength && text[q] != ch && text[q] != L'<') ++q;
+        if (q < nLength && text[q] == ch) p = q + 1;
+      }
+      if (p >= nLength) break;
+      const bool bEmpty = text[p - 1] == L'/';
+      const int nFirst = p + 1;
+      // The content runs to the element's end tag, whatever it holds.
+      int nEnd = nFirst;
+      while (!bEmpty && nEnd < nLength &&
+             !(text[nEnd] == L'<' && nEnd + 1 < nLength && text[nEnd + 1] == L'/' && NameAt(text, nEnd + 2, strName)))
+        ++nEnd;
+      if (!bEmpty && nEnd > nFirst) m_scripts.emplace_back(nFirst, nEnd - 1);
+      if (nEnd >= nLength) break;
+      i = FirstTagCharFrom(text, bEmpty ? nFirst : nEnd + 1);
+    }
+  }
+  const auto it = std::upper_bound(m_scripts.begin(), m_scripts.end(), std::make_pair(nOffset, INT_MAX));
+  return it != m_scripts.begin() && nOffset <= std::prev(it)->second;
 }
 
 // ---- tooltips ---------------------------------------------------------------------------------

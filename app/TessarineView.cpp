@@ -124,6 +124,7 @@ void CTessarineView::LoadLanguage() {
   auto* pCustom = dynamic_cast<CCustomEditCtrl*>(pEdit);
   if (pCustom) {
     pCustom->m_bMarkupColoring = FALSE;
+    pCustom->m_bScriptElements = FALSE;
     pCustom->SetXmlOutlineMode(FALSE);
   }
   if (!pEdit->IsOutliningEnabled()) pEdit->EnableOutlining(TRUE);
@@ -131,6 +132,7 @@ void CTessarineView::LoadLanguage() {
     case LANGUAGE_HTML:
       if (pCustom) {
         pCustom->m_bMarkupColoring = TRUE;
+        pCustom->m_bScriptElements = TRUE;
         pCustom->SetXmlOutlineMode(TRUE);
       }
       pEdit->EnableOutlining(FALSE);

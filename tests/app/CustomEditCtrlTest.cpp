@@ -293,12 +293,15 @@ TEST_F(CustomEditCtrlTest, MarkupColouringFollowsEditsWhateverOrderTheOffsetsCom
 
 TEST_F(CustomEditCtrlTest, QuotesColourAsValuesOnlyInsideATag) {
   // Per character: B blue, R red, S dark red (the strings of "markup.xml";
-  // those of "web.xml" are blue), D the default colours.
+  // those of "web.xml" are blue), D the default colours, ? another colour
+  // (the keywords of "web.xml"). In HTML the content of a script or style
+  // element is code, where quotes are strings; in XML it is text.
   constexpr COLORREF kDarkRed = RGB(128, 0, 0);
   struct Case {
     const wchar_t* definition;
     const wchar_t* text;
     const char* want;
+    bool bHtml = false;  // script and style contents are code
   };
   const Case cases[] = {
       {L"markup.xml", L"<t>Don't</t><u a='1'>x</u>", "BRBDDDDDBBRBBRRRBSSSBDBBRB"},
@@ -308,11 +311,19 @@ TEST_F(CustomEditCtrlTest, QuotesColourAsValuesOnlyInsideATag) {
       {L"markup.xml", L"<?pi a=\"1\"?>", "BRRRRRBRRRRB"},
       {L"web.xml", L"<p>say \"hi\"</p><i x=\"1\">", "BRBDDDDDDDDBBRBBRRRBBBBB"},
       {L"web.xml", L"<p>Don't</p><i x='1'>", "BRBDDDDDBBRBBRRRBRRRB"},
+      {L"web.xml", L"<script>var s = \"a\";</script>", "B??????BDDDDDDDDBBBDBB??????B", true},
+      {L"web.xml", L"<SCRIPT type=\"x\">f(\"a<b\")</SCRIPT><p>\"x\"</p>",
+       "B??????RRRRRBBBBBDDBBBBBDBB??????BBRBDDDBBRB", true},
+      {L"web.xml", L"<style>a{content:\"x\"}</style> \"y\"", "B?????BDDDDDDDDDDBBBDBB?????BDDDD", true},
+      {L"web.xml", L"<p>\"a\"</p><scripts>\"b\"</scripts>", "BRBDDDBBRBBRRRRRRRBDDDBBRRRRRRRB", true},
+      {L"web.xml", L"<script/>\"a\"<script>", "B??????BBDDDB??????B", true},
+      {L"markup.xml", L"<script>var s = \"a\";</script>", "BRRRRRRBDDDDDDDDDDDDBBRRRRRRB"},
   };
   m_pEdit->m_bMarkupColoring = TRUE;
   for (const Case& c : cases) {
     ASSERT_TRUE(m_pEdit->LoadXMLSettingsFromBuffer(tsr::LoadUtf16Resource(c.definition, RT_RCDATA)));
     m_pEdit->m_bMarkupColoring = TRUE;
+    m_pEdit->m_bScriptElements = c.bHtml;
     SetText(c.text);
     const CString text(c.text);
     CTsrEditColorWalk walk(*m_pEdit, 0, text.GetLength() - 1);

@@ -623,6 +623,7 @@ TEST_F(TessarineViewTest, MarkupLanguagesColourTagsAndAReappliedLanguageDropsBre
   ASSERT_NE(html, nullptr);
   ASSERT_NE(script, nullptr);
   EXPECT_TRUE(html->GetCustomEdit()->m_bMarkupColoring);
+  EXPECT_TRUE(html->GetCustomEdit()->m_bScriptElements);
   EXPECT_FALSE(script->GetCustomEdit()->m_bMarkupColoring);
 
   for (CTessarineView* view : {html, script}) {
@@ -647,6 +648,7 @@ TEST_F(TessarineViewTest, ALanguageAppliedAgainStartsFromANewControlsSwitches) {
   main->ReapplySettings();
   EXPECT_EQ(view->GetLanguageId(), LANGUAGE_POWERSHELL);
   EXPECT_FALSE(view->GetCustomEdit()->m_bMarkupColoring);
+  EXPECT_FALSE(view->GetCustomEdit()->m_bScriptElements);
   EXPECT_TRUE(view->GetEditCtrl()->IsOutliningEnabled());
   EXPECT_TRUE(view->GetEditCtrl()->IsAutoOutlining());
 }

@@ -227,6 +227,7 @@ TEST_P(LanguageSampleTest, ColoursAndOutlineMatchTheExpectedDump) {
   ASSERT_TRUE(edit.LoadXMLSettingsFromBuffer(tsr::test::DefinitionText(strDefinition.ToUtf8().c_str())));
   if (pMarkup) {
     pMarkup->m_bMarkupColoring = TRUE;
+    pMarkup->m_bScriptElements = bHtml;
     pMarkup->SetXmlOutlineMode(TRUE);
   }
   edit.SetOutlineOnTheFly(!bHtml);
