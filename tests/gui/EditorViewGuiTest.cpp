@@ -226,4 +226,29 @@ TEST_F(EditorViewGuiTest, KeysAfterAClickOnUndoOrRedoGoToTheText) {
   }
 }
 
+// The keyboard taken from the window (given to no window at all) and
+// handed back, then a key typed at once, as a user switching back to the
+// program types: every key lands in the text, none is lost in the moment
+// the program takes to see it has the keyboard again.
+TEST_F(EditorViewGuiTest, KeysTypedAsTheWindowTakesTheKeyboardAgainAllReachTheText) {
+  const fs::path folder = temp.Path() / "scripts";
+  gui::WriteFile(folder / "a.ps1", "abc\n");
+  const pid_t pid = Start(folder, {"a.ps1"});
+  ASSERT_TRUE(ReportLineIs("tabs: ", [](const std::string& t) { return t == "[a.ps1]"; })) << ReportLine("tabs: ");
+  std::string window;
+  ASSERT_TRUE(gui::Eventually([&] { return !(window = VisibleWindowOf(pid)).empty(); }, gui::kProgramPatienceMs));
+  ASSERT_TRUE(TypeAtStart(window, "x"));
+  ASSERT_TRUE(ReportLineIs("text end: ", [](const std::string& t) { return t == "xabc"; })) << ReportLine("text end: ");
+
+  constexpr int kKeys = 20;
+  for (int i = 0; i < kKeys; ++i) {
+    ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "0"}).exitCode, 0);
+    // One run of the tool, so that the key follows the focus at once.
+    ASSERT_EQ(gui::Run({"xdotool", "windowfocus", "--sync", window, "key", "a"}).exitCode, 0);
+  }
+  const std::string typed = "x" + std::string(kKeys, 'a') + "abc";
+  EXPECT_TRUE(ReportLineIs("text end: ", [&](const std::string& t) { return t == typed; })) << ReportLine("text end: ");
+  EXPECT_TRUE(Screenshot("view-keys-after-focus.png"));
+}
+
 }  // namespace

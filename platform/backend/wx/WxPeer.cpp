@@ -157,6 +157,14 @@ void CheckFocus() {
   // move it unless the window asks for it.
 }
 
+// The desktop tells of a focus move before the key typed after it, while
+// the program looks at focus moves only once things have settled: a key
+// that came between found no window of the program holding the keyboard
+// (after the window was deactivated and activated again) and was lost.
+void SettleFocusBeforeKey() {
+  if (g_focusCheckScheduled) CheckFocus();
+}
+
 void ScheduleFocusCheck() {
   if (g_focusCheckScheduled || !wxTheApp) return;
   g_focusCheckScheduled = true;
@@ -246,6 +254,7 @@ void Canvas::Presenting(const wxRect& r) {
 }
 
 void Canvas::OnKeyDown(wxKeyEvent& e) {
+  SettleFocusBeforeKey();
   e.Skip();  // lets the toolkit go on to the character event
   FlushKey();
   const int vk = VirtualKey(e);
@@ -261,6 +270,7 @@ void Canvas::OnKeyDown(wxKeyEvent& e) {
 }
 
 void Canvas::OnKeyUp(wxKeyEvent& e) {
+  SettleFocusBeforeKey();
   e.Skip();
   FlushKey();
   const int vk = VirtualKey(e);
@@ -272,6 +282,7 @@ void Canvas::OnKeyUp(wxKeyEvent& e) {
 }
 
 void Canvas::OnChar(wxKeyEvent& e) {
+  SettleFocusBeforeKey();
   wxChar ch = e.GetUnicodeKey();
   const int vk = VirtualKey(e);
   if (ch == WXK_NONE) {
